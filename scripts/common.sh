@@ -1,0 +1,30 @@
+# Shared by demo.sh and test.sh: install what a fresh Debian 12 machine lacks, then build.
+# shellcheck shell=bash
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${LVQ_BUILD_DIR:-$ROOT/build}
+
+PACKAGES=(cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-declarative-dev libqt6sql6-sqlite libqt6sql6-odbc
+  libsqlite3-dev sqlite3 tdsodbc unixodbc-dev libzint-dev libcups2-dev libgl-dev
+  cups cups-client cups-bsd zbar-tools poppler-utils fonts-dejavu-core)
+
+install_missing() {
+  local missing=() p
+  for p in "${PACKAGES[@]}" "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  if [ ! -f "$BUILD/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
+  cmake --build "$BUILD" -j "$(nproc)"
+}
