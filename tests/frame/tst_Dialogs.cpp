@@ -1,0 +1,190 @@
+#include "frame/CMN001.h"
+#include "frame/CMN004.h"
+#include "frame/SysFuncGlobal.h"
+#include "tests/support/DialogScript.h"
+#include "ui_CMN001.h"
+#include "ui_CMN004.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+class tst_Dialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        gErrorLogMsg.clear();
+        gIniTillMode.clear();
+    }
+
+    void errorDialogPassesItsValuesInOrder()
+    {
+        DialogScript dialogs;
+        sfg_ErrorDlg(QStringLiteral("999999"), QStringLiteral("SQL Error on Table: X :-\rgone"),
+                     QStringLiteral("DataUTIL"), QStringLiteral("til_ExecSQL"));
+        QCOMPARE(dialogs.errors().size(), 1);
+        const DialogRequest r = dialogs.errors().first();
+        QCOMPARE(r.title, QStringLiteral("System Error Message"));
+        QCOMPARE(r.errorNo, QStringLiteral("999999"));
+        QCOMPARE(r.message, QStringLiteral("SQL Error on Table: X :-\rgone"));
+        QCOMPARE(r.prgName, QStringLiteral("DataUTIL"));
+        QCOMPARE(r.routine, QStringLiteral("til_ExecSQL"));
+        QCOMPARE(r.logMsg, QString());
+    }
+
+    void pendingLogLine_data()
+    {
+        QTest::addColumn<QString>("pending");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("none") << ""
+                              << ""
+                              << "";
+        QTest::newRow("kept with its blanks, then cleared") << "  line  "
+                                                            << "  line  "
+                                                            << "";
+        QTest::newRow("blanks only stay pending") << "   "
+                                                  << ""
+                                                  << "   ";
+    }
+    void pendingLogLine()
+    {
+        QFETCH(QString, pending);
+        QFETCH(QString, shown);
+        QFETCH(QString, left);
+        DialogScript dialogs;
+        gErrorLogMsg = pending;
+        sfg_ErrorDlg(QStringLiteral("1"), QStringLiteral("m"), QStringLiteral("U"),
+                     QStringLiteral("R"));
+        sfg_ErrorDlg(QStringLiteral("2"), QStringLiteral("m"), QStringLiteral("U"),
+                     QStringLiteral("R"));
+        QCOMPARE(dialogs.errors().at(0).logMsg, shown);
+        QCOMPARE(dialogs.errors().at(1).logMsg, QString()); // the line is shown once
+        QCOMPARE(gErrorLogMsg, left);
+    }
+
+    void questionIsYesOnlyWhenAnsweredYes()
+    {
+        DialogScript dialogs({true, false});
+        QVERIFY(
+            sfg_QuestionDlg(QStringLiteral("Delete"), QStringLiteral("Deleted 2 Selected Rows?")));
+        QVERIFY(!sfg_QuestionDlg(QStringLiteral("Delete"), QStringLiteral("again?")));
+        QVERIFY(!sfg_QuestionDlg(QStringLiteral("Delete"), QStringLiteral("no answer left")));
+        QCOMPARE(dialogs.questions().size(), 3);
+        QCOMPARE(dialogs.questions().at(0).title, QStringLiteral("Delete"));
+        QCOMPARE(dialogs.questions().at(0).message, QStringLiteral("Deleted 2 Selected Rows?"));
+    }
+
+    void errorWindowShowsItsFields()
+    {
+        TfrmCMN001 dlg;
+        dlg.xErrorNo = QStringLiteral("900004");
+        dlg.xMessage = QStringLiteral("\rfirst\rsecond");
+        dlg.xPrgName = QStringLiteral("SysInitUser");
+        dlg.xRoutine = QStringLiteral("siu_Load");
+        dlg.xLogMsg = QStringLiteral("log");
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("System Error Message"));
+        QCOMPARE(dlg.ui->edMessage->toPlainText(), QStringLiteral("\nfirst\nsecond"));
+        QCOMPARE(dlg.ui->lblErrorNo->text(), QStringLiteral("900004"));
+        QCOMPARE(dlg.ui->lblPrgName->text(), QStringLiteral("SysInitUser"));
+        QCOMPARE(dlg.ui->lblRoutine->text(), QStringLiteral("siu_Load"));
+        QCOMPARE(dlg.ui->lblLogMsg->text(), QStringLiteral("log"));
+        QCOMPARE(QApplication::focusWidget(), dlg.ui->btnClose);
+        QTest::keyClick(&dlg, Qt::Key_Return);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+
+    void questionWindowKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("Y") << int(Qt::Key_Y) << true << true;
+        QTest::newRow("N") << int(Qt::Key_N) << true << false;
+        QTest::newRow("Enter presses the focused No") << int(Qt::Key_Return) << true << false;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << true << false;
+        QTest::newRow("other letter") << int(Qt::Key_X) << false << false;
+    }
+    void questionWindowKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, closed);
+        QFETCH(bool, result);
+        TfrmCMN004 dlg;
+        dlg.xTitle = QStringLiteral("Title");
+        dlg.xMessage = QStringLiteral("\rSure?");
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QCOMPARE(dlg.ui->memTitle->toPlainText(), QStringLiteral("Title"));
+        QCOMPARE(dlg.ui->memMessage->toPlainText(), QStringLiteral("\nSure?"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(!dlg.isVisible(), closed);
+        QCOMPARE(dlg.xResult, result);
+    }
+
+    void questionWindowCloseBoxIsNo()
+    {
+        TfrmCMN004 dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.close();
+        QVERIFY(!dlg.xResult);
+    }
+
+    void keyboardTillPutsKeyPictures_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("closeIndex");
+        QTest::addColumn<int>("yesIndex");
+        QTest::newRow("K") << "K" << 13 << 16;
+        QTest::newRow("lower k") << "k" << -1 << -1;
+        QTest::newRow("blank") << "" << -1 << -1;
+    }
+    void keyboardTillPutsKeyPictures()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, closeIndex);
+        QFETCH(int, yesIndex);
+        gIniTillMode = mode;
+        TfrmCMN001 error;
+        error.show();
+        TfrmCMN004 question;
+        question.show();
+        auto index = [](QPushButton *b) { return b->property("imageIndex").toInt(); };
+        QCOMPARE(error.ui->btnClose->property("imageIndex").isValid() ? index(error.ui->btnClose)
+                                                                      : -1,
+                 closeIndex);
+        QCOMPARE(question.ui->btnYes->property("imageIndex").isValid() ? index(question.ui->btnYes)
+                                                                       : -1,
+                 yesIndex);
+        QCOMPARE(!error.ui->btnClose->icon().isNull(), closeIndex >= 0);
+        if (yesIndex >= 0)
+            QCOMPARE(index(question.ui->btnNO), 17);
+    }
+
+    void imageKeybd32()
+    {
+        QPushButton button;
+        button.setIcon(QIcon(QPixmap(8, 8)));
+        sfg_ImageKeybd32(&button, QStringLiteral("enter"));
+        QCOMPARE(button.property("imageIndex").toInt(), 13);
+        QCOMPARE(button.property("imageList").toString(), QStringLiteral("MainMenuKBImages"));
+        sfg_ImageKeybd32(&button, QStringLiteral("F13"));
+        QCOMPARE(button.property("imageIndex").toInt(), 13); // unknown key: index unchanged
+        QPushButton plain;
+        plain.setIcon(QIcon(QPixmap(8, 8)));
+        sfg_ImageKeybd32(&plain, QStringLiteral("F13"));
+        QVERIFY(plain.icon().isNull()); // own picture removed, no index to show
+        QCOMPARE(plain.property("imageList").toString(), QStringLiteral("MainMenuKBImages"));
+        sfg_ImageKeybd32(&plain, QStringLiteral("alt-4"));
+        QCOMPARE(plain.property("imageIndex").toInt(), 30);
+        QVERIFY(!plain.icon().isNull());
+    }
+};
+
+QTEST_MAIN(tst_Dialogs)
+#include "tst_Dialogs.moc"
