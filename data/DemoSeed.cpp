@@ -36,7 +36,7 @@ QString databaseFile(const QString &folder, const QString &databaseName)
     return QDir(folder).filePath(databaseName + QStringLiteral(".db"));
 }
 
-QString initialPasswordMarker()
+QString demoInitialPassword()
 {
     return QStringLiteral("QJT847");
 }
@@ -302,7 +302,7 @@ void seedUsers(Writer &w)
         {"DEMO", "DEMO", "A", "Demo User", "ADMIN", "YYYYYYYYY", "SLIP"},
         {"CLERK", "CLERK1", "A", "Thandi Mokoena", "CLERK", "YNYNNYNNN", "SLIP"},
         {"OLDUSER", "OLD123", "I", "Former Employee", "CLERK", "YNNNNNNNN", ""},
-        {"NEWUSER", "QJT847", "A", "New Starter", "CLERK", "YNNNNNNNN", ""},
+        {"NEWUSER", nullptr, "A", "New Starter", "CLERK", "YNNNNNNNN", ""},
         {"NOTENDER", "NOTEND", "A", "No Tenders", "CLERK", "yNNNNNNNN", ""},
     };
     for (const User &u : users) {
@@ -310,7 +310,7 @@ void seedUsers(Writer &w)
         const auto a = [&allow](int i) { return QString(allow.at(i)); };
         w.row("SysUser",
               {{"UserCode", u.code},
-               {"UserPswd", u.pswd},
+               {"UserPswd", u.pswd ? QString::fromLatin1(u.pswd) : demoInitialPassword()},
                {"Status", u.status},
                {"UserName", u.name},
                {"DefCO", CO},
@@ -1532,7 +1532,9 @@ bool buildFile(const QString &file, const QString &script, const Options &option
                QString *error)
 {
     SqliteFile db;
-    if (!db.open(file) || !db.execFile(script)) {
+    // A half-built file is deleted anyway, so nothing needs syncing before the rename.
+    if (!db.open(file) || !db.exec(QStringLiteral("PRAGMA synchronous = OFF")) ||
+        !db.execFile(script)) {
         if (error)
             *error = db.errorText();
         return false;

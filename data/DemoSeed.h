@@ -19,9 +19,10 @@ QString tillDatabaseName(); // "LumivarTILL"
 QString mainDatabaseName(); // "Lumivar"
 QString databaseFile(const QString &folder, const QString &databaseName);
 
-// Stored password of the demo user who still holds the initial password. The marker
-// itself is an installation setting; the demo configuration sets it to this value.
-QString initialPasswordMarker();
+// Stored password of the demo user NEWUSER, who still holds the initial password. The
+// marker that recognises it is an installation setting, never read from here: the demo
+// configuration sets it to this value.
+QString demoInitialPassword();
 
 struct Options {
     bool demo = true;    // false: the schema only, no rows

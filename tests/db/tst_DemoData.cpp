@@ -135,32 +135,31 @@ private slots:
 
     void overlongTextIsRefused_data()
     {
+        QTest::addColumn<bool>("main");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
         QTest::addColumn<int>("width");
-        QTest::newRow("user code") << "SysUser"
+        QTest::newRow("user code") << false << "SysUser"
                                    << "UserCode" << 10;
-        QTest::newRow("stock code") << "STKMaster"
-                                    << "StockCode" << 25;
-        QTest::newRow("description") << "STKMaster"
-                                     << "Description1" << 60;
-        QTest::newRow("GRV line description") << "STKGRVDetl"
-                                              << "Description1" << 60;
-        QTest::newRow("catalogue code") << "STKDept"
+        QTest::newRow("catalogue code") << false << "STKDept"
                                         << "DeptCode" << 10;
+        QTest::newRow("stock code") << true << "STKMaster"
+                                    << "StockCode" << 25;
+        QTest::newRow("description") << true << "STKMaster"
+                                     << "Description1" << 60;
+        QTest::newRow("GRV line description") << true << "STKGRVDetl"
+                                              << "Description1" << 60;
     }
 
     void overlongTextIsRefused()
     {
+        QFETCH(bool, main);
         QFETCH(QString, table);
         QFETCH(QString, column);
         QFETCH(int, width);
         QTemporaryDir dir;
         QVERIFY(TestSupport::createDatabases(dir.path(), false));
-        const QString file =
-            table.startsWith(QLatin1String("STKM")) || table.startsWith(QLatin1String("STKG"))
-                ? mainFile(dir.path())
-                : tillFile(dir.path());
+        const QString file = main ? mainFile(dir.path()) : tillFile(dir.path());
         SqliteFile db;
         QVERIFY(db.open(file));
         QVERIFY2(db.insert(table, {column}, {QString(width, QLatin1Char('A'))}),
@@ -252,7 +251,7 @@ private slots:
         QTest::addColumn<bool>("main");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("expected");
-        const QString marker = DemoSeed::initialPasswordMarker();
+        const QString marker = DemoSeed::demoInitialPassword();
         // Log-in of DEMO at company 01, branch 01, till 01.
         QTest::newRow("active user")
             << false
