@@ -1,0 +1,69 @@
+#include "labels/LabelLine.h"
+
+#include <QLocale>
+
+namespace
+{
+
+const char *const kTitles[LabelLine::ColumnCount] = {
+    "Stock Code",  "Link Code",    "Description", "Sell Excl.",    "Sell Incl.", "Valid From",
+    "Valid To",    "Units",        "Pack Size",   "No. of Labels", "Barcode",    "Supp. Code",
+    "Min. Buy",    "Promo. Code",  "Promo. Desc", "Status",        "DCItem",     "Print Date",
+    "BinLocation", "Cost Code",    "Express",     "TileItem",      "SQM Box",    "2nd.Excl",
+    "2nd.Incl",    "Description3", "AvgSaleQty",
+};
+
+// Blank after trimming: nothing but blanks and control characters, which the
+// till runtime's trim removes.
+bool blank(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 0x20)
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString LabelLine::columnTitle(int column)
+{
+    if (column < 0 || column >= ColumnCount)
+        return QString();
+    return QString::fromLatin1(kTitles[column]);
+}
+
+LabelLine::LabelLine()
+{
+    m_cells.resize(ColumnCount);
+}
+
+LabelLine::LabelLine(const QStringList &cells) : m_cells(cells.mid(0, ColumnCount))
+{
+    m_cells.resize(ColumnCount);
+}
+
+QString LabelLine::cell(int column) const
+{
+    return column >= 0 && column < ColumnCount ? m_cells.at(column) : QString();
+}
+
+void LabelLine::setCell(int column, const QString &text)
+{
+    if (column >= 0 && column < ColumnCount)
+        m_cells[column] = text;
+}
+
+double LabelLine::number(int column) const
+{
+    QString text = cell(column).trimmed();
+    // Tolerate a display text with its thousands blanks.
+    text.remove(QLatin1Char(' '));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    return ok ? value : 0.0;
+}
+
+bool LabelLine::isEmpty() const
+{
+    return blank(stockCode());
+}

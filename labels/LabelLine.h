@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// One label line: the 27 text cells of a data row of the label list grid,
+// in the grid's column order. Number columns hold their text as the grid
+// writes it ("%.2f"); the typed accessors read it back.
+class LabelLine
+{
+public:
+    enum Column {
+        StockCode = 0,
+        LinkCode = 1,
+        Description = 2,
+        SellExcl = 3,
+        SellIncl = 4,
+        ValidFrom = 5,
+        ValidTo = 6,
+        Units = 7,
+        PackSize = 8,
+        NoOfLabels = 9,
+        Barcode = 10,
+        SuppCode = 11,
+        MinBuy = 12,
+        PromoCode = 13,
+        PromoDesc = 14,
+        Status = 15,
+        DCItem = 16,
+        PrintDate = 17,
+        BinLocation = 18,
+        CostCode = 19,
+        Express = 20,
+        TileItem = 21,
+        SQMBox = 22,
+        SecondExcl = 23,
+        SecondIncl = 24,
+        Description3 = 25,
+        AvgSaleQty = 26,
+    };
+    static constexpr int ColumnCount = 27;
+
+    // The grid's header text of a column ("Stock Code", "Sell Excl." ...).
+    static QString columnTitle(int column);
+
+    LabelLine();
+    // Cells in column order; missing ones are empty, extra ones dropped.
+    explicit LabelLine(const QStringList &cells);
+
+    QString cell(int column) const;
+    void setCell(int column, const QString &text);
+    const QStringList &cells() const { return m_cells; }
+
+    // A decimal cell read as the grid's float accessor does: empty or not a
+    // number reads as 0.
+    double number(int column) const;
+
+    // A line whose stock code is blank after trimming; printing skips it.
+    bool isEmpty() const;
+
+    QString stockCode() const { return cell(StockCode); }
+    QString linkCode() const { return cell(LinkCode); }
+    QString description() const { return cell(Description); }
+    double sellExcl() const { return number(SellExcl); }
+    QString packSize() const { return cell(PackSize); }
+    QString barcode() const { return cell(Barcode); }
+
+private:
+    QStringList m_cells;
+};
+
+using LabelLines = QVector<LabelLine>;

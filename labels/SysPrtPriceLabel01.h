@@ -1,0 +1,24 @@
+#pragma once
+
+#include "labels/LabelLine.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Raw price labels for receipt printers that speak ESC/POS: one label per
+// label line, all lines in one raw document named "RawPrint".
+
+// The lines of the run; the label list fills it before ss_PriceLabel01().
+inline LabelLines sl01Grid;
+
+// Prints every non-empty line of `lines` to `printerName` as one job.
+// False when nothing could be printed or the printer refused part of the job;
+// `errorMessage` then names the printer and carries the print system's reason.
+bool ss_PriceLabel01(const LabelLines &lines, const QString &printerName,
+                     QString *errorMessage = nullptr);
+
+// The same for the lines in sl01Grid.
+bool ss_PriceLabel01(const QString &printerName, QString *errorMessage = nullptr);
+
+// The bytes one run sends for `lines`, from the first initialise to the cut.
+QByteArray ss_PriceLabel01Stream(const LabelLines &lines);
