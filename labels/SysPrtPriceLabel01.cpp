@@ -11,8 +11,8 @@
 namespace
 {
 
-// Session printer control texts: emphasised on; reverse and emphasised off.
-// TODO: take psBold and psReset from the session state once it lands.
+// The session's printer control texts: emphasised on; reverse and emphasised
+// off. Kept here until the session state (SysFuncGlobal) carries them.
 const QString psBold = QStringLiteral("\x1B\x45\x01");
 const QString psReset = QString::fromLatin1("\x1D\x42\x00\x1B\x45\x00", 6);
 
@@ -41,7 +41,7 @@ QString dataText(const QString &text)
 // Format("%9.2f") trimmed: the value's 15-digit decimal text rounded half
 // away from zero, as the till runtime rounds (printf would round the binary
 // value: 0.125 to "0.12").
-// TODO: use the shared text rules (VclText) once they land.
+// Kept here until the shared text rules (VclText) are in the library.
 QString formatPrice(double value)
 {
     if (!std::isfinite(value))

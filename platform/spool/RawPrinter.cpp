@@ -3,6 +3,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <winspool.h>
+
+#include <string>
 #ifdef _MSC_VER
 #pragma comment(lib, "winspool.lib")
 #endif

@@ -143,6 +143,26 @@ private slots:
                                   20000);
     }
 
+    // The scheduler goes away with the document open: the end is refused and
+    // reported, the device stays open, and the destructor closes it quietly.
+    void refusedEndLeavesTheDeviceOpen()
+    {
+        TestSupport::PrivateCups cups;
+        LVQ_REQUIRE_CUPS(cups);
+        ErrorLog log;
+        auto print = std::make_unique<TRawPrint>();
+        print->setOnError(log.handler());
+        QVERIFY(print->OpenDevice());
+        QVERIFY(print->WriteString(QStringLiteral("half"), false));
+        cups.stop();
+        QVERIFY(!print->CloseDevice());
+        QVERIFY(print->isOpenDevice());
+        QCOMPARE(log.messages.size(), 1);
+        QVERIFY(!log.messages.first().isEmpty());
+        print.reset();
+        QCOMPARE(log.messages.size(), 1);
+    }
+
     void unknownPrinterIsReportedOnce()
     {
         TestSupport::PrivateCups cups;

@@ -32,13 +32,15 @@ public:
     QByteArray output(const QString &queue) const;
     // Jobs the scheduler has taken, finished or not.
     int jobCount() const;
+    // Stops the scheduler now (a printer that goes away mid-job); the
+    // destructor does it otherwise.
+    void stop();
     // Runs a CUPS command (lpadmin, cupsreject ...) against this scheduler;
     // true when it exits with 0.
     bool run(const QString &program, const QStringList &arguments) const;
 
 private:
     QString log() const;
-    void stop();
 
     QTemporaryDir m_dir;
     bool m_running = false;
