@@ -1,6 +1,6 @@
 #include "labels/LabelLine.h"
 
-#include <QLocale>
+#include "platform/machine/VclText.h"
 
 namespace
 {
@@ -12,16 +12,6 @@ const char *const kTitles[LabelLine::ColumnCount] = {
     "BinLocation", "Cost Code",    "Express",     "TileItem",      "SQM Box",    "2nd.Excl",
     "2nd.Incl",    "Description3", "AvgSaleQty",
 };
-
-// Blank after trimming: nothing but blanks and control characters, which the
-// till runtime's trim removes.
-bool blank(const QString &text)
-{
-    for (QChar c : text)
-        if (c.unicode() > 0x20)
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -55,15 +45,10 @@ void LabelLine::setCell(int column, const QString &text)
 
 double LabelLine::number(int column) const
 {
-    QString text = cell(column).trimmed();
-    // Tolerate a display text with its thousands blanks.
-    text.remove(QLatin1Char(' '));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    return ok ? value : 0.0;
+    return VclText::strToFloatDef(VclText::trim(cell(column)), 0.0);
 }
 
 bool LabelLine::isEmpty() const
 {
-    return blank(stockCode());
+    return VclText::trim(stockCode()).isEmpty();
 }

@@ -1,29 +1,21 @@
 #include "labels/SysPrtPriceLabel01.h"
 
+#include "frame/SysFuncGlobal.h"
 #include "labels/SysRawPrint.h"
+#include "platform/machine/VclText.h"
 
 #include <QCoreApplication>
 
-#include <cmath>
-#include <cstdio>
 #include <functional>
 
 namespace
 {
 
-// The session's printer control texts: emphasised on; reverse and emphasised
-// off. Kept here until the session state (SysFuncGlobal) carries them.
-const QString psBold = QStringLiteral("\x1B\x45\x01");
-const QString psReset = QString::fromLatin1("\x1D\x42\x00\x1B\x45\x00", 6);
-
 using Writer = std::function<bool(const QString &text, bool xEscCodes)>;
 
 bool blank(const QString &text)
 {
-    for (QChar c : text)
-        if (c.unicode() > 0x20)
-            return false;
-    return true;
+    return VclText::trim(text).isEmpty();
 }
 
 // Item texts come from the database: a control character among them would
@@ -38,51 +30,6 @@ QString dataText(const QString &text)
     return clean;
 }
 
-// Format("%9.2f") trimmed: the value's 15-digit decimal text rounded half
-// away from zero, as the till runtime rounds (printf would round the binary
-// value: 0.125 to "0.12").
-// Kept here until the shared text rules (VclText) are in the library.
-QString formatPrice(double value)
-{
-    if (!std::isfinite(value))
-        return QString::number(value);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    // buf is d.dddddddddddddde[+-]xx
-    QByteArray digits;
-    digits += buf[0];
-    digits += QByteArray(buf + 2, 14);
-    const int exponent = std::atoi(buf + 17);
-    // Keep the digits up to the second decimal: the value times 100.
-    const int keep = exponent + 3;
-    QByteArray cents;
-    if (keep > 0) {
-        cents = digits.left(keep);
-        if (keep > digits.size())
-            cents += QByteArray(keep - digits.size(), '0');
-    }
-    const bool roundUp = keep >= 0 && keep < digits.size() && digits.at(keep) >= '5';
-    if (roundUp) {
-        int i = cents.size() - 1;
-        while (i >= 0 && cents.at(i) == '9')
-            cents[i--] = '0';
-        if (i >= 0)
-            cents[i] = char(cents.at(i) + 1);
-        else
-            cents.prepend('1');
-    }
-    while (cents.size() > 3 && cents.at(0) == '0')
-        cents.remove(0, 1);
-    if (cents.size() < 3)
-        cents.prepend(QByteArray(3 - cents.size(), '0'));
-    QString text = QString::fromLatin1(cents.left(cents.size() - 2)) + QLatin1Char('.') +
-                   QString::fromLatin1(cents.right(2));
-    const bool zero = cents.count('0') == cents.size();
-    if (value < 0 && !zero)
-        text.prepend(QLatin1Char('-'));
-    return text;
-}
-
 bool writeLabel(const LabelLine &item, const Writer &write)
 {
     const auto raw = [&](const QString &text) { return write(text, true); };
@@ -91,8 +38,9 @@ bool writeLabel(const LabelLine &item, const Writer &write)
     const QString linkCode = dataText(item.linkCode());
     const QString printCode = blank(linkCode) ? dataText(item.stockCode()) : linkCode;
     const QString barcode = dataText(item.barcode());
-    const QString price =
-        (QStringLiteral("R ") + formatPrice(item.sellExcl())).rightJustified(25, QLatin1Char(' '));
+    const QString price = sfg_PADL(
+        QStringLiteral("R ") + VclText::trim(VclText::formatFixedWidth(item.sellExcl(), 9, 2)),
+        QLatin1Char(' '), 25);
 
     if (!raw(QStringLiteral("\x1B\x40")) || !line(QString(40, QLatin1Char('-'))) ||
         !line(psBold + dataText(item.description()).left(39) + psReset) ||
@@ -164,9 +112,9 @@ bool ss_PriceLabel01(const LabelLines &lines, const QString &printerName, QStrin
     return printed;
 }
 
-bool ss_PriceLabel01(const QString &printerName, QString *errorMessage)
+bool ss_PriceLabel01(QString *errorMessage)
 {
-    return ss_PriceLabel01(sl01Grid, printerName, errorMessage);
+    return ss_PriceLabel01(sl01Grid, gDefaultPrinter, errorMessage);
 }
 
 QByteArray ss_PriceLabel01Stream(const LabelLines &lines)

@@ -6,7 +6,8 @@
 #include <QString>
 
 // Raw price labels for receipt printers that speak ESC/POS: one label per
-// label line, all lines in one raw document named "RawPrint".
+// label line, all lines in one raw document named "RawPrint". Emphasis uses
+// the session's printer control texts (psBold, psReset), set at start-up.
 
 // The lines of the run; the label list fills it before ss_PriceLabel01().
 inline LabelLines sl01Grid;
@@ -17,8 +18,8 @@ inline LabelLines sl01Grid;
 bool ss_PriceLabel01(const LabelLines &lines, const QString &printerName,
                      QString *errorMessage = nullptr);
 
-// The same for the lines in sl01Grid.
-bool ss_PriceLabel01(const QString &printerName, QString *errorMessage = nullptr);
+// The same for the lines in sl01Grid, to the session's default printer.
+bool ss_PriceLabel01(QString *errorMessage = nullptr);
 
 // The bytes one run sends for `lines`, from the first initialise to the cut.
 QByteArray ss_PriceLabel01Stream(const LabelLines &lines);

@@ -1,5 +1,6 @@
 #include "labels/SysPrtPriceLabel01.h"
 
+#include "frame/SysFuncGlobal.h"
 #include "platform/machine/Clock.h"
 #include "tests/support/PrivateCups.h"
 
@@ -60,8 +61,17 @@ private:
 class tst_SysPrtPriceLabel01 : public QObject
 {
     Q_OBJECT
+    QTemporaryDir m_programDir;
+
 private slots:
-    void initTestCase() { Clock::setFixed(QDateTime(QDate(2026, 5, 4), QTime(9, 30))); }
+    // Start-up sets the session's printer control texts the labels use.
+    void initTestCase()
+    {
+        QVERIFY(m_programDir.isValid());
+        qputenv("LABELPRINT_PROGRAM_DIR", m_programDir.path().toLocal8Bit());
+        Clock::setFixed(QDateTime(QDate(2026, 5, 4), QTime(9, 30)));
+        sfg_InitGlobalVars();
+    }
     void cleanupTestCase() { Clock::reset(); }
 
     void stream_data()
@@ -240,16 +250,19 @@ private slots:
         QCOMPARE(cups.output(QStringLiteral("Labels")), QByteArray());
     }
 
-    void printsTheUnitLines()
+    void printsTheUnitLinesToTheDefaultPrinter()
     {
-        TestSupport::PrivateCups cups;
+        TestSupport::PrivateCups cups({QStringLiteral("Labels"), QStringLiteral("Till")});
         LVQ_REQUIRE_CUPS(cups);
         sl01Grid = {line(QStringLiteral("A100"), QStringLiteral("ABC"), QStringLiteral("2"),
                          QStringLiteral("1L"))};
-        QVERIFY(ss_PriceLabel01(QStringLiteral("Labels")));
-        QTRY_COMPARE_WITH_TIMEOUT(cups.output(QStringLiteral("Labels")),
+        gDefaultPrinter = QStringLiteral("Till");
+        QVERIFY(ss_PriceLabel01());
+        QTRY_COMPARE_WITH_TIMEOUT(cups.output(QStringLiteral("Till")),
                                   ss_PriceLabel01Stream(sl01Grid), 20000);
+        QCOMPARE(cups.output(QStringLiteral("Labels")), QByteArray());
         sl01Grid.clear();
+        gDefaultPrinter.clear();
     }
 
     void failuresNameThePrinter_data()
