@@ -1,7 +1,25 @@
+#include "app/MAIN000.h"
+#include "platform/machine/SystemLocale.h"
+#include "platform/machine/VclText.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("labelprint"));
+
+    // The program keeps the decimal separator the machine had when it started.
+    const QString decimal = SystemLocale::current().read(QStringLiteral("sDecimal"));
+    if (decimal.size() == 1)
+        FormatSettings::program().decimalSeparator = decimal.at(0);
+
+    TfrmMAIN000 mainWindow;
+    frmMAIN000 = &mainWindow;
+
+    // The data modules are created here, after the main window (sData, cfgData,
+    // gData, mData, tData), and fill gMainHooks for start-up.
+
+    mainWindow.showMaximized();
+    return app.exec();
 }

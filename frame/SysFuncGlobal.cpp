@@ -207,8 +207,8 @@ QString sfg_SysRegPath(QString *missing)
     };
     if (programFiles.isEmpty())
         return fail(WinPath::local(drive + QStringLiteral("Program Files (x86)")) +
-                    QStringLiteral(" (or ") +
-                    WinPath::local(drive + QStringLiteral("Program Files")) + QLatin1Char(')'));
+                    QStringLiteral(" or ") +
+                    WinPath::local(drive + QStringLiteral("Program Files")));
     const QString shared = programFiles + QStringLiteral("\\Common Files\\Microsoft Shared");
     if (!WinPath::dirExists(shared))
         return fail(WinPath::local(shared));
