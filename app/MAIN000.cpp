@@ -219,12 +219,6 @@ void TfrmMAIN000::resizeEvent(QResizeEvent *event)
     FormPaint();
 }
 
-void TfrmMAIN000::moveEvent(QMoveEvent *event)
-{
-    QMainWindow::moveEvent(event);
-    FormPaint();
-}
-
 void TfrmMAIN000::FormPaint()
 {
     const QSize outer = frameGeometry().size();

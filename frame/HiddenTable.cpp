@@ -8,7 +8,7 @@ HiddenTable::HiddenTable(const QVector<Column> &columns) : m_columns(columns)
 void HiddenTable::setRowCount(int rows)
 {
     rows = qMax(rows, 1);
-    const QStringList empty = QVector<QString>(colCount()).toList();
+    const QStringList empty(colCount());
     while (m_rows.size() < rows) {
         m_rows.append(empty);
         m_colors.append(QColor());
