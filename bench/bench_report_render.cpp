@@ -1,0 +1,108 @@
+// Renders N shelf labels through the LBLSHELF layout to a PDF file and
+// reports time and peak memory:  bench_report_render [N] [out.pdf]
+#include "platform/report/RecordSource.h"
+#include "platform/report/ReportBuilder.h"
+#include "platform/report/ReportOutput.h"
+#include "tests/support/TestSupport.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+QString ean13(long long n)
+{
+    QString digits = QStringLiteral("600%1").arg(n, 9, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += (digits.at(i).digitValue()) * (i % 2 ? 3 : 1);
+    return digits + QString::number((10 - sum % 10) % 10);
+}
+
+double peakMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+QByteArray smallImage()
+{
+    QImage img(48, 48, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setBrush(QColor(200, 30, 30));
+    p.drawEllipse(4, 4, 40, 40);
+    p.end();
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return png;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    QTemporaryDir tmp;
+    const QString out = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.filePath("labels.pdf");
+
+    const ReportLayout layout =
+        ReportFormat::parseFile(TestSupport::sourcePath(QStringLiteral("db/reports/LBLSHELF.json")));
+
+    const QStringList fields = {
+        "RecID", "StockCode", "LinkCode", "PrintCode", "Description1", "Description3", "Excl01",
+        "Incl01", "Excl02", "Incl02", "FromDate", "ToDate", "Units", "PackSize", "LabelCnt",
+        "Barcode", "BinLocation", "SuppCode", "CostCode", "MinBuy", "PromoCode", "PromoDesc",
+        "PrintDate", "Status", "DCItem", "UnitPrice", "Express", "TileItem", "SQMBox", "ShowDate",
+        "Title", "AvgSalesQty", "ImageSmall", "ImageLarge"};
+    MemoryRecordSource rows(fields);
+    rows.reserve(n);
+    const QByteArray image = smallImage();
+    const QString title = QStringLiteral("WEEKLY SPECIALS");
+    for (int i = 0; i < n; ++i) {
+        const QString code = QStringLiteral("STK%1").arg(i, 6, 10, QLatin1Char('0'));
+        const double incl = 5 + (i % 997) * 1.25;
+        const int units = i % 3 == 0 ? 6 : 1;
+        rows.addRow({i + 1, code, QString(), code,
+                     QStringLiteral("Item number %1 with a description of some length").arg(i),
+                     QString(), incl / 1.15, incl, 0.0, 0.0, QStringLiteral("2026/03/01"),
+                     QStringLiteral("2026/03/31"), units, QStringLiteral("%1 x 500g").arg(units), 1,
+                     ean13(i), QStringLiteral("A1"), QString(), QString(), 1, QString(), QString(),
+                     QStringLiteral("2026/03/05"), QStringLiteral("A"), QStringLiteral("N"),
+                     units > 1 ? incl / units : 0.0, QStringLiteral("N"), QStringLiteral("N"), 0.0,
+                     QStringLiteral("Y"), title, 0.0, image, QByteArray()});
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    const auto doc = ReportBuilder::build(layout, {{QStringLiteral("SQL01"), &rows}});
+    const qint64 laidOut = timer.elapsed();
+    QString error;
+    if (!ReportOutput::writePdf(*doc, out, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const double secs = timer.nsecsElapsed() / 1e9;
+    std::printf("layout %lld ms, %d pages, PDF %.2f MB (%s)\n", laidOut, doc->pageCount(),
+                QFileInfo(out).size() / 1048576.0, qPrintable(out));
+    std::printf("%d labels, %.2f s, %.0f MB peak\n", n, secs, peakMb());
+    return 0;
+}

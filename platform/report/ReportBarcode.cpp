@@ -1,0 +1,148 @@
+#include "platform/report/ReportBarcode.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+
+#include <zint.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+int symbologyId(const QString &name)
+{
+    if (name == QLatin1String("EAN13") || name == QLatin1String("EAN8"))
+        return BARCODE_EANX;
+    if (name == QLatin1String("UPCA"))
+        return BARCODE_UPCA;
+    if (name == QLatin1String("CODE128"))
+        return BARCODE_CODE128;
+    if (name == QLatin1String("CODE39"))
+        return BARCODE_CODE39;
+    if (name == QLatin1String("ITF14"))
+        return BARCODE_ITF14;
+    if (name == QLatin1String("QR"))
+        return BARCODE_QRCODE;
+    return 0;
+}
+
+bool allDigits(const QString &s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
+BarcodeEncoder::BarcodeEncoder() : m_symbol(ZBarcode_Create()) {}
+
+double BarcodeEncoder::advance(QChar c)
+{
+    auto it = m_advances.constFind(c);
+    if (it != m_advances.constEnd())
+        return *it;
+    QFont font(m_family);
+    font.setPixelSize(1000);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const double a = QFontMetricsF(font).horizontalAdvance(c) / 1000.0;
+    m_advances.insert(c, a);
+    return a;
+}
+
+BarcodeEncoder::~BarcodeEncoder()
+{
+    ZBarcode_Delete(m_symbol);
+}
+
+std::shared_ptr<const BarcodeShape> BarcodeEncoder::encode(const QString &symbology,
+                                                           const QString &dataIn,
+                                                           const QSizeF &box, bool humanReadable,
+                                                           const QString &family)
+{
+    m_error.clear();
+    const QString data = dataIn.trimmed();
+    const int id = symbologyId(symbology);
+    if (id == 0 || data.isEmpty() || box.width() <= 0 || box.height() <= 0) {
+        m_error = data.isEmpty() ? QStringLiteral("no data") : QStringLiteral("unknown symbology");
+        return nullptr;
+    }
+    // EANX would quietly make an EAN-8 or an add-on out of a short text.
+    if (symbology == QLatin1String("EAN13") && (!allDigits(data) || (data.size() != 12 && data.size() != 13))) {
+        m_error = QStringLiteral("EAN-13 needs 12 or 13 digits");
+        return nullptr;
+    }
+    if (symbology == QLatin1String("EAN8") && (!allDigits(data) || (data.size() != 7 && data.size() != 8))) {
+        m_error = QStringLiteral("EAN-8 needs 7 or 8 digits");
+        return nullptr;
+    }
+    ZBarcode_Clear(m_symbol);
+    m_symbol->symbology = id;
+    m_symbol->show_hrt = humanReadable ? 1 : 0;
+    m_symbol->output_options = id == BARCODE_QRCODE ? 0 : BARCODE_QUIET_ZONES;
+    m_symbol->scale = 1;
+    const QByteArray bytes = data.toUtf8();
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(
+        m_symbol, reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()), 0);
+    if (rc >= ZINT_ERROR || !m_symbol->vector) {
+        m_error = QString::fromUtf8(m_symbol->errtxt);
+        return nullptr;
+    }
+    const zint_vector *vec = m_symbol->vector;
+    auto shape = std::make_shared<BarcodeShape>();
+    const double W = vec->width, H = vec->height;
+    if (W <= 0 || H <= 0)
+        return nullptr;
+
+    if (id == BARCODE_QRCODE) {
+        const double s = std::min(box.width() / W, box.height() / H);
+        const double ox = (box.width() - W * s) / 2, oy = (box.height() - H * s) / 2;
+        shape->matrix = true;
+        shape->module = 1e9;
+        for (const zint_vector_rect *r = vec->rectangles; r; r = r->next)
+            if (r->colour != 8) // white modules are the background
+            {
+                shape->bars.append(QRectF(ox + r->x * s, oy + r->y * s, r->width * s, r->height * s));
+                shape->module = std::min<double>(shape->module, r->width * s);
+            }
+        return shape;
+    }
+
+    // Bars stretch to the box height; the human-readable band beneath keeps
+    // the proportions of the width so that digits stay legible.
+    double barsBottom = H;
+    for (const zint_vector_rect *r = vec->rectangles; r; r = r->next)
+        barsBottom = std::min<double>(barsBottom, r->y + r->height);
+    const double sx = box.width() / W;
+    const double lowBand = H - barsBottom;
+    double sLow = sx;
+    if (lowBand * sLow > box.height() * 0.45)
+        sLow = box.height() * 0.45 / lowBand;
+    const double k = barsBottom > 0 ? (box.height() - lowBand * sLow) / barsBottom : 1;
+    auto mapY = [&](double y) { return y <= barsBottom ? y * k : barsBottom * k + (y - barsBottom) * sLow; };
+
+    shape->module = 1e9;
+    for (const zint_vector_rect *r = vec->rectangles; r; r = r->next) {
+        const double top = mapY(r->y), bottom = mapY(r->y + r->height);
+        shape->bars.append(QRectF(r->x * sx, top, r->width * sx, bottom - top));
+        shape->module = std::min<double>(shape->module, r->width * sx);
+    }
+    // Text widths are worked out here, so painting needs no metrics; the
+    // digits of a family are measured once.
+    if (family != m_family) {
+        m_family = family;
+        m_advances.clear();
+    }
+    for (const zint_vector_string *s = vec->strings; s; s = s->next) {
+        BarcodeShape::Text t;
+        t.text = QString::fromUtf8(reinterpret_cast<const char *>(s->text), s->length);
+        t.size = s->fsize * sLow;
+        double em = 0;
+        for (QChar c : t.text)
+            em += advance(c);
+        const double w = em * t.size;
+        const double x = s->x * sx;
+        t.pos = QPointF(s->halign == 1 ? x : s->halign == 2 ? x - w : x - w / 2, mapY(s->y));
+        shape->texts.append(t);
+    }
+    return shape;
+}

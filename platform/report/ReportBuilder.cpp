@@ -1,0 +1,788 @@
+#include "platform/report/ReportBuilder.h"
+
+#include "platform/machine/Clock.h"
+#include "platform/report/RecordSource.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/report/ReportScript.h"
+#include "platform/report/ReportText.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kEps = 1e-6;
+
+struct PreparedElement {
+    const ReportElement *e = nullptr;
+    int style = 0;
+    int visSlot = -1;
+    int valueSlot = -1;
+    QString pipeline; // plain field read without the script engine
+    QString field;
+    // last blob seen, so that an image repeated on every row decodes once
+    QByteArray lastBlob;
+    int lastImage = -1;
+};
+
+struct PreparedBand {
+    const ReportBand *band = nullptr;
+    QString where;
+    int program = -1;
+    int visSlot = -1;
+    bool conditional = false; // visibility depends on a script
+    QVector<PreparedElement> elements;
+};
+
+struct ChildState {
+    const ReportChild *child = nullptr;
+    const RecordSource *source = nullptr;
+    PreparedBand header, detail, footer;
+    QHash<QString, QVector<int>> index; // link key -> rows in order
+    QVector<int> masterColumns;
+    QVector<int> childColumns;
+};
+
+QString linkKey(const RecordSource *src, int row, const QVector<int> &columns)
+{
+    QString key;
+    for (int c : columns) {
+        QString v = c >= 0 ? ReportText::formatValue(src->value(row, c)) : QString();
+        // compared as the servers do: no case, no trailing blanks
+        int n = int(v.size());
+        while (n > 0 && v.at(n - 1).isSpace())
+            --n;
+        v.truncate(n);
+        key += v.toLower();
+        key += QChar(0x1f);
+    }
+    return key;
+}
+
+class Pass
+{
+public:
+    Pass(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines, int pageCount,
+         ReportDocument &doc)
+        : m_layout(layout), m_pipelines(pipelines), m_pageCount(pageCount), m_doc(doc)
+    {
+    }
+
+    bool readsPageCount() const { return m_readsPageCount; }
+
+    void run()
+    {
+        QStringList names = {"SQL01", "SQL02", "SQL03", "SQL04", "SQL05"};
+        names << m_pipelines.keys() << m_layout.master;
+        for (const ReportChild &c : m_layout.children)
+            names << c.pipeline;
+        m_script = std::make_unique<ReportScript>(m_layout.name, names);
+        m_script->noteScripts(allScripts());
+        m_content = m_layout.page.contentRect();
+        prepareAll();
+
+        m_master = m_pipelines.value(m_layout.master);
+        const int rows = m_master ? m_master->rowCount() : 0;
+        if (rows == 0) {
+            // no data: a blank report of one empty page
+            m_doc.pages.append(ReportPage());
+            return;
+        }
+        resetVariables(QStringLiteral("report"));
+        QStringList prevKeys;
+        for (int r = 0; r < rows; ++r) {
+            bindMaster(r);
+            const QStringList keys = groupKeys();
+            int level = -1;
+            if (r == 0)
+                level = 0;
+            else
+                for (int i = 0; i < keys.size(); ++i)
+                    if (keys.at(i) != prevKeys.at(i)) {
+                        level = i;
+                        break;
+                    }
+            if (level >= 0 && !m_groups.isEmpty()) {
+                if (r > 0) {
+                    bindMaster(r - 1);
+                    for (int i = int(m_groups.size()) - 1; i >= level; --i)
+                        placeFull(m_groups[i].second);
+                    bindMaster(r);
+                }
+                for (int i = level; i < m_groups.size(); ++i) {
+                    if (m_layout.groups.at(i).newPage && r > 0)
+                        m_pendingBreak = true;
+                    resetVariables(QStringLiteral("group:") + m_layout.groups.at(i).name);
+                    placeFull(m_groups[i].first);
+                }
+            }
+            prevKeys = keys;
+            placeDetail();
+            for (ChildState &c : m_children)
+                placeChildren(c, r);
+        }
+        for (int i = int(m_groups.size()) - 1; i >= 0; --i)
+            placeFull(m_groups[i].second);
+        placeFull(m_summary);
+        if (!m_pageOpen)
+            ensurePage();
+        finishPage();
+    }
+
+private:
+    QStringList allScripts() const
+    {
+        QStringList out;
+        auto band = [&out](const ReportBand *b) {
+            if (!b)
+                return;
+            out << b->visible << b->onPrint;
+            for (const ReportElement &e : b->elements)
+                out << e.visible << e.expr;
+        };
+        band(m_layout.title.get());
+        band(m_layout.pageHeader.get());
+        band(&m_layout.detail);
+        band(m_layout.summary.get());
+        band(m_layout.pageFooter.get());
+        for (const ReportGroup &g : m_layout.groups) {
+            out << g.by;
+            band(g.header.get());
+            band(g.footer.get());
+        }
+        for (const ReportChild &c : m_layout.children) {
+            band(c.header.get());
+            band(&c.detail);
+            band(c.footer.get());
+        }
+        for (const ReportVariable &v : m_layout.variables)
+            out << v.initial;
+        out.removeAll(QString());
+        for (const QString &s : out)
+            if (ReportScript::readsPageCount(s))
+                m_readsPageCount = true;
+        return out;
+    }
+
+    int addStyle(const ReportElement &e, const QString &where)
+    {
+        if (m_styleCursor < m_doc.styles.size()) // second pass: same order, same styles
+            return m_styleCursor++;
+        m_doc.styles.append({where, e});
+        return m_styleCursor++;
+    }
+
+    PreparedBand prepare(const ReportBand *b, const QString &where)
+    {
+        PreparedBand p;
+        p.band = b;
+        p.where = where;
+        if (!b)
+            return p;
+        QVector<ReportScript::Slot> slotList;
+        if (!b->visible.trimmed().isEmpty()) {
+            p.visSlot = int(slotList.size());
+            p.conditional = true;
+            slotList.append({b->visible, where + QStringLiteral(" (visible)"), -1, true});
+        }
+        for (int i = 0; i < b->elements.size(); ++i) {
+            const ReportElement &e = b->elements.at(i);
+            const QString ew = QStringLiteral("%1.elements[%2]").arg(where).arg(i);
+            PreparedElement pe;
+            pe.e = &e;
+            pe.style = addStyle(e, ew);
+            int guard = p.visSlot;
+            if (!e.visible.trimmed().isEmpty()) {
+                pe.visSlot = int(slotList.size());
+                slotList.append({e.visible, ew + QStringLiteral(" (visible)"), guard, true});
+                guard = pe.visSlot;
+            }
+            if (!e.field.isEmpty()) {
+                const int dot = e.field.indexOf(QLatin1Char('.'));
+                pe.pipeline = e.field.left(dot);
+                pe.field = e.field.mid(dot + 1);
+            } else if (!e.expr.isEmpty()) {
+                if (!ReportScript::isPlainField(e.expr, &pe.pipeline, &pe.field)) {
+                    pe.valueSlot = int(slotList.size());
+                    slotList.append({e.expr, ew, guard, false});
+                }
+            }
+            p.elements.append(pe);
+        }
+        if (!slotList.isEmpty() || !b->onPrint.trimmed().isEmpty())
+            p.program = m_script->compile(where, b->onPrint, slotList);
+        return p;
+    }
+
+    std::shared_ptr<PreparedBand> prepareOpt(const std::shared_ptr<ReportBand> &b, const QString &where)
+    {
+        if (!b)
+            return nullptr;
+        return std::make_shared<PreparedBand>(prepare(b.get(), where));
+    }
+
+    void prepareAll()
+    {
+        m_title = prepareOpt(m_layout.title, QStringLiteral("bands.title"));
+        m_pageHeader = prepareOpt(m_layout.pageHeader, QStringLiteral("bands.pageHeader"));
+        m_detail = prepare(&m_layout.detail, QStringLiteral("bands.detail"));
+        m_summary = prepareOpt(m_layout.summary, QStringLiteral("bands.summary"));
+        m_pageFooter = prepareOpt(m_layout.pageFooter, QStringLiteral("bands.pageFooter"));
+        QVector<ReportScript::Slot> bySlots;
+        for (int i = 0; i < m_layout.groups.size(); ++i) {
+            const ReportGroup &g = m_layout.groups.at(i);
+            const QString w = QStringLiteral("groups[%1]").arg(i);
+            m_groups.append({prepareOpt(g.header, w + QStringLiteral(".header")),
+                             prepareOpt(g.footer, w + QStringLiteral(".footer"))});
+            QString pipe, field;
+            if (ReportScript::isPlainField(g.by, &pipe, &field)) {
+                m_groupFields.append({pipe, field});
+            } else {
+                m_groupFields.append({QString(), QString()});
+                m_groupSlot.resize(i + 1);
+                m_groupSlot[i] = int(bySlots.size());
+                bySlots.append({g.by, w + QStringLiteral(" (by)"), -1, false});
+            }
+        }
+        m_groupSlot.resize(m_layout.groups.size());
+        if (!bySlots.isEmpty())
+            m_groupProgram = m_script->compile(QStringLiteral("groups"), QString(), bySlots);
+        for (int i = 0; i < m_layout.children.size(); ++i) {
+            const ReportChild &c = m_layout.children.at(i);
+            const QString w = QStringLiteral("children[%1]").arg(i);
+            ChildState s;
+            s.child = &c;
+            s.source = m_pipelines.value(c.pipeline);
+            if (c.header)
+                s.header = prepare(c.header.get(), w + QStringLiteral(".header"));
+            s.detail = prepare(&c.detail, w + QStringLiteral(".detail"));
+            if (c.footer)
+                s.footer = prepare(c.footer.get(), w + QStringLiteral(".footer"));
+            m_children.append(s);
+        }
+    }
+
+    // Records
+
+    void bindMaster(int row)
+    {
+        m_rows[m_layout.master] = row;
+        m_script->bindRow(m_layout.master, m_master, row);
+    }
+
+    QVariant fieldValue(const QString &pipeline, const QString &field)
+    {
+        const RecordSource *src = m_pipelines.value(pipeline);
+        if (!src)
+            return QVariant();
+        auto key = qMakePair(src, field);
+        auto it = m_columns.find(key);
+        if (it == m_columns.end())
+            it = m_columns.insert(key, src->fieldIndex(field));
+        if (*it < 0)
+            return QVariant();
+        return src->value(m_rows.value(pipeline, -1), *it);
+    }
+
+    QStringList groupKeys()
+    {
+        QStringList keys;
+        if (m_layout.groups.isEmpty())
+            return keys;
+        QVector<QJSValue> values;
+        if (m_groupProgram >= 0)
+            m_script->run(m_groupProgram, &values);
+        for (int i = 0; i < m_layout.groups.size(); ++i) {
+            const auto &f = m_groupFields.at(i);
+            if (!f.first.isEmpty())
+                keys << ReportText::formatValue(fieldValue(f.first, f.second));
+            else
+                keys << values.value(m_groupSlot.at(i)).toString();
+        }
+        return keys;
+    }
+
+    void resetVariables(const QString &scope)
+    {
+        for (const ReportVariable &v : m_layout.variables) {
+            const QString reset = v.reset.isEmpty() ? QStringLiteral("report") : v.reset;
+            if (reset != scope)
+                continue;
+            const QString init = v.initial.trimmed().isEmpty() ? QStringLiteral("''") : v.initial;
+            m_script->vars().setProperty(
+                v.name, m_script->evaluate(QStringLiteral("variables (%1)").arg(v.name),
+                                           QStringLiteral("(%1)").arg(init)));
+        }
+    }
+
+    // Pages
+
+    void ensurePage()
+    {
+        if (!m_pageOpen || m_pendingBreak)
+            newPage();
+    }
+
+    void newPage()
+    {
+        closeCells();
+        if (m_pageOpen)
+            finishPage();
+        m_pendingBreak = false;
+        m_doc.pages.append(ReportPage());
+        m_doc.pages.last().items.reserve(m_lastPageItems);
+        m_pageOpen = true;
+        m_pageEmpty = true;
+        ++m_pageNo;
+        m_script->setPage(m_pageNo, m_pageCount);
+        resetVariables(QStringLiteral("page"));
+        m_y = m_content.top();
+        m_limit = m_content.bottom() - (m_pageFooter ? m_pageFooter->band->height : 0);
+        if (m_pageHeader)
+            placeFixed(*m_pageHeader);
+        if (m_pageNo == 1 && m_title)
+            placeFixed(*m_title);
+        if (m_childHeader)
+            placeFixed(*m_childHeader);
+        m_pageEmpty = true;
+    }
+
+    void finishPage()
+    {
+        closeCells();
+        if (m_pageFooter) {
+            QVector<QJSValue> values;
+            if (evaluate(*m_pageFooter, &values))
+                emitBand(*m_pageFooter, values, m_content.left(),
+                     m_content.bottom() - m_pageFooter->band->height);
+        }
+        m_pageOpen = false;
+        m_lastPageItems = int(m_doc.pages.last().items.size());
+    }
+
+    // Bands
+
+    bool evaluate(PreparedBand &b, QVector<QJSValue> *values)
+    {
+        if (b.program >= 0)
+            m_script->run(b.program, values);
+        return b.visSlot < 0 || values->value(b.visSlot).toBool();
+    }
+
+    // A band on the page being started: header, title; no room check.
+    void placeFixed(PreparedBand &b)
+    {
+        QVector<QJSValue> values;
+        if (!evaluate(b, &values))
+            return;
+        emitBand(b, values, m_content.left(), m_y);
+        m_y += b.band->height;
+    }
+
+    void placeFull(const std::shared_ptr<PreparedBand> &b)
+    {
+        if (b)
+            placeFull(*b);
+    }
+
+    void placeFull(PreparedBand &b)
+    {
+        if (!b.band)
+            return;
+        closeCells();
+        const double h = b.band->height;
+        if (!b.conditional && (!m_pageOpen || m_pendingBreak || (m_y + h > m_limit + kEps && !m_pageEmpty)))
+            newPage();
+        QVector<QJSValue> values;
+        if (!evaluate(b, &values))
+            return;
+        if (!m_pageOpen || m_pendingBreak || (m_y + h > m_limit + kEps && !m_pageEmpty))
+            newPage();
+        emitBand(b, values, m_content.left(), m_y);
+        m_y += h;
+        m_pageEmpty = false;
+        if (b.band->newPageAfter)
+            m_pendingBreak = true;
+    }
+
+    double cellWidth() const
+    {
+        const ReportColumns &c = m_layout.detail.columns;
+        if (c.width > 0)
+            return c.width;
+        return (m_content.width() - c.gap * (c.count - 1)) / c.count;
+    }
+
+    void closeCells()
+    {
+        const ReportColumns &c = m_layout.detail.columns;
+        const double h = m_layout.detail.height;
+        if (m_rowOpen) {
+            m_y = m_rowTop + h + c.rowGap;
+            m_rowOpen = false;
+            m_col = 0;
+        }
+        if (m_regionOpen) {
+            const int used = std::min(m_regionCount, m_regionRows);
+            m_y = m_regionTop + used * (h + c.rowGap);
+            m_regionOpen = false;
+        }
+    }
+
+    void placeDetail()
+    {
+        PreparedBand &b = m_detail;
+        const ReportColumns &c = m_layout.detail.columns;
+        const double h = b.band->height;
+        const double cw = cellWidth();
+        const bool down = c.order == ReportColumns::Order::Down && c.count > 1;
+
+        // The first cell of a new row or page: break before evaluating when
+        // it plainly does not fit, so that page.no is right in its scripts.
+        if (!b.conditional && !down && !m_rowOpen
+            && (!m_pageOpen || m_pendingBreak || (m_y + h > m_limit + kEps && !m_pageEmpty)))
+            newPage();
+        QVector<QJSValue> values;
+        if (!evaluate(b, &values))
+            return;
+        if (!down) {
+            if (!m_rowOpen) {
+                if (!m_pageOpen || m_pendingBreak || (m_y + h > m_limit + kEps && !m_pageEmpty))
+                    newPage();
+                m_rowTop = m_y;
+                m_rowOpen = true;
+                m_col = 0;
+            }
+            emitBand(b, values, m_content.left() + m_col * (cw + c.gap), m_rowTop);
+            m_pageEmpty = false;
+            if (++m_col >= c.count)
+                closeCells();
+        } else {
+            if (m_regionOpen && m_regionCount >= m_regionRows * c.count)
+                newPage();
+            if (!m_pageOpen || m_pendingBreak)
+                newPage();
+            if (!m_regionOpen) {
+                m_regionRows = int(std::floor((m_limit - m_y + c.rowGap + kEps) / (h + c.rowGap)));
+                if (m_regionRows < 1 && !m_pageEmpty) {
+                    newPage();
+                    m_regionRows = int(std::floor((m_limit - m_y + c.rowGap + kEps) / (h + c.rowGap)));
+                }
+                m_regionRows = std::max(1, m_regionRows);
+                m_regionTop = m_y;
+                m_regionCount = 0;
+                m_regionOpen = true;
+            }
+            const int col = m_regionCount / m_regionRows;
+            const int row = m_regionCount % m_regionRows;
+            emitBand(b, values, m_content.left() + col * (cw + c.gap),
+                 m_regionTop + row * (h + c.rowGap));
+            ++m_regionCount;
+            m_pageEmpty = false;
+        }
+        if (b.band->newPageAfter)
+            m_pendingBreak = true;
+    }
+
+    void placeChildren(ChildState &s, int masterRow)
+    {
+        const ReportChild &c = *s.child;
+        QVector<int> rows;
+        if (s.source) {
+            if (c.link.isEmpty()) {
+                for (int i = 0; i < s.source->rowCount(); ++i)
+                    rows << i;
+            } else {
+                if (s.childColumns.isEmpty()) {
+                    for (const auto &l : c.link) {
+                        s.childColumns << s.source->fieldIndex(l.first);
+                        s.masterColumns << (m_master ? m_master->fieldIndex(l.second) : -1);
+                    }
+                    for (int i = 0; i < s.source->rowCount(); ++i)
+                        s.index[linkKey(s.source, i, s.childColumns)].append(i);
+                }
+                rows = s.index.value(linkKey(m_master, masterRow, s.masterColumns));
+            }
+        }
+        if (rows.isEmpty() && c.skipWhenEmpty)
+            return;
+        m_rows[c.pipeline] = -1;
+        m_script->bindRow(c.pipeline, s.source, rows.isEmpty() ? -1 : rows.first());
+        if (s.header.band) {
+            placeFull(s.header);
+            m_childHeader = &s.header;
+        }
+        for (int row : rows) {
+            m_rows[c.pipeline] = row;
+            m_script->bindRow(c.pipeline, s.source, row);
+            placeFull(s.detail);
+        }
+        m_childHeader = nullptr;
+        if (s.footer.band)
+            placeFull(s.footer);
+    }
+
+    // Items
+
+    void emitBand(PreparedBand &b, const QVector<QJSValue> &values, double ox, double oy)
+    {
+        ReportPage &page = m_doc.pages.last();
+        for (PreparedElement &pe : b.elements) {
+            if (pe.visSlot >= 0 && !values.value(pe.visSlot).toBool())
+                continue;
+            const ReportElement &e = *pe.e;
+            ReportItem it;
+            it.style = quint16(pe.style);
+            const QRectF box = e.box.translated(ox, oy);
+            it.x = float(box.x());
+            it.y = float(box.y());
+            it.w = float(box.width());
+            it.h = float(box.height());
+            switch (e.type) {
+            case ReportElement::Type::Label:
+                it.text = e.text;
+                break;
+            case ReportElement::Type::Field:
+            case ReportElement::Type::Expr:
+                it.text = textOf(pe, values);
+                break;
+            case ReportElement::Type::System:
+                if (e.what == QLatin1String("pageNo"))
+                    it.kind = ReportItem::PageNo;
+                else if (e.what == QLatin1String("pageCount"))
+                    it.kind = ReportItem::PageCount;
+                else if (e.what == QLatin1String("pageNoOfCount"))
+                    it.kind = ReportItem::PageNoOfCount;
+                else if (e.what == QLatin1String("date"))
+                    it.text = ReportText::formatValue(m_doc.printedAt.date(), e.format);
+                else if (e.what == QLatin1String("time"))
+                    it.text = ReportText::formatValue(m_doc.printedAt.time(), e.format);
+                else
+                    it.text = ReportText::formatValue(m_doc.printedAt, e.format);
+                break;
+            case ReportElement::Type::Barcode: {
+                it.kind = ReportItem::Barcode;
+                const QString data = pe.valueSlot >= 0 ? jsText(values.value(pe.valueSlot))
+                                                       : ReportText::formatValue(fieldValue(pe.pipeline, pe.field));
+                it.ref = barcode(e, data);
+                if (it.ref < 0)
+                    continue;
+                break;
+            }
+            case ReportElement::Type::Image: {
+                it.kind = ReportItem::Image;
+                it.ref = image(pe, values);
+                if (it.ref < 0)
+                    continue;
+                const QRectF r = fitImage(e, box, m_doc.images.at(it.ref).size());
+                it.x = float(r.x());
+                it.y = float(r.y());
+                it.w = float(r.width());
+                it.h = float(r.height());
+                break;
+            }
+            case ReportElement::Type::Line:
+                it.kind = ReportItem::Line;
+                break;
+            case ReportElement::Type::Rect:
+                it.kind = ReportItem::Rect;
+                break;
+            }
+            if (it.kind == ReportItem::Text && it.text.isEmpty() && !e.background.isValid()
+                && e.frame <= 0)
+                continue;
+            page.items.append(std::move(it));
+        }
+    }
+
+    static QString jsText(const QJSValue &v)
+    {
+        if (v.isNull() || v.isUndefined())
+            return QString();
+        if (v.isNumber())
+            return ReportText::formatNumber(v.toNumber(), QString());
+        return v.toString();
+    }
+
+    QString textOf(const PreparedElement &pe, const QVector<QJSValue> &values)
+    {
+        const ReportElement &e = *pe.e;
+        if (pe.valueSlot < 0)
+            return ReportText::formatValue(fieldValue(pe.pipeline, pe.field), e.format);
+        const QJSValue v = values.value(pe.valueSlot);
+        if (v.isNumber())
+            return ReportText::formatNumber(v.toNumber(), e.format);
+        if (v.isDate())
+            return ReportText::formatValue(v.toDateTime(), e.format);
+        if (!e.format.isEmpty() && v.isString())
+            return ReportText::formatValue(v.toString(), e.format);
+        return jsText(v);
+    }
+
+    int barcode(const ReportElement &e, const QString &data)
+    {
+        if (data.trimmed().isEmpty())
+            return -1;
+        const QString key = QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f%5")
+                                .arg(e.symbology, data)
+                                .arg(e.box.width())
+                                .arg(e.box.height())
+                                .arg(e.humanReadable);
+        auto it = m_barcodeIndex.find(key);
+        if (it != m_barcodeIndex.end())
+            return *it;
+        auto shape = m_encoder.encode(e.symbology, data, e.box.size(), e.humanReadable,
+                                      e.font.family.isEmpty() ? QString::fromLatin1(ReportPainter::defaultFamily())
+                                                              : e.font.family);
+        int index = -1;
+        if (shape) {
+            index = int(m_doc.barcodes.size());
+            m_doc.barcodes.append(shape);
+        } else if (m_doc.warnings.size() < 100) {
+            m_doc.warnings << QStringLiteral("barcode \"%1\": %2").arg(data, m_encoder.lastError());
+        }
+        m_barcodeIndex.insert(key, index);
+        return index;
+    }
+
+    int image(PreparedElement &pe, const QVector<QJSValue> &values)
+    {
+        const ReportElement &e = *pe.e;
+        if (!e.field.isEmpty()) {
+            const QVariant v = fieldValue(pe.pipeline, pe.field);
+            const QByteArray blob = v.toByteArray();
+            if (blob.isEmpty())
+                return -1;
+            if (pe.lastImage >= 0 && blob.size() == pe.lastBlob.size()
+                && (blob.constData() == pe.lastBlob.constData()
+                    || std::memcmp(blob.constData(), pe.lastBlob.constData(), size_t(blob.size())) == 0))
+                return pe.lastImage;
+            int index;
+            auto it = m_blobIndex.find(blob);
+            if (it != m_blobIndex.end()) {
+                index = *it;
+            } else {
+                const QImage img = QImage::fromData(blob);
+                index = addImage(img, QStringLiteral("image in %1").arg(e.field));
+                m_blobIndex.insert(blob, index);
+            }
+            pe.lastBlob = blob;
+            pe.lastImage = index;
+            return index;
+        }
+        QString file = e.file;
+        if (file.isEmpty())
+            file = pe.valueSlot >= 0 ? jsText(values.value(pe.valueSlot))
+                                     : ReportText::formatValue(fieldValue(pe.pipeline, pe.field));
+        if (file.trimmed().isEmpty())
+            return -1;
+        auto it = m_fileIndex.find(file);
+        if (it != m_fileIndex.end())
+            return *it;
+        QString path = file;
+        if (QFileInfo(path).isRelative() && !m_layout.imageFolder.isEmpty())
+            path = QDir(m_layout.imageFolder).filePath(file);
+        const int index = addImage(QImage(path), QStringLiteral("image file \"%1\"").arg(file));
+        m_fileIndex.insert(file, index);
+        return index;
+    }
+
+    int addImage(const QImage &img, const QString &what)
+    {
+        if (img.isNull()) {
+            if (m_doc.warnings.size() < 100)
+                m_doc.warnings << QStringLiteral("%1 cannot be read").arg(what);
+            return -1;
+        }
+        m_doc.images.append(img);
+        return int(m_doc.images.size()) - 1;
+    }
+
+    static QRectF fitImage(const ReportElement &e, const QRectF &box, const QSize &px)
+    {
+        if (e.fit == ReportElement::Fit::Stretch || px.isEmpty())
+            return box;
+        if (e.fit == ReportElement::Fit::None) {
+            // at 96 dots per inch, cut to the box
+            const QSizeF mm(px.width() * 25.4 / 96, px.height() * 25.4 / 96);
+            return QRectF(box.topLeft(), mm).intersected(box);
+        }
+        const double s = std::min(box.width() / px.width(), box.height() / px.height());
+        const QSizeF size(px.width() * s, px.height() * s);
+        return QRectF(box.x() + (box.width() - size.width()) / 2,
+                      box.y() + (box.height() - size.height()) / 2, size.width(), size.height());
+    }
+
+    const ReportLayout &m_layout;
+    const ReportBuilder::Pipelines &m_pipelines;
+    int m_pageCount;
+    ReportDocument &m_doc;
+    std::unique_ptr<ReportScript> m_script;
+    mutable bool m_readsPageCount = false;
+    int m_styleCursor = 0;
+    QRectF m_content;
+
+    std::shared_ptr<PreparedBand> m_title, m_pageHeader, m_summary, m_pageFooter;
+    PreparedBand m_detail;
+    QVector<QPair<std::shared_ptr<PreparedBand>, std::shared_ptr<PreparedBand>>> m_groups;
+    QVector<QPair<QString, QString>> m_groupFields;
+    QVector<int> m_groupSlot;
+    int m_groupProgram = -1;
+    QVector<ChildState> m_children;
+    PreparedBand *m_childHeader = nullptr;
+
+    const RecordSource *m_master = nullptr;
+    QHash<QString, int> m_rows;
+    QHash<QPair<const RecordSource *, QString>, int> m_columns;
+
+    bool m_pageOpen = false;
+    bool m_pageEmpty = true;
+    bool m_pendingBreak = false;
+    int m_pageNo = 0;
+    int m_lastPageItems = 0;
+    double m_y = 0;
+    double m_limit = 0;
+    bool m_rowOpen = false;
+    double m_rowTop = 0;
+    int m_col = 0;
+    bool m_regionOpen = false;
+    double m_regionTop = 0;
+    int m_regionRows = 1;
+    int m_regionCount = 0;
+
+    BarcodeEncoder m_encoder;
+    QHash<QString, int> m_barcodeIndex;
+    QHash<QByteArray, int> m_blobIndex;
+    QHash<QString, int> m_fileIndex;
+};
+
+} // namespace
+
+std::shared_ptr<ReportDocument> ReportBuilder::build(const ReportLayout &layout,
+                                                     const Pipelines &pipelines)
+{
+    auto doc = std::make_shared<ReportDocument>();
+    doc->name = layout.name;
+    doc->page = layout.page;
+    doc->printedAt = Clock::now();
+    {
+        Pass first(layout, pipelines, 0, *doc);
+        first.run();
+        if (!first.readsPageCount())
+            return doc;
+    }
+    // The page count is known now; lay out again with it.
+    const int count = doc->pageCount();
+    auto second = std::make_shared<ReportDocument>();
+    second->name = layout.name;
+    second->page = layout.page;
+    second->printedAt = doc->printedAt;
+    second->passes = 2;
+    Pass pass(layout, pipelines, count, *second);
+    pass.run();
+    return second;
+}

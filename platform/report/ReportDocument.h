@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/report/ReportBarcode.h"
+#include "platform/report/ReportLayout.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+// A laid-out report: pages of positioned draw items. Items are small and
+// point into shared tables (element styles, barcodes, images), so memory
+// grows with the laid-out pages only.
+struct ReportItem {
+    enum Kind : quint8 { Text, PageNo, PageCount, PageNoOfCount, Barcode, Image, Line, Rect };
+    Kind kind = Text;
+    quint16 style = 0;  // index into ReportDocument::styles
+    qint32 ref = -1;    // barcode or image index
+    float x = 0, y = 0, w = 0, h = 0; // mm on the page
+    QString text;
+
+    QRectF rect() const { return QRectF(x, y, w, h); }
+};
+
+struct ReportPage {
+    QVector<ReportItem> items;
+};
+
+// The drawing attributes of one layout element, shared by all its items.
+struct ReportItemStyle {
+    QString where; // "bands.detail.elements[2]"
+    ReportElement element;
+};
+
+struct ReportDocument {
+    QString name;
+    ReportPageSetup page;
+    QDateTime printedAt;
+    int passes = 1;
+    QVector<ReportPage> pages;
+    QVector<ReportItemStyle> styles;
+    QVector<std::shared_ptr<const BarcodeShape>> barcodes;
+    QVector<QImage> images;
+    QStringList warnings; // barcodes that could not be encoded, images that could not be read
+
+    int pageCount() const { return int(pages.size()); }
+    // Style index of the element at `where`; -1 when none.
+    int styleIndex(const QString &where) const;
+    // The items of page `page` (0-based) drawn for the element at `where`.
+    QVector<ReportItem> itemsOf(int page, const QString &where) const;
+};

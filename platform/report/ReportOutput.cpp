@@ -1,0 +1,115 @@
+#include "platform/report/ReportOutput.h"
+
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportPainter.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+QPageSize pageSize(const ReportPageSetup &s)
+{
+    const QString &n = s.size;
+    if (n == QLatin1String("A4"))
+        return QPageSize(QPageSize::A4);
+    if (n == QLatin1String("A5"))
+        return QPageSize(QPageSize::A5);
+    if (n == QLatin1String("A6"))
+        return QPageSize(QPageSize::A6);
+    if (n == QLatin1String("Letter"))
+        return QPageSize(QPageSize::Letter);
+    if (n == QLatin1String("Legal"))
+        return QPageSize(QPageSize::Legal);
+    return QPageSize(s.paperSize(), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+bool paintAll(const ReportDocument &doc, QPagedPaintDevice &device, QPainter &painter, double k,
+              int from, int to)
+{
+    for (int i = from; i <= to; ++i) {
+        if (i > from && !device.newPage())
+            return false;
+        ReportPainter::paintPage(painter, doc, i, k);
+    }
+    return true;
+}
+
+} // namespace
+
+namespace ReportOutput {
+
+QPageLayout pageLayout(const ReportDocument &doc)
+{
+    const ReportPageSetup &s = doc.page;
+    const bool named = s.size != QLatin1String("custom");
+    return QPageLayout(pageSize(s),
+                       named && s.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error)
+{
+    QPdfWriter writer(fileName);
+    writer.setCreator(QStringLiteral("labelprint"));
+    writer.setTitle(doc.page.documentName);
+    writer.setPageLayout(pageLayout(doc));
+    writer.setResolution(720);
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(fileName);
+        return false;
+    }
+    const bool ok = paintAll(doc, writer, painter, writer.resolution() / 25.4, 0,
+                             doc.pageCount() - 1);
+    painter.end();
+    if (!ok && error)
+        *error = QStringLiteral("cannot write %1").arg(fileName);
+    return ok;
+}
+
+bool print(const ReportDocument &doc, QPrinter &printer, QString *error)
+{
+    printer.setDocName(doc.page.documentName);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(doc));
+    int from = 0, to = doc.pageCount() - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = std::max(0, printer.fromPage() - 1);
+        to = std::min(to, (printer.toPage() > 0 ? printer.toPage() : doc.pageCount()) - 1);
+    }
+    if (from > to)
+        return true;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("cannot print to %1").arg(printer.printerName());
+        return false;
+    }
+    const bool ok = paintAll(doc, printer, painter, printer.resolution() / 25.4, from, to);
+    painter.end();
+    if (!ok && error)
+        *error = QStringLiteral("printing to %1 failed").arg(printer.printerName());
+    return ok;
+}
+
+bool print(const ReportDocument &doc, const QString &printerName, QString *error)
+{
+    QString name = printerName.trimmed();
+    if (name.isEmpty() || name == QLatin1String("Default"))
+        name = QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull()) {
+        if (error)
+            *error = name.isEmpty() ? QStringLiteral("no default printer")
+                                    : QStringLiteral("no printer named %1").arg(name);
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(name);
+    return print(doc, printer, error);
+}
+
+} // namespace ReportOutput

@@ -1,0 +1,194 @@
+#include "platform/report/ReportPainter.h"
+
+#include "platform/report/ReportDocument.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+QFont makeFont(const ReportFont &f, double pointSize, double scale)
+{
+    QFont font(f.family.isEmpty() ? QString::fromLatin1(ReportPainter::defaultFamily()) : f.family);
+    font.setPointSizeF(std::max(0.1, pointSize * scale));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+int textFlags(const ReportElement &e)
+{
+    int flags = 0;
+    switch (e.align) {
+    case ReportElement::HAlign::Left: flags |= Qt::AlignLeft; break;
+    case ReportElement::HAlign::Center: flags |= Qt::AlignHCenter; break;
+    case ReportElement::HAlign::Right: flags |= Qt::AlignRight; break;
+    }
+    switch (e.valign) {
+    case ReportElement::VAlign::Top: flags |= Qt::AlignTop; break;
+    case ReportElement::VAlign::Center: flags |= Qt::AlignVCenter; break;
+    case ReportElement::VAlign::Bottom: flags |= Qt::AlignBottom; break;
+    }
+    if (e.wrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+} // namespace
+
+namespace ReportPainter {
+
+const char *defaultFamily()
+{
+    return "DejaVu Sans";
+}
+
+void paintPage(QPainter &p, const ReportDocument &doc, int index, double k)
+{
+    if (index < 0 || index >= doc.pages.size())
+        return;
+    const ReportPage &page = doc.pages.at(index);
+    // Font sizes are points on paper: the device's own resolution turns the
+    // painter's units back into points.
+    const double dpi = p.device() ? p.device()->logicalDpiY() : 72;
+    const double fontScale = k * 25.4 / dpi;
+
+    struct StyleCache {
+        bool ready = false;
+        QFont font;
+        int flags = 0;
+        QPen pen;
+        double barcodeTextSize = -1;
+        QFont barcodeFont;
+    };
+    QVector<StyleCache> styles(doc.styles.size());
+    auto style = [&](int i) -> StyleCache & {
+        StyleCache &s = styles[i];
+        if (!s.ready) {
+            const ReportElement &e = doc.styles.at(i).element;
+            s.font = makeFont(e.font, e.font.size, fontScale);
+            s.flags = textFlags(e);
+            s.pen = QPen(e.lineColor, std::max(0.0, e.lineWidth * k));
+            s.ready = true;
+        }
+        return s;
+    };
+    QVector<QRectF> rects;
+
+    p.save();
+    int currentStyle = -1;
+    for (const ReportItem &it : page.items) {
+        const QRectF r(it.x * k, it.y * k, it.w * k, it.h * k);
+            rects.resize(shape.bars.size());
+            for (int i = 0; i < shape.bars.size(); ++i) {
+                const QRectF &b = shape.bars.at(i);
+                rects[i] = QRectF(r.x() + b.x() * k, r.y() + b.y() * k, b.width() * k, b.height() * k);
+            }
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.drawRects(rects.constData(), int(rects.size()));
+            continue;
+        }
+        const QRectF r(it.x * k, it.y * k, it.w * k, it.h * k);
+        const ReportElement &e = doc.styles.at(it.style).element;
+        switch (it.kind) {
+        case ReportItem::Text:
+        case ReportItem::PageNo:
+        case ReportItem::PageCount:
+        case ReportItem::PageNoOfCount: {
+            StyleCache &s = style(it.style);
+            if (e.background.isValid())
+                p.fillRect(r, e.background);
+            QString text = it.text;
+            if (it.kind == ReportItem::PageNo)
+                text = QString::number(index + 1);
+            else if (it.kind == ReportItem::PageCount)
+                text = QString::number(doc.pageCount());
+            else if (it.kind == ReportItem::PageNoOfCount)
+                text = QStringLiteral("Page %1 of %2").arg(index + 1).arg(doc.pageCount());
+            if (currentStyle != it.style) {
+                p.setFont(s.font);
+                p.setPen(e.font.color);
+                currentStyle = it.style;
+            }
+            p.drawText(r, s.flags, text);
+            if (e.frame > 0) {
+                p.setPen(QPen(Qt::black, e.frame * k));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(r);
+                currentStyle = -1;
+            }
+            break;
+        }
+        case ReportItem::Barcode: {
+            // Bars snap to whole device units with every module the same
+            // width: sharp edges on a printer, short numbers in a PDF.
+            const BarcodeShape &shape = *doc.barcodes.at(it.ref);
+            const double md = std::max(1.0, std::round(shape.module * k));
+            const double unit = md / shape.module; // device units per mm across
+            const double x0 = std::round(r.x()), y0 = std::round(r.y());
+            rects.resize(shape.bars.size());
+            for (int i = 0; i < shape.bars.size(); ++i) {
+                const QRectF &b = shape.bars.at(i);
+                const double x = x0 + std::round(b.x() / shape.module) * md;
+                const double w = std::max(1.0, std::round(b.width() / shape.module)) * md;
+                double y, h;
+                if (shape.matrix) {
+                    y = y0 + std::round(b.y() / shape.module) * md;
+                    h = std::max(1.0, std::round(b.height() / shape.module)) * md;
+                } else {
+                    y = std::round(r.y() + b.y() * k);
+                    h = std::round(r.y() + b.bottom() * k) - y;
+                }
+                rects[i] = QRectF(x, y, w, h);
+            }
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.drawRects(rects.constData(), int(rects.size()));
+            currentStyle = -1;
+            if (!shape.texts.isEmpty()) {
+                p.setPen(Qt::black);
+                StyleCache &s = styles[it.style];
+                for (const BarcodeShape::Text &t : shape.texts) {
+                    if (t.size != s.barcodeTextSize) {
+                        // em size in mm to points on paper
+                        s.barcodeFont = makeFont(e.font, t.size * 72 / 25.4, fontScale);
+                        s.barcodeTextSize = t.size;
+                    }
+                    p.setFont(s.barcodeFont);
+                    p.drawText(QPointF(x0 + t.pos.x() * unit, r.y() + t.pos.y() * k), t.text);
+                }
+            }
+            break;
+        }
+        case ReportItem::Image:
+            p.drawImage(r, doc.images.at(it.ref));
+            if (e.frame > 0) {
+                p.setPen(QPen(Qt::black, e.frame * k));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(r);
+                currentStyle = -1;
+            }
+            break;
+        case ReportItem::Line:
+            p.setPen(style(it.style).pen);
+            p.drawLine(r.topLeft(), r.bottomRight());
+            currentStyle = -1;
+            break;
+        case ReportItem::Rect:
+            p.setPen(e.lineWidth > 0 ? style(it.style).pen : QPen(Qt::NoPen));
+            p.setBrush(e.fill.isValid() ? QBrush(e.fill) : QBrush(Qt::NoBrush));
+            p.drawRect(r);
+            currentStyle = -1;
+            break;
+        }
+    }
+    p.restore();
+}
+
+} // namespace ReportPainter

@@ -1,0 +1,17 @@
+#pragma once
+
+class QPainter;
+struct ReportDocument;
+
+// The one page painter of the report engine: preview, printer and PDF all
+// come through here.
+namespace ReportPainter {
+
+// Paints page `index` (0-based) of `doc` with the paper's top-left corner at
+// the painter's origin, `unitsPerMm` painter units to the millimetre.
+void paintPage(QPainter &painter, const ReportDocument &doc, int index, double unitsPerMm);
+
+// The engine's default font family.
+const char *defaultFamily();
+
+} // namespace ReportPainter
