@@ -84,17 +84,6 @@ void paintPage(QPainter &p, const ReportDocument &doc, int index, double k)
     int currentStyle = -1;
     for (const ReportItem &it : page.items) {
         const QRectF r(it.x * k, it.y * k, it.w * k, it.h * k);
-            rects.resize(shape.bars.size());
-            for (int i = 0; i < shape.bars.size(); ++i) {
-                const QRectF &b = shape.bars.at(i);
-                rects[i] = QRectF(r.x() + b.x() * k, r.y() + b.y() * k, b.width() * k, b.height() * k);
-            }
-            p.setPen(Qt::NoPen);
-            p.setBrush(Qt::black);
-            p.drawRects(rects.constData(), int(rects.size()));
-            continue;
-        }
-        const QRectF r(it.x * k, it.y * k, it.w * k, it.h * k);
         const ReportElement &e = doc.styles.at(it.style).element;
         switch (it.kind) {
         case ReportItem::Text:
