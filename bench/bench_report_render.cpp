@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -90,6 +92,9 @@ int main(int argc, char *argv[])
                      units > 1 ? incl / units : 0.0, QStringLiteral("N"), QStringLiteral("N"), 0.0,
                      QStringLiteral("Y"), title, 0.0, image, QByteArray()});
     }
+
+    // A running program has its font database loaded long before it prints.
+    QFontMetricsF(QFont(QStringLiteral("DejaVu Sans"))).height();
 
     QElapsedTimer timer;
     timer.start();

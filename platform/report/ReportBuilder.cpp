@@ -84,6 +84,14 @@ public:
         m_script->noteScripts(allScripts());
         m_content = m_layout.page.contentRect();
         prepareAll();
+        // Pipelines other than the master stand on their first record (or
+        // read as empty texts) until child rows move them.
+        names.removeDuplicates();
+        for (const QString &name : names)
+            if (name != m_layout.master) {
+                m_rows[name] = 0;
+                m_script->bindRow(name, m_pipelines.value(name), 0);
+            }
 
         m_master = m_pipelines.value(m_layout.master);
         const int rows = m_master ? m_master->rowCount() : 0;

@@ -1,0 +1,486 @@
+#include "platform/machine/Clock.h"
+#include "platform/report/RecordSource.h"
+#include "platform/report/ReportBuilder.h"
+#include "platform/report/ReportFunctions.h"
+#include "platform/report/ReportLayout.h"
+#include "tests/support/TestSupport.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QtTest>
+
+#include <stdexcept>
+
+namespace {
+
+ReportLayout layoutOf(const QByteArray &bands, const QByteArray &extra = QByteArray())
+{
+    const QByteArray json = R"({"format":"lvq-report/1","name":"T","page":{"size":[100,100],"margins":[0,0,0,0]},)"
+                            + extra + R"("bands":)" + bands + "}";
+    return ReportFormat::parse(json, QStringLiteral("T"));
+}
+
+// Texts of the items drawn for one element, page by page.
+QStringList texts(const ReportDocument &doc, const QString &where)
+{
+    QStringList out;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const ReportItem &it : doc.itemsOf(p, where))
+            out << it.text;
+    return out;
+}
+
+QString ean13(int n)
+{
+    QString d = QStringLiteral("600%1").arg(n, 9, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += d.at(i).digitValue() * (i % 2 ? 3 : 1);
+    return d + QString::number((10 - sum % 10) % 10);
+}
+
+const QStringList kLabelFields = {
+    "RecID", "StockCode", "LinkCode", "PrintCode", "Description1", "Description3", "Excl01",
+    "Incl01", "Excl02", "Incl02", "FromDate", "ToDate", "Units", "PackSize", "LabelCnt",
+    "Barcode", "BinLocation", "SuppCode", "CostCode", "MinBuy", "PromoCode", "PromoDesc",
+    "PrintDate", "Status", "DCItem", "UnitPrice", "Express", "TileItem", "SQMBox", "ShowDate",
+    "Title", "AvgSalesQty", "ImageSmall", "ImageLarge"};
+
+QByteArray pngBytes()
+{
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return png;
+}
+
+// Rows of the label table as the print run writes them.
+void fillLabels(MemoryRecordSource &src, int n, const QByteArray &image = QByteArray())
+{
+    src.setFields(kLabelFields);
+    for (int i = 0; i < n; ++i) {
+        const QString code = QStringLiteral("STK%1").arg(i, 4, 10, QLatin1Char('0'));
+        const int units = i % 2 ? 4 : 1;
+        src.addRow({i + 1, code, QString(), code, QStringLiteral("Item %1").arg(i), QString(),
+                    8.7, 10.0 + i, 0.0, 0.0, "2026/03/01", "2026/03/31", units, "500g", 1,
+                    ean13(i), "A1", "", "", 1, "", "", "2026/03/05", "A", "N",
+                    units > 1 ? (10.0 + i) / units : 0.0, "N", "N", 0.0, i % 3 ? "N" : "Y",
+                    QString(), 0.0, image.isEmpty() ? QVariant() : QVariant(QByteArray(image)),
+                    QVariant()});
+    }
+}
+
+} // namespace
+
+class tst_ReportBuilder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(14, 30, 0)));
+        ReportFunctions::clear();
+    }
+    void cleanup() { Clock::reset(); }
+
+    void shelfSheet_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("lastPageLabels");
+        QTest::newRow("one") << 1 << 1 << 1;
+        QTest::newRow("a full sheet") << 24 << 1 << 24;
+        QTest::newRow("one over") << 25 << 2 << 1;
+        QTest::newRow("three sheets") << 72 << 3 << 24;
+    }
+
+    void shelfSheet()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        QFETCH(int, lastPageLabels);
+        const ReportLayout l =
+            ReportFormat::parseFile(TestSupport::sourcePath(QStringLiteral("db/reports/LBLSHELF.json")));
+        MemoryRecordSource src;
+        fillLabels(src, rows, pngBytes());
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QCOMPARE(doc->pageCount(), pages);
+        QCOMPARE(doc->passes, 1);
+        QVERIFY2(doc->warnings.isEmpty(), qPrintable(doc->warnings.join('\n')));
+        const QString barcode = QStringLiteral("bands.detail.elements[4]");
+        QCOMPARE(doc->itemsOf(0, barcode).size(), std::min(rows, 24));
+        QCOMPARE(doc->itemsOf(pages - 1, barcode).size(), lastPageLabels);
+        // one image for all rows: the same picture is stored once
+        QCOMPARE(doc->images.size(), 1);
+    }
+
+    void shelfLabelRectangles()
+    {
+        const ReportLayout l =
+            ReportFormat::parseFile(TestSupport::sourcePath(QStringLiteral("db/reports/LBLSHELF.json")));
+        MemoryRecordSource src;
+        fillLabels(src, 24);
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        const auto bars = doc->itemsOf(0, QStringLiteral("bands.detail.elements[4]"));
+        QCOMPARE(bars.size(), 24);
+        for (int i = 0; i < 24; ++i) {
+            // across then down: 3 columns of 70 mm, rows of 36 mm under a 4.5 mm margin
+            const QRectF expected((i % 3) * 70 + 2, 4.5 + (i / 3) * 36 + 24, 36, 11);
+            QVERIFY2(qFuzzyCompare(bars.at(i).rect().x() + 1, expected.x() + 1)
+                         && qFuzzyCompare(float(bars.at(i).rect().y()), float(expected.y()))
+                         && qFuzzyCompare(bars.at(i).rect().width(), expected.width()),
+                     qPrintable(QStringLiteral("label %1").arg(i)));
+        }
+        // prices through the display format; unit price only where Units > 1
+        const QStringList prices = texts(*doc, QStringLiteral("bands.detail.elements[2]"));
+        QCOMPARE(prices.first(), QStringLiteral("R 10.00"));
+        QCOMPARE(prices.at(1), QStringLiteral("R 11.00"));
+        const QStringList unit = texts(*doc, QStringLiteral("bands.detail.elements[3]"));
+        QCOMPARE(unit.size(), 12);
+        QCOMPARE(unit.first(), QStringLiteral("R 2.75 / unit"));
+        // print date only where ShowDate is Y (rows 0, 3, 6 ...)
+        QCOMPARE(texts(*doc, QStringLiteral("bands.detail.elements[7]")).size(), 8);
+        // an empty title prints nothing
+        QVERIFY(texts(*doc, QStringLiteral("bands.detail.elements[0]")).isEmpty());
+    }
+
+    void fillOrder_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QList<QPointF>>("cells");
+        // 3 columns of 30 mm, rows of 40 mm on a 100 mm page: 2 rows a page
+        QTest::newRow("across") << "across"
+                                << QList<QPointF>{{0, 0}, {30, 0}, {60, 0}, {0, 40}, {30, 40}, {60, 40}, {0, 0}};
+        QTest::newRow("down") << "down"
+                              << QList<QPointF>{{0, 0}, {0, 40}, {30, 0}, {30, 40}, {60, 0}, {60, 40}, {0, 0}};
+    }
+
+    void fillOrder()
+    {
+        QFETCH(QString, order);
+        QFETCH(QList<QPointF>, cells);
+        const ReportLayout l = layoutOf(
+            R"({"detail":{"height":40,"columns":{"count":3,"width":30,"order":")" + order.toLatin1()
+            + R"("},"elements":[{"type":"field","x":0,"y":0,"w":30,"h":5,"field":"SQL01.N"}]}})");
+        MemoryRecordSource src({QStringLiteral("N")});
+        for (int i = 0; i < cells.size(); ++i)
+            src.addRow({i});
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QCOMPARE(doc->pageCount(), 2);
+        QList<QPointF> got;
+        QStringList order_;
+        for (int p = 0; p < 2; ++p)
+            for (const ReportItem &it : doc->itemsOf(p, QStringLiteral("bands.detail.elements[0]"))) {
+                got << QPointF(it.x, it.y);
+                order_ << it.text;
+            }
+        QCOMPARE(order_, QStringList({"0", "1", "2", "3", "4", "5", "6"}));
+        QCOMPARE(got, cells);
+    }
+
+    void childRowsFollowTheirMaster()
+    {
+        const ReportLayout l = layoutOf(
+            R"({"detail":{"height":10,"elements":[{"type":"field","x":0,"y":0,"w":50,"h":5,"field":"SQL01.Code"}]}})",
+            R"("children":[{"pipeline":"SQL02","link":{"StockCode":"Code"},
+                 "header":{"height":4,"elements":[{"type":"label","x":0,"y":0,"w":20,"h":4,"text":"Serials"}]},
+                 "detail":{"height":5,"elements":[{"type":"expr","x":5,"y":0,"w":40,"h":5,"expr":"SQL02.StockCode + ':' + SQL02.Serial + ' of ' + SQL01.Code"}]}}],)");
+        MemoryRecordSource master({QStringLiteral("Code")});
+        master.addRow({"A"});
+        master.addRow({"B"});
+        master.addRow({"C"});
+        MemoryRecordSource child({QStringLiteral("StockCode"), QStringLiteral("Serial")});
+        child.addRow({"C", "c1"});
+        child.addRow({"a ", "a1"}); // compared as the server does: no case, no trailing blanks
+        child.addRow({"A", "a2"});
+        const auto doc = ReportBuilder::build(
+            l, {{QStringLiteral("SQL01"), &master}, {QStringLiteral("SQL02"), &child}});
+        QCOMPARE(texts(*doc, QStringLiteral("children[0].detail.elements[0]")),
+                 QStringList({"a :a1 of A", "A:a2 of A", "C:c1 of C"}));
+        // B has no rows: no header either
+        QCOMPARE(texts(*doc, QStringLiteral("children[0].header.elements[0]")).size(), 2);
+        const auto lines = doc->itemsOf(0, QStringLiteral("children[0].detail.elements[0]"));
+        const auto masters = doc->itemsOf(0, QStringLiteral("bands.detail.elements[0]"));
+        // A at 0, header at 10, its rows at 14 and 19, then B at 24, C at 34, header 44, row 48
+        QCOMPARE(masters.at(1).y, 24.0f);
+        QCOMPARE(lines.at(0).y, 14.0f);
+        QCOMPARE(lines.at(1).y, 19.0f);
+        QCOMPARE(lines.at(2).y, 48.0f);
+    }
+
+    void childHeaderRepeatsOnANewPage()
+    {
+        const ReportLayout l = layoutOf(
+            R"({"detail":{"height":10,"elements":[]}})",
+            R"("children":[{"pipeline":"SQL02",
+                 "header":{"height":10,"elements":[{"type":"label","x":0,"y":0,"w":20,"h":4,"text":"Head"}]},
+                 "detail":{"height":20,"elements":[{"type":"field","x":0,"y":0,"w":40,"h":5,"field":"SQL02.N"}]}}],)");
+        MemoryRecordSource master({QStringLiteral("Code")});
+        master.addRow({"A"});
+        MemoryRecordSource child({QStringLiteral("N")});
+        for (int i = 0; i < 6; ++i)
+            child.addRow({i});
+        const auto doc = ReportBuilder::build(
+            l, {{QStringLiteral("SQL01"), &master}, {QStringLiteral("SQL02"), &child}});
+        // page 1: master 10 + head 10 + 4 rows of 20; page 2: head + 2 rows
+        QCOMPARE(doc->pageCount(), 2);
+        QCOMPARE(doc->itemsOf(1, QStringLiteral("children[0].header.elements[0]")).size(), 1);
+        QCOMPARE(doc->itemsOf(1, QStringLiteral("children[0].detail.elements[0]")).first().y, 10.0f);
+    }
+
+    void groupBreaks()
+    {
+        const ReportLayout l = layoutOf(
+            R"({"detail":{"height":5,"onPrint":"vars.total += SQL01.Qty;","elements":[{"type":"field","x":0,"y":0,"w":20,"h":5,"field":"SQL01.Item"}]},
+                "summary":{"height":5,"elements":[{"type":"expr","x":0,"y":0,"w":20,"h":5,"expr":"'All ' + vars.grand"}]}})",
+            R"("variables":[{"name":"total","initial":"0","reset":"group:Dept"},{"name":"grand","initial":"0"}],
+               "groups":[{"name":"Dept","by":"SQL01.Dept",
+                 "header":{"height":6,"elements":[{"type":"expr","x":0,"y":0,"w":40,"h":5,"expr":"'Dept ' + SQL01.Dept"}]},
+                 "footer":{"height":6,"onPrint":"vars.grand += vars.total;","elements":[{"type":"expr","x":0,"y":0,"w":40,"h":5,"expr":"SQL01.Dept + ' total ' + vars.total"}]}}],)");
+        MemoryRecordSource src({QStringLiteral("Dept"), QStringLiteral("Item"), QStringLiteral("Qty")});
+        src.addRow({"D1", "a", 1});
+        src.addRow({"D1", "b", 2});
+        src.addRow({"D2", "c", 4});
+        src.addRow({"D3", "d", 8});
+        src.addRow({"D3", "e", 16});
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QCOMPARE(texts(*doc, QStringLiteral("groups[0].header.elements[0]")),
+                 QStringList({"Dept D1", "Dept D2", "Dept D3"}));
+        QCOMPARE(texts(*doc, QStringLiteral("groups[0].footer.elements[0]")),
+                 QStringList({"D1 total 3", "D2 total 4", "D3 total 24"}));
+        QCOMPARE(texts(*doc, QStringLiteral("bands.summary.elements[0]")), QStringList({"All 31"}));
+        // header, 2 rows, footer, header ...: the second header starts at 6+10+6
+        QCOMPARE(doc->itemsOf(0, QStringLiteral("groups[0].header.elements[0]")).at(1).y, 22.0f);
+    }
+
+    void groupStartsANewPage()
+    {
+        const ReportLayout l = layoutOf(
+            R"({"detail":{"height":5,"elements":[{"type":"field","x":0,"y":0,"w":20,"h":5,"field":"SQL01.Dept"}]}})",
+            R"J("groups":[{"name":"Dept","by":"SQL01.Dept.toUpperCase()","newPage":true}],)J");
+        MemoryRecordSource src({QStringLiteral("Dept")});
+        for (const char *d : {"a", "A", "b", "c", "C"})
+            src.addRow({d});
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QCOMPARE(doc->pageCount(), 3);
+        QCOMPARE(doc->itemsOf(2, QStringLiteral("bands.detail.elements[0]")).size(), 2);
+    }
+
+    void pageCountInTwoPasses()
+    {
+        const ReportLayout l = layoutOf(
+            R"({"pageHeader":{"height":10,"elements":[{"type":"expr","x":0,"y":0,"w":50,"h":5,"expr":"'Page ' + page.no + ' of ' + page.count"}]},
+                "detail":{"height":30,"elements":[]},
+                "pageFooter":{"height":10,"elements":[{"type":"system","x":0,"y":0,"w":50,"h":5,"what":"pageNoOfCount"},
+                                                      {"type":"system","x":50,"y":0,"w":50,"h":5,"what":"date"}]}})");
+        MemoryRecordSource src({QStringLiteral("N")});
+        for (int i = 0; i < 7; ++i)
+            src.addRow({i});
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        // 80 mm between header and footer: 2 rows a page
+        QCOMPARE(doc->pageCount(), 4);
+        QCOMPARE(doc->passes, 2);
+        QCOMPARE(texts(*doc, QStringLiteral("bands.pageHeader.elements[0]")),
+                 QStringList({"Page 1 of 4", "Page 2 of 4", "Page 3 of 4", "Page 4 of 4"}));
+        const auto footer = doc->itemsOf(3, QStringLiteral("bands.pageFooter.elements[0]"));
+        QCOMPARE(footer.size(), 1);
+        QCOMPARE(footer.first().kind, ReportItem::PageNoOfCount);
+        QCOMPARE(footer.first().y, 90.0f);
+        QCOMPARE(texts(*doc, QStringLiteral("bands.pageFooter.elements[1]")).first(),
+                 QStringLiteral("2026/03/05"));
+    }
+
+    void onePassWithoutPageCount()
+    {
+        const ReportLayout l = layoutOf(
+            R"({"detail":{"height":30,"elements":[{"type":"expr","x":0,"y":0,"w":50,"h":5,"expr":"'p' + page.no"}]}})");
+        MemoryRecordSource src({QStringLiteral("N")});
+        for (int i = 0; i < 4; ++i)
+            src.addRow({i});
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QCOMPARE(doc->passes, 1);
+        QCOMPARE(texts(*doc, QStringLiteral("bands.detail.elements[0]")),
+                 QStringList({"p1", "p1", "p1", "p2"}));
+    }
+
+    void expressions_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("field alone") << "SQL01.Name" << "" << "O'Brien";
+        QTest::newRow("number field formatted") << "SQL01.Price" << "R #,0.00" << "R 1 234.50";
+        QTest::newRow("arithmetic") << "SQL01.Price * 2" << "0.00" << "2469.00";
+        QTest::newRow("fmt helper") << "'R ' + fmt(SQL01.Price / 3, ',0.00')" << "" << "R 411.50";
+        QTest::newRow("text methods") << "SQL01.Name.toUpperCase().trim()" << "" << "O'BRIEN";
+        QTest::newRow("missing field") << "SQL01.Nothing" << "" << "";
+        QTest::newRow("missing field in script") << "'[' + SQL01.Nothing + ']'" << "" << "[]";
+        QTest::newRow("missing pipeline") << "'[' + SQL04.Name + ']'" << "" << "[]";
+        QTest::newRow("null reads empty") << "'[' + SQL01.Empty + ']'" << "" << "[]";
+        QTest::newRow("whole number") << "SQL01.Units" << "" << "4";
+        QTest::newRow("print start") << "fmt(now, 'yyyy/MM/dd HH:mm')" << "" << "2026/03/05 14:30";
+        QTest::newRow("conditional") << "SQL01.Units > 1 ? 'multi' : 'single'" << "" << "multi";
+    }
+
+    void expressions()
+    {
+        QFETCH(QString, expr);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        ReportLayout l = layoutOf(R"({"detail":{"height":5,"elements":[{"type":"expr","x":0,"y":0,"w":50,"h":5,"expr":"x"}]}})");
+        l.detail.elements[0].expr = expr;
+        l.detail.elements[0].format = format;
+        MemoryRecordSource src({"Name", "Price", "Units", "Empty"});
+        src.addRow({QStringLiteral(" O'Brien"), 1234.5, 4, QVariant()});
+        src.setFields({"Name", "Price", "Units", "Empty"});
+        MemoryRecordSource fixed({"Name", "Price", "Units", "Empty"});
+        fixed.addRow({QStringLiteral("O'Brien"), 1234.5, 4, QVariant()});
+        const auto doc = ReportBuilder::build(
+            l, {{QStringLiteral("SQL01"), expr.contains("trim") ? &src : &fixed}});
+        const QStringList got = texts(*doc, QStringLiteral("bands.detail.elements[0]"));
+        QCOMPARE(got.value(0), text);
+    }
+
+    void visibility()
+    {
+        const ReportLayout l = layoutOf(
+            R"({"detail":{"height":5,"visible":"SQL01.N !== 2","elements":[
+                 {"type":"field","x":0,"y":0,"w":10,"h":5,"field":"SQL01.N","visible":"SQL01.N % 2 === 0"},
+                 {"type":"label","x":10,"y":0,"w":10,"h":5,"text":"row"}]}})");
+        MemoryRecordSource src({QStringLiteral("N")});
+        for (int i = 0; i < 5; ++i)
+            src.addRow({i});
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QCOMPARE(texts(*doc, QStringLiteral("bands.detail.elements[0]")), QStringList({"0", "4"}));
+        const auto rows = doc->itemsOf(0, QStringLiteral("bands.detail.elements[1]"));
+        QCOMPARE(rows.size(), 4);
+        // a hidden band takes no room
+        QCOMPARE(rows.at(2).y, 10.0f);
+    }
+
+    void registeredFunctions()
+    {
+        ReportFunctions::registerFunction(
+            QStringLiteral("CompanyName"), QStringLiteral("function CompanyName :String;"), true,
+            QStringLiteral("Lumivar Functions"),
+            [](const QVariantList &) { return QVariant(QStringLiteral("01 - Demo Stores")); });
+        ReportFunctions::registerFunction(
+            QStringLiteral("WHName"),
+            QStringLiteral("function WHName(aCompany: String; aBranch: String; aWH: String): string;"),
+            true, QStringLiteral("Lumivar Functions"), [](const QVariantList &a) {
+                return QVariant(QStringLiteral("%1/%2/%3").arg(a.value(0).toString(),
+                                                                a.value(1).toString(),
+                                                                a.value(2).toString()));
+            });
+        ReportFunctions::registerJsFunction(
+            QStringLiteral("Twice"), QStringLiteral("function Twice(a: Double): Double;"), true,
+            QStringLiteral("Lumivar Functions"),
+            [](const QJSValueList &a) { return QJSValue(a.value(0).toNumber() * 2); });
+        ReportFunctions::registerFunction(
+            QStringLiteral("UserName"), QStringLiteral("function UserName :String;"), false,
+            QStringLiteral("Lumivar Functions"),
+            [](const QVariantList &) { return QVariant(QStringLiteral("old")); });
+        ReportFunctions::registerFunction(
+            QStringLiteral("UserName"), QStringLiteral("function UserName :String;"), false,
+            QStringLiteral("Lumivar Functions"),
+            [](const QVariantList &) { return QVariant(QStringLiteral("[U1] - Ann")); });
+
+        const QList<ReportFunction> all = ReportFunctions::registered();
+        QCOMPARE(all.size(), 5);
+        QCOMPARE(all.at(3).name, all.at(4).name);
+        QCOMPARE(all.at(1).signature,
+                 QStringLiteral("function WHName(aCompany: String; aBranch: String; aWH: String): string;"));
+        QCOMPARE(ReportFunctions::find(QStringLiteral("UserName"))->hasParams, false);
+        QCOMPARE(ReportFunctions::find(QStringLiteral("Twice"))->category,
+                 QStringLiteral("Lumivar Functions"));
+
+        const ReportLayout l = layoutOf(
+            R"J({"detail":{"height":5,"elements":[
+                 {"type":"expr","x":0,"y":0,"w":50,"h":5,"expr":"CompanyName() + ' | ' + UserName()"},
+                 {"type":"expr","x":0,"y":0,"w":50,"h":5,"expr":"WHName('01', SQL01.Branch, '')"},
+                 {"type":"expr","x":0,"y":0,"w":50,"h":5,"expr":"Twice(SQL01.Qty) + 1"}]}})J");
+        MemoryRecordSource src({QStringLiteral("Branch"), QStringLiteral("Qty")});
+        src.addRow({"B2", 2.5});
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QCOMPARE(texts(*doc, QStringLiteral("bands.detail.elements[0]")),
+                 QStringList({"01 - Demo Stores | [U1] - Ann"}));
+        QCOMPARE(texts(*doc, QStringLiteral("bands.detail.elements[1]")), QStringList({"01/B2/"}));
+        QCOMPARE(texts(*doc, QStringLiteral("bands.detail.elements[2]")), QStringList({"6"}));
+    }
+
+    void scriptErrorsStopTheReport_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("syntax") << "SQL01.N +* 2"
+                                << "Report \"T\": bands.detail.elements[1]: SyntaxError";
+        QTest::newRow("run time") << "SQL01.N.nothing.deeper"
+                                  << "Report \"T\": bands.detail.elements[1]: TypeError";
+        QTest::newRow("function throws") << "Fails('x')"
+                                         << "Report \"T\": bands.detail.elements[1]: Error: Fails: amount out of range";
+    }
+
+    void scriptErrorsStopTheReport()
+    {
+        QFETCH(QString, expr);
+        QFETCH(QString, message);
+        ReportFunctions::registerFunction(QStringLiteral("Fails"), QStringLiteral("function Fails(a: String): String;"),
+                                          true, QStringLiteral("Lumivar Functions"),
+                                          [](const QVariantList &) -> QVariant {
+                                              throw std::runtime_error("amount out of range");
+                                          });
+        ReportLayout l = layoutOf(R"({"detail":{"height":5,"elements":[
+            {"type":"label","x":0,"y":0,"w":5,"h":5,"text":"a"},
+            {"type":"expr","x":0,"y":0,"w":50,"h":5,"expr":"x"}]}})");
+        l.detail.elements[1].expr = expr;
+        MemoryRecordSource src({QStringLiteral("N")});
+        src.addRow({1});
+        try {
+            ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+            QFAIL("no error");
+        } catch (const ReportError &e) {
+            QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+        }
+    }
+
+    void noDataGivesOneBlankPage()
+    {
+        const ReportLayout l = layoutOf(
+            R"({"pageHeader":{"height":10,"elements":[{"type":"label","x":0,"y":0,"w":50,"h":5,"text":"Head"}]},
+                "detail":{"height":5,"elements":[{"type":"label","x":0,"y":0,"w":50,"h":5,"text":"x"}]}})");
+        MemoryRecordSource empty({QStringLiteral("N")});
+        for (const RecordSource *src : {static_cast<const RecordSource *>(&empty),
+                                        static_cast<const RecordSource *>(nullptr)}) {
+            ReportBuilder::Pipelines p;
+            if (src)
+                p.insert(QStringLiteral("SQL01"), src);
+            const auto doc = ReportBuilder::build(l, p);
+            QCOMPARE(doc->pageCount(), 1);
+            QVERIFY(doc->pages.first().items.isEmpty());
+        }
+    }
+
+    void badBarcodesAreLeftOutAndNoted()
+    {
+        const ReportLayout l = layoutOf(R"({"detail":{"height":20,"elements":[
+            {"type":"barcode","x":0,"y":0,"w":40,"h":15,"symbology":"EAN13","field":"SQL01.B"}]}})");
+        MemoryRecordSource src({QStringLiteral("B")});
+        src.addRow({ean13(1)});
+        src.addRow({"6001234567891"}); // wrong check digit
+        src.addRow({"12345"});
+        src.addRow({""});
+        src.addRow({ean13(1).left(12)}); // the check digit is worked out
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QCOMPARE(doc->itemsOf(0, QStringLiteral("bands.detail.elements[0]")).size(), 2);
+        QCOMPARE(doc->warnings.size(), 2);
+        QVERIFY(doc->warnings.first().contains("6001234567891"));
+        // the same code twice is encoded once
+        QCOMPARE(doc->barcodes.size(), 2);
+    }
+};
+
+QTEST_MAIN(tst_ReportBuilder)
+#include "tst_ReportBuilder.moc"

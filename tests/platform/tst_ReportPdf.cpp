@@ -1,0 +1,148 @@
+#include "platform/machine/Clock.h"
+#include "platform/report/RecordSource.h"
+#include "platform/report/ReportBuilder.h"
+#include "platform/report/ReportOutput.h"
+#include "tests/support/TestSupport.h"
+
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString ean13(int n)
+{
+    QString d = QStringLiteral("600%1").arg(n * 7919, 9, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += d.at(i).digitValue() * (i % 2 ? 3 : 1);
+    return d + QString::number((10 - sum % 10) % 10);
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// pdfinfo's "Pages:" and "Page size:" lines
+QString pdfInfo(const QString &pdf, const QString &key)
+{
+    for (const QString &line : run(QStringLiteral("pdfinfo"), {pdf}).split('\n'))
+        if (line.startsWith(key + QLatin1Char(':')))
+            return line.mid(key.size() + 1).trimmed();
+    return QString();
+}
+
+std::shared_ptr<ReportDocument> labels(const QString &report, int rows, QStringList *codes)
+{
+    const ReportLayout l = ReportFormat::parseFile(
+        TestSupport::sourcePath(QStringLiteral("db/reports/%1.json").arg(report)));
+    MemoryRecordSource src({"RecID", "StockCode", "LinkCode", "PrintCode", "Description1",
+                            "Description3", "Excl01", "Incl01", "Excl02", "Incl02", "FromDate",
+                            "ToDate", "Units", "PackSize", "LabelCnt", "Barcode", "BinLocation",
+                            "SuppCode", "CostCode", "MinBuy", "PromoCode", "PromoDesc", "PrintDate",
+                            "Status", "DCItem", "UnitPrice", "Express", "TileItem", "SQMBox",
+                            "ShowDate", "Title", "AvgSalesQty", "ImageSmall", "ImageLarge"});
+    for (int i = 0; i < rows; ++i) {
+        const QString code = ean13(i + 1);
+        *codes << code;
+        src.addRow({i + 1, QStringLiteral("STK%1").arg(i), "", QStringLiteral("STK%1").arg(i),
+                    QStringLiteral("Tinned peaches in light syrup %1").arg(i), "", 20.0, 23.0 + i,
+                    18.0, 20.7 + i, "2026/03/01", "2026/03/31", 6, "6 x 410g", 1, code, "B4", "S1",
+                    "", 3, "PR1", "Three for two", "2026/03/05", "A", "N", 3.83, "N", "N", 0.0, "Y",
+                    "SPECIAL", 0.0, QVariant(), QVariant()});
+    }
+    return ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+}
+
+} // namespace
+
+class tst_ReportPdf : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(9, 0))); }
+    void cleanup() { Clock::reset(); }
+
+    void everyBarcodeOfAPageScans_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<QString>("pageSize");
+        QTest::newRow("shelf") << "LBLSHELF" << 25 << 2 << 24 << "595 x 842 pts (A4)";
+        QTest::newRow("promotion") << "LBLPROMO" << 9 << 2 << 8 << "595 x 842 pts (A4)";
+        QTest::newRow("roll") << "LBLROLL" << 2 << 2 << 1 << "164 x 113 pts";
+    }
+
+    void everyBarcodeOfAPageScans()
+    {
+        QFETCH(QString, report);
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        QFETCH(int, perPage);
+        QFETCH(QString, pageSize);
+        for (const char *tool : {"pdftoppm", "zbarimg", "pdfinfo"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+        QTemporaryDir dir;
+        QStringList codes;
+        const auto doc = labels(report, rows, &codes);
+        QCOMPARE(doc->pageCount(), pages);
+        const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+        QString error;
+        QVERIFY2(ReportOutput::writePdf(*doc, pdf, &error), qPrintable(error));
+        QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QString::number(pages));
+        QCOMPARE(pdfInfo(pdf, QStringLiteral("Page size")), pageSize);
+
+        run(QStringLiteral("pdftoppm"), {"-png", "-r", "200", "-f", "1", "-l", "1", pdf,
+                                         dir.filePath(QStringLiteral("page"))});
+        const QStringList png = QDir(dir.path()).entryList({QStringLiteral("page*.png")});
+        QCOMPARE(png.size(), 1);
+        QStringList decoded =
+            run(QStringLiteral("zbarimg"), {"-q", "--raw", dir.filePath(png.first())})
+                .split('\n', Qt::SkipEmptyParts);
+        decoded.sort();
+        QStringList expected = codes.mid(0, perPage);
+        expected.sort();
+        QCOMPARE(decoded, expected);
+    }
+
+    void printsThroughAPrinter()
+    {
+        QTemporaryDir dir;
+        QStringList codes;
+        const auto doc = labels(QStringLiteral("LBLSHELF"), 50, &codes);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+        printer.setOutputFileName(pdf);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        QString error;
+        QVERIFY2(ReportOutput::print(*doc, printer, &error), qPrintable(error));
+        QCOMPARE(printer.docName(), QStringLiteral("Report"));
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            QSKIP("pdfinfo is not installed");
+        QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
+    }
+
+    void unknownPrinterIsAnError()
+    {
+        QStringList codes;
+        const auto doc = labels(QStringLiteral("LBLSHELF"), 1, &codes);
+        QString error;
+        QVERIFY(!ReportOutput::print(*doc, QStringLiteral("no-such-printer-here"), &error));
+        QVERIFY(error.contains(QStringLiteral("no-such-printer-here")));
+    }
+};
+
+QTEST_MAIN(tst_ReportPdf)
+#include "tst_ReportPdf.moc"
