@@ -6,7 +6,7 @@ BUILD=${LVQ_BUILD_DIR:-$ROOT/build}
 
 PACKAGES=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-declarative-dev libqt6sql6-sqlite libqt6sql6-odbc
-  libsqlite3-dev sqlite3 tdsodbc unixodbc-dev libzint-dev libcups2-dev libgl-dev
+  libsqlite3-dev sqlite3 tdsodbc odbcinst unixodbc-dev libzint-dev libcups2-dev libgl-dev
   cups cups-client cups-bsd zbar-tools poppler-utils fonts-dejavu-core)
 
 install_missing() {
@@ -14,12 +14,18 @@ install_missing() {
   for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
   done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+  # The ODBC driver manager finds the SQL Server driver by the name "FreeTDS";
+  # a non-interactive install of tdsodbc does not always register it.
+  if ! odbcinst -q -d -n FreeTDS >/dev/null 2>&1; then
+    $sudo odbcinst -i -d -f /usr/share/tdsodbc/odbcinst.ini
+  fi
 }
 
 build() {

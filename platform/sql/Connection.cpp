@@ -1,0 +1,561 @@
+#include "platform/sql/Connection.h"
+
+#include "platform/sql/ConnectionString.h"
+#include "platform/sql/SqlError.h"
+#include "platform/sql/SqlFunctions.h"
+#include "platform/sql/SqlText.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
+namespace sqlsrv
+{
+
+namespace
+{
+
+QAtomicInt g_serial(0);
+
+const QString kLinkLost = QStringLiteral("Communication link failure");
+
+bool isLinkLost(const QSqlError &e)
+{
+    static const QStringList states{QStringLiteral("08S01"), QStringLiteral("08S02"),
+                                    QStringLiteral("08003"), QStringLiteral("08007")};
+    static const QStringList freeTds{QStringLiteral("20004"), QStringLiteral("20006"),
+                                     QStringLiteral("20047"), QStringLiteral("20017")};
+    const QString code = e.nativeErrorCode();
+    for (const QString &s : states + freeTds)
+        if (code.contains(s))
+            return true;
+    const QString text = e.text();
+    return text.contains(kLinkLost, Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("server failed"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("DBPROCESS is dead"), Qt::CaseInsensitive);
+}
+
+QString serverReason(const QSqlError &e)
+{
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+// ODBC attribute values are enclosed in braces when they hold ';' or braces.
+QString odbcValue(const QString &value)
+{
+    if (!value.contains(u';') && !value.contains(u'{') && !value.contains(u'}') &&
+        value.trimmed() == value)
+        return value;
+    QString v = value;
+    v.replace(QStringLiteral("}"), QStringLiteral("}}"));
+    return u'{' + v + u'}';
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_BLOB: {
+        const int n = sqlite3_column_bytes(stmt, i);
+        const void *p = sqlite3_column_blob(stmt, i);
+        return QVariant(n > 0 ? QByteArray(static_cast<const char *>(p), n) : QByteArray("", 0));
+    }
+    case SQLITE_TEXT:
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                              sqlite3_column_bytes(stmt, i)));
+    default:
+        return QVariant();
+    }
+}
+
+int bindValue(sqlite3_stmt *stmt, int i, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return sqlite3_bind_null(stmt, i);
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(stmt, i, b.constData(), b.size(), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(stmt, i, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, i, v.toDouble());
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        return sqlite3_bind_text(stmt, i, t.constData(), t.size(), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+// The embedded engine's session: the driver's handle and a few prepared
+// statements kept for texts that run again and again with new values.
+struct Connection::Embedded {
+    sqlite3 *db = nullptr;
+    QHash<QString, sqlite3_stmt *> cache;
+    QStringList cacheOrder;
+
+    ~Embedded() { clearCache(); }
+
+    void clearCache()
+    {
+        for (sqlite3_stmt *s : std::as_const(cache))
+            sqlite3_finalize(s);
+        cache.clear();
+        cacheOrder.clear();
+    }
+
+    QString error() const { return serverMessage(QString::fromUtf8(sqlite3_errmsg(db))); }
+
+    void exec(const char *sql)
+    {
+        char *message = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+            sqlite3_free(message);
+            throw SqlError(text);
+        }
+    }
+
+    sqlite3_stmt *prepare(const QString &sql, bool keep)
+    {
+        if (keep) {
+            if (sqlite3_stmt *s = cache.value(sql)) {
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+                return s;
+            }
+        }
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v2(db, utf8.constData(), utf8.size(), &stmt, &tail) != SQLITE_OK) {
+            const QString message = error();
+            sqlite3_finalize(stmt);
+            throw SqlError(message);
+        }
+        if (!stmt)
+            return nullptr; // nothing but blanks and comments
+        if (tail && QString::fromUtf8(tail).trimmed().size() > 0) {
+            sqlite3_finalize(stmt);
+            throw SqlError(QStringLiteral("Incorrect syntax near '%1'.")
+                               .arg(QString::fromUtf8(tail).trimmed().left(30)));
+        }
+        if (keep) {
+            if (cacheOrder.size() >= 32)
+                sqlite3_finalize(cache.take(cacheOrder.takeFirst()));
+            cache.insert(sql, stmt);
+            cacheOrder.append(sql);
+        }
+        return stmt;
+    }
+
+    ResultSet run(const QString &sql, const QHash<QString, ColumnKind> &kinds, const Params &params)
+    {
+        const bool keep = !params.isEmpty();
+        sqlite3_stmt *stmt = prepare(sql, keep);
+        ResultSet result;
+        if (!stmt)
+            return result;
+        const int count = sqlite3_bind_parameter_count(stmt);
+        for (int i = 1; i <= count; ++i) {
+            const char *raw = sqlite3_bind_parameter_name(stmt, i);
+            const QString name = raw ? QString::fromUtf8(raw).mid(1) : QString();
+            QVariant value;
+            for (const Param &p : params)
+                if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+                    value = p.value;
+            const auto kind = kinds.constFind(name.toLower());
+            try {
+                if (kind != kinds.constEnd())
+                    value = coerceValue(value, kind.value());
+            } catch (...) {
+                if (!keep)
+                    sqlite3_finalize(stmt);
+                throw;
+            }
+            bindValue(stmt, i, value);
+        }
+        const int columns = sqlite3_column_count(stmt);
+        result.hasColumns = columns > 0;
+        for (int c = 0; c < columns; ++c)
+            result.names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            QVector<QVariant> row(columns);
+            for (int c = 0; c < columns; ++c)
+                row[c] = columnValue(stmt, c);
+            result.rows.append(row);
+        }
+        const QString message = rc == SQLITE_DONE ? QString() : error();
+        if (keep)
+            sqlite3_reset(stmt);
+        else
+            sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw SqlError(message);
+        result.rowsAffected = columns > 0 ? -1 : sqlite3_changes(db);
+        return result;
+    }
+};
+
+Connection::Connection(const QString &name)
+    : m_name(name),
+      m_dbName(QStringLiteral("lvq-%1-%2").arg(name).arg(g_serial.fetchAndAddRelaxed(1)))
+{
+}
+
+Connection::~Connection()
+{
+    disconnect();
+}
+
+void Connection::connect()
+{
+    if (isConnected())
+        disconnect();
+    const auto pairs = parseConnectionString(m_connectionString);
+    const QString server = connectionValue(pairs, QStringLiteral("Server"));
+    const QString database = connectionValue(pairs, QStringLiteral("Database"));
+    static const QLatin1String embedded("sqlite:");
+    if (server.startsWith(embedded, Qt::CaseInsensitive)) {
+        connectEmbedded(server.mid(embedded.size()), database);
+    } else {
+        connectServer(server, database, connectionValue(pairs, QStringLiteral("User ID")),
+                      connectionValue(pairs, QStringLiteral("Password")),
+                      connectionValue(pairs, QStringLiteral("Connect Timeout")).toInt());
+    }
+    m_dialect.clear();
+    m_dialect.setSessionId(51 + g_serial.fetchAndAddRelaxed(1));
+    if (afterConnect)
+        afterConnect(*this);
+}
+
+void Connection::connectEmbedded(const QString &folder, const QString &database)
+{
+    const QString file = QDir(folder).filePath(database + QStringLiteral(".db"));
+    if (database.isEmpty() || !QFileInfo(file).isFile())
+        throw SqlError(QStringLiteral("Cannot open database \"%1\" requested by the login. The "
+                                      "login failed.")
+                           .arg(database),
+                       SqlError::Kind::Connect);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_dbName);
+    m_db.setDatabaseName(file);
+    if (!m_db.open()) {
+        const QString reason = serverReason(m_db.lastError());
+        dropLink();
+        throw SqlError(reason, SqlError::Kind::Connect);
+    }
+    const QVariant handle = m_db.driver()->handle();
+    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3 *const *>(handle.data())
+                      : nullptr;
+    if (!db || !registerFunctions(db)) {
+        dropLink();
+        throw SqlError(QStringLiteral("The embedded engine refused the server functions."),
+                       SqlError::Kind::Connect);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    m_embedded = std::make_unique<Embedded>();
+    m_embedded->db = db;
+    m_engine = Engine::Embedded;
+}
+
+void Connection::connectServer(const QString &server, const QString &database, const QString &user,
+                               const QString &password, int timeout)
+{
+    QString host = server.trimmed();
+    QString port = QStringLiteral("1433");
+    const int comma = host.indexOf(u',');
+    if (comma >= 0) {
+        port = host.mid(comma + 1).trimmed();
+        host = host.left(comma).trimmed();
+    }
+    const QString odbc =
+        QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5;"
+                       "TDS_Version=7.4")
+            .arg(odbcValue(host), odbcValue(port), odbcValue(database), odbcValue(user),
+                 odbcValue(password));
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_dbName);
+    m_db.setDatabaseName(odbc);
+    if (timeout > 0)
+        m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeout));
+    m_db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!m_db.open()) {
+        const QString reason = serverReason(m_db.lastError());
+        dropLink();
+        throw SqlError(reason, SqlError::Kind::Connect);
+    }
+    m_engine = Engine::SqlServer;
+}
+
+void Connection::dropLink()
+{
+    m_embedded.reset(); // finalises the kept statements before the handle goes
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_dbName);
+    }
+    m_engine = Engine::None;
+    m_inTransaction = false;
+    m_statementsInTransaction = 0;
+    m_dialect.clear();
+}
+
+void Connection::disconnect()
+{
+    dropLink();
+}
+
+bool Connection::isConnected() const
+{
+    return m_engine != Engine::None && m_db.isOpen();
+}
+
+void Connection::lostOutsideStatement(const SqlError &error)
+{
+    dropLink();
+    RetryMode mode = RetryMode::Raise;
+    if (m_localFailover && onConnectionLost)
+        onConnectionLost(*this, LostCause::Other, mode);
+    if (mode != RetryMode::Raise)
+        connect();
+    throw error;
+}
+
+void Connection::startTransaction()
+{
+    if (!isConnected())
+        throw SqlError(QStringLiteral("Not connected"), SqlError::Kind::Usage);
+    if (m_engine == Engine::Embedded) {
+        m_embedded->exec("BEGIN");
+    } else if (!m_db.transaction()) {
+        const QSqlError e = m_db.lastError();
+        if (isLinkLost(e))
+            lostOutsideStatement(SqlError(serverReason(e), SqlError::Kind::ConnectionLost));
+        throw SqlError(serverReason(e));
+    }
+    m_inTransaction = true;
+    m_statementsInTransaction = 0;
+}
+
+void Connection::commit()
+{
+    if (!m_inTransaction || !isConnected())
+        throw SqlError(QStringLiteral("No transaction is open to commit."), SqlError::Kind::Usage);
+    if (m_engine == Engine::Embedded) {
+        m_embedded->exec("COMMIT");
+    } else if (!m_db.commit()) {
+        const QSqlError e = m_db.lastError();
+        if (isLinkLost(e))
+            lostOutsideStatement(SqlError(serverReason(e), SqlError::Kind::ConnectionLost));
+        throw SqlError(serverReason(e));
+    }
+    m_inTransaction = false;
+}
+
+void Connection::rollback()
+{
+    const bool open = m_inTransaction && isConnected();
+    m_inTransaction = false;
+    if (!open)
+        return; // a session that ended took its transaction with it
+    if (m_engine == Engine::Embedded) {
+        if (!sqlite3_get_autocommit(m_embedded->db))
+            m_embedded->exec("ROLLBACK");
+    } else if (!m_db.rollback()) {
+        const QSqlError e = m_db.lastError();
+        if (isLinkLost(e))
+            dropLink();
+        throw SqlError(serverReason(e));
+    }
+}
+
+ResultSet Connection::open(const QString &sql, const Params &params)
+{
+    return run(sql, params, LostCause::Open);
+}
+
+ResultSet Connection::execute(const QString &sql, const Params &params)
+{
+    return run(sql, params, LostCause::Execute);
+}
+
+ResultSet Connection::run(const QString &sql, const Params &params, LostCause cause)
+{
+    if (!isConnected())
+        throw SqlError(QStringLiteral("Not connected"), SqlError::Kind::Usage);
+    // A statement can run again after a reconnect only when nothing before it
+    // in the same transaction would be lost with the old session.
+    const bool wasInTransaction = m_inTransaction;
+    const bool replayable = !m_inTransaction || m_statementsInTransaction == 0;
+    if (m_inTransaction)
+        ++m_statementsInTransaction;
+    try {
+        return runOnce(sql, params);
+    } catch (const SqlError &e) {
+        if (!e.connectionLost())
+            throw;
+        RetryMode mode = RetryMode::Raise;
+        if (m_localFailover && onConnectionLost)
+            onConnectionLost(*this, cause, mode);
+        if (mode == RetryMode::Raise)
+            throw;
+        connect(); // a refused reconnect reaches the caller as its own error
+        if (mode == RetryMode::Reconnect || !replayable)
+            throw;
+        if (wasInTransaction) {
+            startTransaction();
+            ++m_statementsInTransaction;
+        }
+        return runOnce(sql, params);
+    }
+}
+
+ResultSet Connection::runOnce(const QString &sql, const Params &params)
+{
+    if (m_injectedLosses > 0) {
+        --m_injectedLosses;
+        dropLink();
+        throw SqlError(kLinkLost, SqlError::Kind::ConnectionLost);
+    }
+    return m_engine == Engine::Embedded ? runEmbedded(sql, params) : runServer(sql, params);
+}
+
+ResultSet Connection::runEmbedded(const QString &sql, const Params &params)
+{
+    const QStringList statements = splitBatch(sql);
+    // Several statements, or a test and its branch, succeed or fail together.
+    bool own = false;
+    if (!m_inTransaction && statements.size() > 1) {
+        m_embedded->exec("BEGIN");
+        own = true;
+    }
+    ResultSet last;
+    int affected = -1;
+    try {
+        for (const QString &statement : statements) {
+            const Plan plan = m_dialect.translate(statement);
+            if (plan.kind == Plan::Kind::If && !own && !m_inTransaction) {
+                m_embedded->exec("BEGIN");
+                own = true;
+            }
+            const Plan *p = &plan;
+            while (p && p->kind == Plan::Kind::If) {
+                bool holds = false;
+                if (p->test == Plan::Test::Exists) {
+                    holds = !m_embedded->run(p->testSql, {}, {}).rows.isEmpty();
+                } else {
+                    const ResultSet r = m_embedded->run(
+                        QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND "
+                                       "name = %1 COLLATE NOCASE")
+                            .arg(quoteString(p->tempTable)),
+                        {}, {});
+                    holds = !r.rows.isEmpty();
+                }
+                p = (holds != p->negate) ? p->thenPlan.get() : p->elsePlan.get();
+            }
+            if (!p)
+                continue;
+            ResultSet r = m_embedded->run(p->sql, p->paramKinds, params);
+            if (p->creates)
+                m_dialect.tableCreated(*p->creates);
+            if (!p->drops.isEmpty())
+                m_dialect.tableDropped(p->drops);
+            if (r.rowsAffected >= 0)
+                affected = qMax(0, affected) + r.rowsAffected;
+            if (r.hasColumns || !last.hasColumns)
+                last = r;
+        }
+        if (own)
+            m_embedded->exec("COMMIT");
+    } catch (...) {
+        if (own && !sqlite3_get_autocommit(m_embedded->db))
+            sqlite3_exec(m_embedded->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (!last.hasColumns)
+        last.rowsAffected = affected;
+    return last;
+}
+
+ResultSet Connection::runServer(const QString &sql, const Params &params)
+{
+    bool own = false;
+    if (!m_inTransaction && splitBatch(sql).size() > 1) {
+        own = m_db.transaction();
+    }
+    auto fail = [&](const QSqlError &e) {
+        const bool lost = isLinkLost(e);
+        if (own && !lost)
+            m_db.rollback();
+        if (lost)
+            dropLink();
+        throw SqlError(serverReason(e),
+                       lost ? SqlError::Kind::ConnectionLost : SqlError::Kind::Statement);
+    };
+    ResultSet last;
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        bool ok;
+        if (params.isEmpty()) {
+            ok = q.exec(sql);
+        } else {
+            ok = q.prepare(sql);
+            for (const Param &p : params)
+                q.bindValue(u':' + p.name, p.value);
+            ok = ok && q.exec();
+        }
+        if (!ok)
+            fail(q.lastError());
+        // A batch gives one result per statement; a failing later statement
+        // shows only when its result is reached.
+        do {
+            ResultSet r;
+            r.hasColumns = q.isSelect();
+            if (r.hasColumns) {
+                const QSqlRecord rec = q.record();
+                for (int c = 0; c < rec.count(); ++c)
+                    r.names.append(rec.fieldName(c));
+                while (q.next()) {
+                    QVector<QVariant> row(rec.count());
+                    for (int c = 0; c < rec.count(); ++c)
+                        row[c] = q.value(c);
+                    r.rows.append(row);
+                }
+                if (q.lastError().isValid())
+                    fail(q.lastError());
+                last = r;
+            } else if (!last.hasColumns) {
+                last.rowsAffected = q.numRowsAffected();
+            }
+        } while (q.nextResult());
+        if (q.lastError().isValid())
+            fail(q.lastError());
+    }
+    if (own && !m_db.commit())
+        fail(m_db.lastError());
+    return last;
+}
+
+} // namespace sqlsrv

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/sql/Dialect.h"
+#include "platform/sql/SqlError.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+// One database session. The connection string names the server: a server
+// written "sqlite:<folder>" is the embedded engine with the file
+// <folder>/<database>.db; any other server is SQL Server over ODBC (FreeTDS,
+// port 1433 unless written "host,port"). Every statement of a connection runs
+// in its one session, so its #tables stay visible to all of them.
+namespace sqlsrv
+{
+
+enum class Engine { None, Embedded, SqlServer };
+
+// Why a link was found broken, and what the connection should do about it.
+enum class LostCause { Execute, Open, Other };
+enum class RetryMode { Raise, Reconnect, ReconnectExecute };
+
+// Rows of one statement, all fetched.
+struct ResultSet {
+    QStringList names;
+    QVector<QVector<QVariant>> rows;
+    int rowsAffected = -1;
+    bool hasColumns = false;
+};
+
+struct Param {
+    QString name; // without the colon
+    QVariant value;
+};
+using Params = QVector<Param>;
+
+class Connection
+{
+public:
+    explicit Connection(const QString &name = QString());
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    QString name() const { return m_name; }
+
+    // "Server=...;Database=...;User ID=...;Password=...;Connect Timeout=n;"
+    void setConnectionString(const QString &text) { m_connectionString = text; }
+    QString connectionString() const { return m_connectionString; }
+
+    // Local failover: a lost link is offered to onConnectionLost, which may
+    // ask to reconnect (and run the statement again).
+    void setLocalFailover(bool on) { m_localFailover = on; }
+    bool localFailover() const { return m_localFailover; }
+    std::function<void(Connection &, LostCause, RetryMode &)> onConnectionLost;
+    std::function<void(Connection &)> afterConnect;
+
+    // Throws SqlError (Connect) whose message is the server's reason.
+    void connect();
+    void disconnect();
+    bool isConnected() const;
+    Engine engine() const { return m_engine; }
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Runs SQL Server text; a text of several statements (split on ';'
+    // outside quotes) runs in one transaction when none is open. open()
+    // returns the rows of the last statement that gives rows. Both throw
+    // SqlError.
+    ResultSet open(const QString &sql, const Params &params = {});
+    ResultSet execute(const QString &sql, const Params &params = {});
+
+    // The next `times` statements find the link broken, as if the server had
+    // gone away: the session ends (its #tables with it).
+    void injectConnectionLoss(int times = 1) { m_injectedLosses = times; }
+
+    const Dialect &dialect() const { return m_dialect; }
+    QSqlDatabase database() const { return m_db; }
+
+private:
+    struct Embedded;
+
+    ResultSet run(const QString &sql, const Params &params, LostCause cause);
+    ResultSet runOnce(const QString &sql, const Params &params);
+    ResultSet runEmbedded(const QString &sql, const Params &params);
+    ResultSet runServer(const QString &sql, const Params &params);
+    void connectEmbedded(const QString &folder, const QString &database);
+    void connectServer(const QString &server, const QString &database, const QString &user,
+                       const QString &password, int timeout);
+    void dropLink();
+    void lostOutsideStatement(const SqlError &error);
+
+    QString m_name;
+    QString m_dbName; // the QSqlDatabase connection name, unique per object
+    QString m_connectionString;
+    bool m_localFailover = false;
+    Engine m_engine = Engine::None;
+    QSqlDatabase m_db;
+    std::unique_ptr<Embedded> m_embedded;
+    Dialect m_dialect;
+    bool m_inTransaction = false;
+    int m_statementsInTransaction = 0;
+    int m_injectedLosses = 0;
+};
+
+} // namespace sqlsrv

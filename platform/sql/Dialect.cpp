@@ -1,0 +1,1116 @@
+#include "platform/sql/Dialect.h"
+
+#include "platform/sql/SqlError.h"
+#include "platform/sql/SqlText.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace sqlsrv
+{
+
+namespace
+{
+
+// ---- token helpers ------------------------------------------------------
+
+Token word(const QString &text)
+{
+    return Token{TokenKind::Word, text};
+}
+
+Token punct(const QString &text)
+{
+    return Token{TokenKind::Punct, text};
+}
+
+Token space()
+{
+    return Token{TokenKind::Space, QStringLiteral(" ")};
+}
+
+int nextSig(const Tokens &t, int i, int end = -1)
+{
+    if (end < 0)
+        end = t.size();
+    while (i < end && !t[i].isSignificant())
+        ++i;
+    return i;
+}
+
+int prevSig(const Tokens &t, int i)
+{
+    while (i >= 0 && !t[i].isSignificant())
+        --i;
+    return i;
+}
+
+// Index of the ')' that closes the '(' at `open`, or -1.
+int matchingClose(const Tokens &t, int open, int end = -1)
+{
+    if (end < 0)
+        end = t.size();
+    int depth = 0;
+    for (int i = open; i < end; ++i) {
+        if (t[i].isPunct("("))
+            ++depth;
+        else if (t[i].isPunct(")") && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+// Splits [from, to) at top-level commas.
+QVector<QPair<int, int>> splitArgs(const Tokens &t, int from, int to)
+{
+    QVector<QPair<int, int>> out;
+    int depth = 0, start = from;
+    for (int i = from; i < to; ++i) {
+        if (t[i].isPunct("("))
+            ++depth;
+        else if (t[i].isPunct(")"))
+            --depth;
+        else if (depth == 0 && t[i].isPunct(",")) {
+            out.append({start, i});
+            start = i + 1;
+        }
+    }
+    out.append({start, to});
+    return out;
+}
+
+Tokens slice(const Tokens &t, int from, int to)
+{
+    return t.mid(from, to - from);
+}
+
+Tokens trimmed(const Tokens &t)
+{
+    int b = 0, e = t.size();
+    while (b < e && !t[b].isSignificant())
+        ++b;
+    while (e > b && !t[e - 1].isSignificant())
+        --e;
+    return slice(t, b, e);
+}
+
+int significantCount(const Tokens &t)
+{
+    int n = 0;
+    for (const Token &tok : t)
+        n += tok.isSignificant() ? 1 : 0;
+    return n;
+}
+
+bool isTempName(const Token &t)
+{
+    if (t.kind == TokenKind::Word)
+        return t.text.startsWith(u'#');
+    if (t.kind == TokenKind::QuotedId)
+        return identifierName(t).startsWith(u'#');
+    return false;
+}
+
+QString keyOf(const QString &name)
+{
+    return name.toLower();
+}
+
+// ---- rule: [dbo]. / dbo. prefixes, #name tokens, lock hints -----------------
+
+Tokens stripSchema(const Tokens &t)
+{
+    Tokens out;
+    for (int i = 0; i < t.size(); ++i) {
+        const Token &tok = t[i];
+        const bool isDbo =
+            (tok.kind == TokenKind::Word || tok.kind == TokenKind::QuotedId) &&
+            identifierName(tok).compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0;
+        if (isDbo && i + 1 < t.size() && t[i + 1].isPunct(".")) {
+            const int p = prevSig(t, i - 1);
+            if (p < 0 || !t[p].isPunct(".")) {
+                ++i; // the dot
+                continue;
+            }
+        }
+        out.append(tok);
+    }
+    return out;
+}
+
+Tokens bracketTempNames(const Tokens &t)
+{
+    Tokens out = t;
+    for (Token &tok : out) {
+        if (tok.kind == TokenKind::Word && tok.text.startsWith(u'#'))
+            tok = Token{TokenKind::QuotedId, u'[' + tok.text + u']'};
+    }
+    return out;
+}
+
+bool isLockHint(const Token &t)
+{
+    static const QSet<QString> hints{
+        QStringLiteral("NOLOCK"),        QStringLiteral("READUNCOMMITTED"),
+        QStringLiteral("ROWLOCK"),       QStringLiteral("UPDLOCK"),
+        QStringLiteral("HOLDLOCK"),      QStringLiteral("READPAST"),
+        QStringLiteral("TABLOCK"),       QStringLiteral("TABLOCKX"),
+        QStringLiteral("PAGLOCK"),       QStringLiteral("NOWAIT"),
+        QStringLiteral("SERIALIZABLE"),  QStringLiteral("REPEATABLEREAD"),
+        QStringLiteral("READCOMMITTED"), QStringLiteral("XLOCK")};
+    return t.kind == TokenKind::Word && hints.contains(t.text.toUpper());
+}
+
+// The ')' ending a hint list "( NOLOCK [, ...] )" that starts at `open`, or -1.
+int hintListEnd(const Tokens &t, int open)
+{
+    int i = nextSig(t, open + 1);
+    bool any = false;
+    while (i < t.size()) {
+        if (!isLockHint(t[i]))
+            return -1;
+        any = true;
+        i = nextSig(t, i + 1);
+        if (i < t.size() && t[i].isPunct(")"))
+            return any ? i : -1;
+        if (i >= t.size() || !t[i].isPunct(","))
+            return -1;
+        i = nextSig(t, i + 1);
+    }
+    return -1;
+}
+
+Tokens removeLockHints(const Tokens &t)
+{
+    Tokens out;
+    for (int i = 0; i < t.size(); ++i) {
+        if (t[i].isWord("WITH")) {
+            const int open = nextSig(t, i + 1);
+            if (open < t.size() && t[open].isPunct("(")) {
+                const int close = hintListEnd(t, open);
+                if (close > 0) {
+                    i = close;
+                    continue;
+                }
+            }
+        } else if (t[i].isPunct("(")) {
+            const int p = prevSig(t, i - 1);
+            const bool afterName =
+                p >= 0 &&
+                (t[p].kind == TokenKind::QuotedId ||
+                 (t[p].kind == TokenKind::Word && !t[p].isWord("VALUES") && !t[p].isWord("IN")));
+            const int close = afterName ? hintListEnd(t, i) : -1;
+            if (close > 0) {
+                i = close;
+                continue;
+            }
+        }
+        out.append(t[i]);
+    }
+    return out;
+}
+
+// ---- rule: server functions -------------------------------------------------
+
+bool isTextType(const Token &t)
+{
+    static const QSet<QString> types{QStringLiteral("VARCHAR"), QStringLiteral("NVARCHAR"),
+                                     QStringLiteral("CHAR"),    QStringLiteral("NCHAR"),
+                                     QStringLiteral("TEXT"),    QStringLiteral("NTEXT"),
+                                     QStringLiteral("SYSNAME")};
+    return (t.kind == TokenKind::Word || t.kind == TokenKind::QuotedId) &&
+           types.contains(identifierName(t).toUpper());
+}
+
+Tokens rewriteCalls(const Tokens &t, int sessionId)
+{
+    Tokens out;
+    for (int i = 0; i < t.size(); ++i) {
+        const Token &tok = t[i];
+        if (tok.isWord("@@SPID")) {
+            out.append(Token{TokenKind::Number, QString::number(sessionId)});
+            continue;
+        }
+        if (tok.kind != TokenKind::Word) {
+            out.append(tok);
+            continue;
+        }
+        const int open = nextSig(t, i + 1);
+        const bool call = open < t.size() && t[open].isPunct("(");
+        const int close = call ? matchingClose(t, open) : -1;
+        if (close < 0) {
+            out.append(tok);
+            continue;
+        }
+        if (tok.isWord("ISNULL")) {
+            out.append(word(QStringLiteral("IFNULL")));
+            continue;
+        }
+        if (tok.isWord("FORMAT")) {
+            out.append(word(QStringLiteral("mssql_format")));
+            continue;
+        }
+        const auto args = splitArgs(t, open + 1, close);
+        if (tok.isWord("CONVERT") && (args.size() == 2 || args.size() == 3)) {
+            const Tokens type = trimmed(slice(t, args[0].first, args[0].second));
+            if (type.size() == 1 && type[0].isWord("DATETIME")) {
+                out.append(word(QStringLiteral("mssql_datetime")));
+                out.append(punct(QStringLiteral("(")));
+                out += rewriteCalls(trimmed(slice(t, args[1].first, args[1].second)), sessionId);
+                out.append(punct(QStringLiteral(",")));
+                out.append(space());
+                if (args.size() == 3)
+                    out += trimmed(slice(t, args[2].first, args[2].second));
+                else
+                    out.append(Token{TokenKind::Number, QStringLiteral("0")});
+                out.append(punct(QStringLiteral(")")));
+                i = close;
+                continue;
+            }
+        }
+        if (tok.isWord("CAST") && args.size() == 1) {
+            // CAST(expr AS nvarchar(n)): the server writes numbers its own way
+            int as = -1, depth = 0;
+            for (int k = open + 1; k < close; ++k) {
+                if (t[k].isPunct("("))
+                    ++depth;
+                else if (t[k].isPunct(")"))
+                    --depth;
+                else if (depth == 0 && t[k].isWord("AS"))
+                    as = k;
+            }
+            const int type = as > 0 ? nextSig(t, as + 1, close) : -1;
+            if (type > 0 && type < close && isTextType(t[type])) {
+                out.append(word(QStringLiteral("mssql_text")));
+                out.append(punct(QStringLiteral("(")));
+                out += rewriteCalls(trimmed(slice(t, open + 1, as)), sessionId);
+                out.append(punct(QStringLiteral(")")));
+                i = close;
+                continue;
+            }
+        }
+        out.append(tok);
+    }
+    return out;
+}
+
+// ---- rule: string '+' ----------------------------------------------------------
+
+bool isBoundaryWord(const Token &t)
+{
+    static const QSet<QString> words{
+        QStringLiteral("SELECT"),  QStringLiteral("FROM"),    QStringLiteral("WHERE"),
+        QStringLiteral("AND"),     QStringLiteral("OR"),      QStringLiteral("NOT"),
+        QStringLiteral("AS"),      QStringLiteral("ON"),      QStringLiteral("JOIN"),
+        QStringLiteral("INNER"),   QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),
+        QStringLiteral("OUTER"),   QStringLiteral("CROSS"),   QStringLiteral("FULL"),
+        QStringLiteral("GROUP"),   QStringLiteral("BY"),      QStringLiteral("ORDER"),
+        QStringLiteral("HAVING"),  QStringLiteral("CASE"),    QStringLiteral("WHEN"),
+        QStringLiteral("THEN"),    QStringLiteral("ELSE"),    QStringLiteral("END"),
+        QStringLiteral("LIKE"),    QStringLiteral("BETWEEN"), QStringLiteral("IN"),
+        QStringLiteral("IS"),      QStringLiteral("EXISTS"),  QStringLiteral("SET"),
+        QStringLiteral("VALUES"),  QStringLiteral("INTO"),    QStringLiteral("INSERT"),
+        QStringLiteral("UPDATE"),  QStringLiteral("DELETE"),  QStringLiteral("DISTINCT"),
+        QStringLiteral("TOP"),     QStringLiteral("UNION"),   QStringLiteral("ALL"),
+        QStringLiteral("ESCAPE"),  QStringLiteral("ASC"),     QStringLiteral("DESC"),
+        QStringLiteral("LIMIT"),   QStringLiteral("WITH"),    QStringLiteral("IF"),
+        QStringLiteral("CREATE"),  QStringLiteral("TABLE"),   QStringLiteral("DROP"),
+        QStringLiteral("DEFAULT"), QStringLiteral("PRIMARY"), QStringLiteral("KEY"),
+        QStringLiteral("COLLATE"), QStringLiteral("EXCEPT"),  QStringLiteral("INTERSECT"),
+        QStringLiteral("ANY"),     QStringLiteral("SOME"),    QStringLiteral("OFFSET")};
+    return t.kind == TokenKind::Word && words.contains(t.text.toUpper());
+}
+
+bool isBoundaryPunct(const Token &t)
+{
+    static const QSet<QString> ops{QStringLiteral(","),  QStringLiteral("="),  QStringLiteral("<"),
+                                   QStringLiteral(">"),  QStringLiteral("<>"), QStringLiteral("<="),
+                                   QStringLiteral(">="), QStringLiteral("!="), QStringLiteral("!<"),
+                                   QStringLiteral("!>"), QStringLiteral(";")};
+    return t.kind == TokenKind::Punct && ops.contains(t.text);
+}
+
+// One element at a nesting level: a token, or a parenthesised group.
+struct Unit {
+    Tokens tokens;
+    bool group = false;
+    const Token &first() const { return tokens.first(); }
+    bool significant() const { return group || tokens.first().isSignificant(); }
+};
+
+using Units = QVector<Unit>;
+
+bool isOperandEnd(const Unit &u)
+{
+    if (u.group)
+        return true;
+    const Token &t = u.first();
+    switch (t.kind) {
+    case TokenKind::QuotedId:
+    case TokenKind::String:
+    case TokenKind::Number:
+    case TokenKind::Param:
+        return true;
+    case TokenKind::Word:
+        return !isBoundaryWord(t) || t.isWord("END");
+    default:
+        return false;
+    }
+}
+
+Units significantUnits(const Units &units)
+{
+    Units out;
+    for (const Unit &u : units)
+        if (u.significant())
+            out.append(u);
+    return out;
+}
+
+bool isTextTerm(const Units &term)
+{
+    const Units sig = significantUnits(term);
+    if (sig.size() == 1 && !sig[0].group && sig[0].first().kind == TokenKind::String)
+        return true;
+    static const QSet<QString> textFunctions{
+        QStringLiteral("CONCAT"), QStringLiteral("MSSQL_TEXT"), QStringLiteral("MSSQL_FORMAT"),
+        QStringLiteral("UPPER"),  QStringLiteral("LOWER"),      QStringLiteral("LTRIM"),
+        QStringLiteral("RTRIM"),  QStringLiteral("SUBSTRING"),  QStringLiteral("REPLACE")};
+    return sig.size() == 2 && !sig[0].group && sig[1].group &&
+           sig[0].first().kind == TokenKind::Word &&
+           textFunctions.contains(sig[0].first().text.toUpper());
+}
+
+Tokens flatten(const Units &units)
+{
+    Tokens out;
+    for (const Unit &u : units)
+        out += u.tokens;
+    return out;
+}
+
+Tokens termTokens(const Units &term, bool wrap)
+{
+    const Units sig = significantUnits(term);
+    const bool atomic = sig.size() == 1 || (sig.size() == 2 && sig[1].group && !sig[0].group &&
+                                            sig[0].first().kind == TokenKind::Word);
+    Tokens body = trimmed(flatten(term));
+    if (!wrap || atomic)
+        return body;
+    Tokens out{punct(QStringLiteral("("))};
+    out += body;
+    out.append(punct(QStringLiteral(")")));
+    return out;
+}
+
+Tokens rewriteSegment(const Units &seg)
+{
+    // Binary operators: '+' or '-' right after an operand.
+    QVector<int> ops;
+    bool minus = false;
+    int lastSig = -1;
+    for (int i = 0; i < seg.size(); ++i) {
+        if (!seg[i].significant())
+            continue;
+        const Token &t = seg[i].first();
+        if (!seg[i].group && (t.isPunct("+") || t.isPunct("-")) && lastSig >= 0 &&
+            isOperandEnd(seg[lastSig])) {
+            ops.append(i);
+            minus = minus || t.isPunct("-");
+        }
+        lastSig = i;
+    }
+    if (ops.isEmpty() || minus)
+        return flatten(seg);
+
+    QVector<Units> terms;
+    int start = 0;
+    for (int op : ops) {
+        terms.append(seg.mid(start, op - start));
+        start = op + 1;
+    }
+    terms.append(seg.mid(start));
+    bool text = false, allNumbers = true;
+    for (const Units &term : terms) {
+        const Units sig = significantUnits(term);
+        if (sig.isEmpty())
+            return flatten(seg); // an operand this rule cannot see: leave it to the engine
+        text = text || isTextTerm(term);
+        allNumbers = allNumbers && sig.size() == 1 && !sig[0].group &&
+                     sig[0].first().kind == TokenKind::Number;
+    }
+    if (allNumbers)
+        return flatten(seg);
+
+    // Keep the blanks around the chain where they were.
+    Tokens lead, trail;
+    for (int i = 0; i < seg.size() && !seg[i].significant(); ++i)
+        lead += seg[i].tokens;
+    for (int i = seg.size() - 1; i >= 0 && !seg[i].significant(); --i)
+        trail = seg[i].tokens + trail;
+
+    Tokens out = lead;
+    if (text) {
+        for (int k = 0; k < terms.size(); ++k) {
+            if (k > 0) {
+                out.append(space());
+                out.append(punct(QStringLiteral("||")));
+                out.append(space());
+            }
+            out += termTokens(terms[k], true);
+        }
+    } else {
+        // Types known only when the row is read: let the server's rule decide.
+        Tokens acc = termTokens(terms[0], false);
+        for (int k = 1; k < terms.size(); ++k) {
+            Tokens call{word(QStringLiteral("mssql_add")), punct(QStringLiteral("("))};
+            call += acc;
+            call.append(punct(QStringLiteral(",")));
+            call.append(space());
+            call += termTokens(terms[k], false);
+            call.append(punct(QStringLiteral(")")));
+            acc = call;
+        }
+        out += acc;
+    }
+    out += trail;
+    return out;
+}
+
+Tokens rewritePlus(const Tokens &t, int from, int to)
+{
+    Units units;
+    for (int i = from; i < to; ++i) {
+        if (t[i].isPunct("(")) {
+            int close = matchingClose(t, i, to);
+            if (close < 0)
+                close = to;
+            Unit g;
+            g.group = true;
+            g.tokens.append(t[i]);
+            g.tokens += rewritePlus(t, i + 1, close);
+            if (close < to)
+                g.tokens.append(t[close]);
+            units.append(g);
+            i = close;
+        } else {
+            units.append(Unit{Tokens{t[i]}, false});
+        }
+    }
+    Tokens out;
+    Units seg;
+    for (int i = 0; i < units.size(); ++i) {
+        const Unit &u = units[i];
+        bool boundary = !u.group && (isBoundaryPunct(u.first()) || isBoundaryWord(u.first()));
+        if (boundary && (u.first().isWord("LEFT") || u.first().isWord("RIGHT"))) {
+            int n = i + 1;
+            while (n < units.size() && !units[n].significant())
+                ++n;
+            boundary = !(n < units.size() && units[n].group); // LEFT(...) is a function
+        }
+        if (boundary) {
+            out += rewriteSegment(seg);
+            seg.clear();
+            out += u.tokens;
+        } else {
+            seg.append(u);
+        }
+    }
+    out += rewriteSegment(seg);
+    return out;
+}
+
+// ---- rule: TOP n -> LIMIT n ------------------------------------------------------
+
+bool rewriteOneTop(Tokens &t)
+{
+    // The last SELECT ... TOP in the text: inner queries come before outer ones.
+    for (int s = t.size() - 1; s >= 0; --s) {
+        if (!t[s].isWord("SELECT"))
+            continue;
+        int i = nextSig(t, s + 1);
+        if (i < t.size() && (t[i].isWord("DISTINCT") || t[i].isWord("ALL")))
+            i = nextSig(t, i + 1);
+        if (i >= t.size() || !t[i].isWord("TOP"))
+            continue;
+        const int top = i;
+        int countFrom = nextSig(t, top + 1), countTo = -1, after = -1;
+        if (countFrom < t.size() && t[countFrom].isPunct("(")) {
+            const int close = matchingClose(t, countFrom);
+            if (close < 0)
+                return false;
+            countTo = close + 1;
+            after = close + 1;
+        } else if (countFrom < t.size() && (t[countFrom].kind == TokenKind::Number ||
+                                            t[countFrom].kind == TokenKind::Param)) {
+            countTo = countFrom + 1;
+            after = countFrom + 1;
+        } else {
+            return false;
+        }
+        const int next = nextSig(t, after);
+        if (next < t.size() && (t[next].isWord("PERCENT") || t[next].isWord("WITH")))
+            return false; // no counterpart: the engine refuses TOP
+
+        // The end of this query: the ')' closing its level, or the text's end.
+        int depth = 0, end = t.size();
+        for (int k = s + 1; k < t.size(); ++k) {
+            if (t[k].isPunct("("))
+                ++depth;
+            else if (t[k].isPunct(")")) {
+                if (depth == 0) {
+                    end = k;
+                    break;
+                }
+                --depth;
+            } else if (depth == 0 && (t[k].isWord("UNION") || t[k].isWord("EXCEPT") ||
+                                      t[k].isWord("INTERSECT"))) {
+                return false;
+            }
+        }
+        const Tokens count = slice(t, countFrom, countTo);
+        int insertAt = end;
+        while (insertAt > s && !t[insertAt - 1].isSignificant())
+            --insertAt;
+        Tokens limit{space(), word(QStringLiteral("LIMIT")), space()};
+        limit += count;
+        t = slice(t, 0, insertAt) + limit + slice(t, insertAt, t.size());
+        t.remove(top, after - top);
+        if (top < t.size() && t[top].kind == TokenKind::Space && top > 0 &&
+            t[top - 1].kind == TokenKind::Space)
+            t.remove(top);
+        return true;
+    }
+    return false;
+}
+
+Tokens rewriteTop(Tokens t)
+{
+    while (rewriteOneTop(t)) {
+    }
+    return t;
+}
+
+// ---- rule: CREATE TABLE [dbo].[#name] ---------------------------------------
+
+QString tokenForMessage(const Tokens &t, int i)
+{
+    if (i < 0 || i >= t.size())
+        return QStringLiteral(")");
+    return t[i].text;
+}
+
+std::optional<ColumnKind> kindOfType(const QString &type)
+{
+    const QString u = type.toUpper();
+    static const QSet<QString> text{
+        QStringLiteral("VARCHAR"),         QStringLiteral("NVARCHAR"),  QStringLiteral("CHAR"),
+        QStringLiteral("NCHAR"),           QStringLiteral("TEXT"),      QStringLiteral("NTEXT"),
+        QStringLiteral("SYSNAME"),         QStringLiteral("DATETIME"),  QStringLiteral("DATE"),
+        QStringLiteral("SMALLDATETIME"),   QStringLiteral("DATETIME2"), QStringLiteral("TIME"),
+        QStringLiteral("UNIQUEIDENTIFIER")};
+    static const QSet<QString> integer{QStringLiteral("INT"), QStringLiteral("BIGINT"),
+                                       QStringLiteral("SMALLINT"), QStringLiteral("TINYINT"),
+                                       QStringLiteral("BIT")};
+    static const QSet<QString> money{QStringLiteral("MONEY"), QStringLiteral("SMALLMONEY"),
+                                     QStringLiteral("DECIMAL"), QStringLiteral("NUMERIC")};
+    static const QSet<QString> blob{QStringLiteral("IMAGE"), QStringLiteral("VARBINARY"),
+                                    QStringLiteral("BINARY")};
+    if (text.contains(u))
+        return ColumnKind::Text;
+    if (integer.contains(u))
+        return ColumnKind::Integer;
+    if (u == QLatin1String("FLOAT") || u == QLatin1String("REAL"))
+        return ColumnKind::Float;
+    if (money.contains(u))
+        return ColumnKind::Money;
+    if (blob.contains(u))
+        return ColumnKind::Blob;
+    return std::nullopt;
+}
+
+QString engineType(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Text:
+        return QStringLiteral("TEXT");
+    case ColumnKind::Float:
+    case ColumnKind::Money:
+        return QStringLiteral("REAL");
+    case ColumnKind::Integer:
+        return QStringLiteral("INTEGER");
+    case ColumnKind::Blob:
+        return QStringLiteral("BLOB");
+    case ColumnKind::Identity:
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    }
+    return QString();
+}
+
+QString bracket(const QString &name)
+{
+    QString n = name;
+    n.replace(QStringLiteral("]"), QStringLiteral("]]"));
+    return u'[' + n + u']';
+}
+
+// Translates "CREATE TABLE #name ( columns )"; nullopt when the text is not
+// that shape.
+std::optional<Plan> translateCreateTemp(const Tokens &t)
+{
+    int i = nextSig(t, 0);
+    if (i >= t.size() || !t[i].isWord("CREATE"))
+        return std::nullopt;
+    i = nextSig(t, i + 1);
+    if (i >= t.size() || !t[i].isWord("TABLE"))
+        return std::nullopt;
+    const int nameAt = nextSig(t, i + 1);
+    if (nameAt >= t.size() || !isTempName(t[nameAt]))
+        return std::nullopt;
+    const int open = nextSig(t, nameAt + 1);
+    if (open >= t.size() || !t[open].isPunct("("))
+        return std::nullopt;
+    const int close = matchingClose(t, open);
+    if (close < 0 || nextSig(t, close + 1) < t.size())
+        return std::nullopt;
+
+    TempTable table;
+    table.name = identifierName(t[nameAt]);
+    QStringList defs;
+    const auto parts = splitArgs(t, open + 1, close);
+    for (int c = 0; c < parts.size(); ++c) {
+        const int from = parts[c].first, to = parts[c].second;
+        const int after = to < close ? to : close; // the ',' or ')' after the column
+        const int nameTok = nextSig(t, from, to);
+        if (nameTok >= to)
+            throw SqlError(
+                QStringLiteral("Incorrect syntax near '%1'.").arg(tokenForMessage(t, after)));
+        static const QSet<QString> tableConstraints{
+            QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"), QStringLiteral("UNIQUE"),
+            QStringLiteral("CHECK"), QStringLiteral("FOREIGN")};
+        if (t[nameTok].kind == TokenKind::Word &&
+            tableConstraints.contains(t[nameTok].text.toUpper())) {
+            defs.append(joinTokens(trimmed(slice(t, from, to))));
+            continue;
+        }
+        TempColumn column;
+        column.name = identifierName(t[nameTok]);
+        const int typeTok = nextSig(t, nameTok + 1, to);
+        if (typeTok >= to || t[typeTok].kind != TokenKind::Word)
+            throw SqlError(QStringLiteral("Incorrect syntax near '%1'.")
+                               .arg(tokenForMessage(t, typeTok >= to ? after : typeTok)));
+        const auto kind = kindOfType(t[typeTok].text);
+        if (!kind)
+            throw SqlError(
+                QStringLiteral("Column, parameter, or variable #%1: Cannot find data type %2.")
+                    .arg(c + 1)
+                    .arg(t[typeTok].text));
+        column.kind = *kind;
+        int k = nextSig(t, typeTok + 1, to);
+        if (k < to && t[k].isPunct("(")) {
+            const int argsClose = matchingClose(t, k, to);
+            if (argsClose < 0)
+                throw SqlError(
+                    QStringLiteral("Incorrect syntax near '%1'.").arg(tokenForMessage(t, after)));
+            const int lenTok = nextSig(t, k + 1, argsClose);
+            if (column.kind == ColumnKind::Text && lenTok < argsClose &&
+                t[lenTok].kind == TokenKind::Number)
+                column.length = t[lenTok].text.toInt();
+            k = argsClose + 1;
+        }
+        // Constraints after the type; IDENTITY and COLLATE are ours to set.
+        Tokens rest;
+        for (int r = k; r < to; ++r) {
+            if (t[r].isWord("IDENTITY")) {
+                column.kind = ColumnKind::Identity;
+                const int p = nextSig(t, r + 1, to);
+                if (p < to && t[p].isPunct("(")) {
+                    const int pc = matchingClose(t, p, to);
+                    r = pc < 0 ? to : pc;
+                }
+                continue;
+            }
+            if (t[r].isWord("COLLATE")) {
+                r = nextSig(t, r + 1, to);
+                continue;
+            }
+            rest.append(t[r]);
+        }
+        QString def = bracket(column.name) + u' ' + engineType(column.kind);
+        const QString constraints = joinTokens(trimmed(rest)).simplified();
+        if (!constraints.isEmpty())
+            def += u' ' + constraints;
+        if (column.kind == ColumnKind::Text) {
+            def += QStringLiteral(" COLLATE MSSQL_CI");
+            if (column.length > 0)
+                def += QStringLiteral(" CONSTRAINT %1 CHECK(length(rtrim(%2)) <= %3)")
+                           .arg(bracket(QStringLiteral("mssql_len:") + table.name + u':' +
+                                        column.name),
+                                bracket(column.name))
+                           .arg(column.length);
+        }
+        defs.append(def);
+        table.columns.append(column);
+    }
+    Plan plan;
+    plan.sql = QStringLiteral("CREATE TEMP TABLE %1 (%2)")
+                   .arg(bracket(table.name), defs.join(QStringLiteral(", ")));
+    plan.creates = table;
+    return plan;
+}
+
+// ---- rule: values written into a known #table ---------------------------------
+
+QString literalFor(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::QByteArray:
+        return QStringLiteral("X'%1'").arg(QString::fromLatin1(v.toByteArray().toHex()));
+    default:
+        return quoteString(v.toString());
+    }
+}
+
+void coerceInsert(Tokens &t, const Dialect &dialect, Plan &plan)
+{
+    int i = nextSig(t, 0);
+    if (i >= t.size() || !t[i].isWord("INSERT"))
+        return;
+    i = nextSig(t, i + 1);
+    if (i < t.size() && t[i].isWord("INTO"))
+        i = nextSig(t, i + 1);
+    if (i >= t.size() || !isTempName(t[i]))
+        return;
+    const TempTable *table = dialect.tempTable(identifierName(t[i]));
+    if (!table)
+        return;
+    QVector<const TempColumn *> targets;
+    i = nextSig(t, i + 1);
+    if (i < t.size() && t[i].isPunct("(")) {
+        const int close = matchingClose(t, i);
+        if (close < 0)
+            return;
+        for (const auto &part : splitArgs(t, i + 1, close)) {
+            const Tokens name = trimmed(slice(t, part.first, part.second));
+            targets.append(name.size() == 1 ? table->column(identifierName(name[0])) : nullptr);
+        }
+        i = nextSig(t, close + 1);
+    } else {
+        for (const TempColumn &c : table->columns)
+            if (c.kind != ColumnKind::Identity)
+                targets.append(&c);
+    }
+    if (i >= t.size() || !t[i].isWord("VALUES"))
+        return;
+    i = nextSig(t, i + 1);
+    while (i < t.size() && t[i].isPunct("(")) {
+        const int close = matchingClose(t, i);
+        if (close < 0)
+            return;
+        const auto values = splitArgs(t, i + 1, close);
+        for (int v = 0; v < values.size() && v < targets.size(); ++v) {
+            const TempColumn *col = targets[v];
+            if (!col)
+                continue;
+            const int a = nextSig(t, values[v].first, values[v].second);
+            if (a >= values[v].second || nextSig(t, a + 1, values[v].second) < values[v].second)
+                continue; // an expression: the engine's affinity decides
+            if (t[a].kind == TokenKind::Param) {
+                plan.paramKinds.insert(t[a].text.mid(1).toLower(), col->kind);
+            } else if (t[a].kind == TokenKind::String && col->kind != ColumnKind::Text) {
+                const QVariant value = coerceValue(stringValue(t[a]), col->kind);
+                t[a] = Token{TokenKind::Number, literalFor(value)};
+            }
+        }
+        i = nextSig(t, close + 1);
+        if (i < t.size() && t[i].isPunct(","))
+            i = nextSig(t, i + 1);
+    }
+}
+
+QString droppedTempTable(const Tokens &t)
+{
+    int i = nextSig(t, 0);
+    if (i >= t.size() || !t[i].isWord("DROP"))
+        return QString();
+    i = nextSig(t, i + 1);
+    if (i >= t.size() || !t[i].isWord("TABLE"))
+        return QString();
+    i = nextSig(t, i + 1);
+    if (i < t.size() && t[i].isWord("IF")) {
+        i = nextSig(t, i + 1);
+        i = nextSig(t, i + 1);
+    }
+    if (i < t.size() && (t[i].isWord("temp")) && i + 1 < t.size() && t[i + 1].isPunct("."))
+        i = nextSig(t, i + 2);
+    return i < t.size() && isTempName(t[i]) ? identifierName(t[i]) : QString();
+}
+
+// The statement rules in their order; `t` holds one statement without IF.
+Plan translateSimple(const Tokens &input, const Dialect &dialect)
+{
+    // Most statements need few of the rules: look once, run only those.
+    bool schema = false, temp = false, hint = false, call = false, plus = false, top = false;
+    for (const Token &tok : input) {
+        if (tok.kind == TokenKind::Word) {
+            const QString upper = tok.text.toUpper();
+            schema = schema || upper == QLatin1String("DBO");
+            temp = temp || tok.text.startsWith(u'#');
+            hint = hint || isLockHint(tok);
+            call = call || upper == QLatin1String("ISNULL") || upper == QLatin1String("FORMAT") ||
+                   upper == QLatin1String("CONVERT") || upper == QLatin1String("CAST") ||
+                   upper == QLatin1String("@@SPID");
+            top = top || upper == QLatin1String("TOP");
+        } else if (tok.kind == TokenKind::QuotedId) {
+            schema = schema ||
+                     identifierName(tok).compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0;
+        } else if (tok.kind == TokenKind::Punct) {
+            plus = plus || tok.text == QLatin1String("+");
+        }
+    }
+    Tokens t = schema ? stripSchema(input) : input;
+    if (auto created = translateCreateTemp(t))
+        return *created;
+    Plan plan;
+    if (temp)
+        t = bracketTempNames(t);
+    if (hint)
+        t = removeLockHints(t);
+    if (call)
+        t = rewriteCalls(t, dialect.sessionId());
+    if (plus)
+        t = rewritePlus(t, 0, t.size());
+    if (top)
+        t = rewriteTop(t);
+    coerceInsert(t, dialect, plan);
+    plan.drops = droppedTempTable(t);
+    plan.sql = joinTokens(t);
+    return plan;
+}
+
+// Index of the ELSE that belongs to the IF whose branch starts at `from`.
+int findElse(const Tokens &t, int from)
+{
+    int depth = 0, cases = 0, ifs = 0;
+    for (int i = from; i < t.size(); ++i) {
+        if (t[i].isPunct("("))
+            ++depth;
+        else if (t[i].isPunct(")"))
+            --depth;
+        else if (depth == 0 && t[i].isWord("CASE"))
+            ++cases;
+        else if (depth == 0 && t[i].isWord("END") && cases > 0)
+            --cases;
+        else if (depth == 0 && cases == 0 && t[i].isWord("IF"))
+            ++ifs;
+        else if (depth == 0 && cases == 0 && t[i].isWord("ELSE")) {
+            if (ifs == 0)
+                return i;
+            --ifs;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+const TempColumn *TempTable::column(const QString &columnName) const
+{
+    for (const TempColumn &c : columns)
+        if (c.name.compare(columnName, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+Plan Dialect::translate(const QString &statement) const
+{
+    const auto cached = m_plans.constFind(statement);
+    if (cached != m_plans.constEnd())
+        return cached.value();
+    Plan plan = translateText(statement);
+    if (m_plans.size() >= 512)
+        m_plans.clear();
+    m_plans.insert(statement, plan);
+    return plan;
+}
+
+Plan Dialect::translateText(const QString &statement) const
+{
+    const Tokens t = tokenize(statement);
+    int i = nextSig(t, 0);
+    if (i >= t.size() || !t[i].isWord("IF"))
+        return translateSimple(t, *this);
+
+    Plan plan;
+    plan.kind = Plan::Kind::If;
+    i = nextSig(t, i + 1);
+    int branch = -1;
+    if (i < t.size() && t[i].isWord("NOT")) {
+        plan.negate = true;
+        i = nextSig(t, i + 1);
+    }
+    if (i < t.size() && t[i].isWord("EXISTS")) {
+        const int open = nextSig(t, i + 1);
+        const int close = open < t.size() && t[open].isPunct("(") ? matchingClose(t, open) : -1;
+        if (close < 0)
+            return translateSimple(t, *this);
+        plan.test = Plan::Test::Exists;
+        plan.testSql = translateSimple(slice(t, open + 1, close), *this).sql;
+        branch = close + 1;
+    } else if (!plan.negate && i < t.size() && t[i].isWord("OBJECT_ID")) {
+        const int open = nextSig(t, i + 1);
+        const int close = open < t.size() && t[open].isPunct("(") ? matchingClose(t, open) : -1;
+        const int arg = close > 0 ? nextSig(t, open + 1, close) : -1;
+        if (close < 0 || arg >= close || t[arg].kind != TokenKind::String)
+            return translateSimple(t, *this);
+        static const QRegularExpression tempdb(QStringLiteral("^tempdb\\.(dbo)?\\.(#.+)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const auto m = tempdb.match(stringValue(t[arg]));
+        if (!m.hasMatch())
+            return translateSimple(t, *this);
+        int k = nextSig(t, close + 1);
+        if (k >= t.size() || !t[k].isWord("IS"))
+            return translateSimple(t, *this);
+        k = nextSig(t, k + 1);
+        bool isNotNull = false;
+        if (k < t.size() && t[k].isWord("NOT")) {
+            isNotNull = true;
+            k = nextSig(t, k + 1);
+        }
+        if (k >= t.size() || !t[k].isWord("NULL"))
+            return translateSimple(t, *this);
+        plan.test = Plan::Test::TempTableExists;
+        plan.tempTable = m.captured(2);
+        plan.negate = !isNotNull;
+        branch = k + 1;
+    } else {
+        return translateSimple(t, *this); // not a test this layer knows
+    }
+
+    const int elseAt = findElse(t, branch);
+    const Tokens thenPart = slice(t, branch, elseAt < 0 ? t.size() : elseAt);
+    const QString thenText = joinTokens(thenPart);
+    if (significantCount(thenPart) == 0)
+        return translateSimple(t, *this);
+
+    if (plan.test == Plan::Test::TempTableExists && !plan.negate && elseAt < 0) {
+        // The existence test before a drop: one statement of the engine.
+        const Tokens drop = stripSchema(tokenize(thenText));
+        if (droppedTempTable(drop).compare(plan.tempTable, Qt::CaseInsensitive) == 0 &&
+            significantCount(drop) == 3) {
+            Plan run;
+            run.sql = QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(bracket(plan.tempTable));
+            run.drops = plan.tempTable;
+            return run;
+        }
+    }
+    plan.thenPlan = std::make_shared<Plan>(translate(thenText));
+    if (elseAt >= 0)
+        plan.elsePlan =
+            std::make_shared<Plan>(translate(joinTokens(slice(t, elseAt + 1, t.size()))));
+    return plan;
+}
+
+QString Dialect::translateQuery(const QString &statement) const
+{
+    const Plan plan = translate(statement);
+    if (plan.kind != Plan::Kind::Run)
+        throw SqlError(QStringLiteral("A query cannot hold an IF statement."),
+                       SqlError::Kind::Usage);
+    return plan.sql;
+}
+
+void Dialect::tableCreated(const TempTable &table)
+{
+    m_tables.insert(keyOf(table.name), table);
+    m_plans.clear();
+}
+
+void Dialect::tableDropped(const QString &name)
+{
+    m_tables.remove(keyOf(name));
+    m_plans.clear();
+}
+
+void Dialect::clear()
+{
+    m_tables.clear();
+    m_plans.clear();
+}
+
+const TempTable *Dialect::tempTable(const QString &name) const
+{
+    const auto it = m_tables.constFind(keyOf(name));
+    return it == m_tables.constEnd() ? nullptr : &it.value();
+}
+
+QVariant coerceValue(const QVariant &value, ColumnKind kind)
+{
+    if (value.isNull() || kind == ColumnKind::Text || kind == ColumnKind::Identity)
+        return value;
+    const int type = value.typeId();
+    const bool isText = type == QMetaType::QString || type == QMetaType::QChar;
+    if (kind == ColumnKind::Blob) {
+        if (isText && value.toString().isEmpty())
+            return QByteArray("");
+        return value;
+    }
+    if (!isText)
+        return value; // numbers and pictures as they are
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return kind == ColumnKind::Integer ? QVariant(qlonglong(0)) : QVariant(0.0);
+    if (kind == ColumnKind::Integer) {
+        static const QRegularExpression integer(QStringLiteral("^[+-]?\\d+$"));
+        if (!integer.match(text).hasMatch())
+            throw SqlError(
+                QStringLiteral("Conversion failed when converting the varchar value '%1' "
+                               "to data type int.")
+                    .arg(value.toString()));
+        bool ok = false;
+        const qlonglong n = text.toLongLong(&ok);
+        if (!ok || n < INT_MIN || n > INT_MAX)
+            throw SqlError(QStringLiteral("The conversion of the varchar value '%1' overflowed an "
+                                          "int column.")
+                               .arg(value.toString()));
+        return n;
+    }
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+    bool ok = number.match(text).hasMatch();
+    const double d = ok ? text.toDouble(&ok) : 0.0;
+    if (!ok) {
+        if (kind == ColumnKind::Money)
+            throw SqlError(
+                QStringLiteral("Cannot convert a char value to money. The char value has "
+                               "incorrect syntax."));
+        throw SqlError(QStringLiteral("Error converting data type varchar to float."));
+    }
+    return d;
+}
+
+QString serverMessage(const QString &engineMessage)
+{
+    static const QRegularExpression length(
+        QStringLiteral("CHECK constraint failed: mssql_len:(.*):([^:]*)$"));
+    const auto m = length.match(engineMessage);
+    if (m.hasMatch())
+        return QStringLiteral(
+                   "String or binary data would be truncated in table '%1', column '%2'.")
+            .arg(m.captured(1), m.captured(2));
+    static const QRegularExpression notNull(
+        QStringLiteral("NOT NULL constraint failed: (.*)\\.(.*)$"));
+    const auto n = notNull.match(engineMessage);
+    if (n.hasMatch())
+        return QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column "
+                              "does not allow nulls. INSERT fails.")
+            .arg(n.captured(2), n.captured(1));
+    return engineMessage;
+}
+
+} // namespace sqlsrv

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <optional>
+
+// SQL Server statement text on the embedded engine: each statement of a batch
+// is translated on its own, just before it runs, into the engine's text. What
+// the layer does not know goes through unchanged, so that the engine refuses
+// it loudly instead of giving a different answer.
+namespace sqlsrv
+{
+
+enum class ColumnKind { Text, Float, Money, Integer, Blob, Identity };
+
+struct TempColumn {
+    QString name;
+    ColumnKind kind = ColumnKind::Text;
+    int length = -1; // characters for text columns; -1 = unlimited
+};
+
+// A connection-local table (#name) as the server would type its columns.
+struct TempTable {
+    QString name; // with the leading '#'
+    QVector<TempColumn> columns;
+    const TempColumn *column(const QString &name) const;
+};
+
+struct Plan {
+    enum class Kind { Run, If };
+    enum class Test { Exists, TempTableExists };
+
+    Kind kind = Kind::Run;
+    QString sql;                           // Run: the engine's text
+    QHash<QString, ColumnKind> paramKinds; // Run: lower-case parameter name -> written column
+
+    Test test = Test::Exists; // If
+    bool negate = false;
+    QString testSql;   // Exists: the engine's SELECT
+    QString tempTable; // TempTableExists: '#name'
+    std::shared_ptr<Plan> thenPlan;
+    std::shared_ptr<Plan> elsePlan; // may be empty
+
+    // To be recorded once the statement has run.
+    std::optional<TempTable> creates;
+    QString drops;
+};
+
+class Dialect
+{
+public:
+    // Throws SqlError with the server's wording where SQL Server would refuse
+    // the statement and the engine would not (a column without a data type).
+    Plan translate(const QString &statement) const;
+
+    // The engine text of a statement that needs no branching; throws SqlError
+    // (Usage) for an IF statement. Handy where only a SELECT can come.
+    QString translateQuery(const QString &statement) const;
+
+    void tableCreated(const TempTable &table);
+    void tableDropped(const QString &name);
+    void clear();
+    const TempTable *tempTable(const QString &name) const;
+
+    // The number that @@SPID gives on this connection.
+    void setSessionId(int id)
+    {
+        m_sessionId = id;
+        m_plans.clear();
+    }
+    int sessionId() const { return m_sessionId; }
+
+private:
+    Plan translateText(const QString &statement) const;
+
+    QHash<QString, TempTable> m_tables; // key: lower-case name with '#'
+    // Label runs send one statement shape thousands of times; a plan holds
+    // until a #table comes or goes.
+    mutable QHash<QString, Plan> m_plans;
+    int m_sessionId = 51;
+};
+
+// A value written into a column of the given kind, converted as SQL Server
+// converts a text ('' is 0 in a number column, no picture in an image column).
+// Throws SqlError with the server's wording when SQL Server would refuse it.
+QVariant coerceValue(const QVariant &value, ColumnKind kind);
+
+// SQL Server's wording for the errors of the engine's emulated rules (a text
+// longer than its column, a missing value in a column without a default).
+QString serverMessage(const QString &engineMessage);
+
+} // namespace sqlsrv

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+namespace sqlsrv
+{
+
+// An error raised by a statement, a connect or a lost link. message() is the
+// server's own text (or the text SQL Server would give for an emulated rule).
+class SqlError : public std::exception
+{
+public:
+    enum class Kind { Statement, Connect, ConnectionLost, Usage };
+
+    explicit SqlError(const QString &message, Kind kind = Kind::Statement)
+        : m_message(message), m_kind(kind), m_utf8(message.toUtf8())
+    {
+    }
+
+    const QString &message() const { return m_message; }
+    Kind kind() const { return m_kind; }
+    bool connectionLost() const { return m_kind == Kind::ConnectionLost; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    Kind m_kind;
+    QByteArray m_utf8;
+};
+
+} // namespace sqlsrv

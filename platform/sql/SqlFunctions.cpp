@@ -1,0 +1,569 @@
+#include "platform/sql/SqlFunctions.h"
+
+#include "platform/sql/MssqlCollation.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QVector>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace sqlsrv
+{
+
+namespace
+{
+
+// ---- LIKE ---------------------------------------------------------------
+
+struct PatternItem {
+    enum Kind { Many, One, Char, Class } kind = Char;
+    char32_t ch = 0;
+    bool negated = false;
+    QVector<QPair<char32_t, char32_t>> ranges;
+};
+
+char32_t fold(char32_t c)
+{
+    return QChar::toCaseFolded(c);
+}
+
+QVector<PatternItem> parsePattern(const QVector<char32_t> &p, char32_t escape, bool hasEscape)
+{
+    QVector<PatternItem> items;
+    const int n = p.size();
+    for (int i = 0; i < n; ++i) {
+        const char32_t c = p[i];
+        PatternItem item;
+        item.kind = PatternItem::Char;
+        if (hasEscape && c == escape && i + 1 < n) {
+            item.ch = fold(p[++i]);
+        } else if (c == U'%') {
+            if (!items.isEmpty() && items.last().kind == PatternItem::Many)
+                continue;
+            item.kind = PatternItem::Many;
+        } else if (c == U'_') {
+            item.kind = PatternItem::One;
+        } else if (c == U'[') {
+            int close = -1;
+            for (int j = i + 1; j < n; ++j) {
+                if (p[j] == U']' && j > i + 1) {
+                    close = j;
+                    break;
+                }
+            }
+            if (close < 0) {
+                item.ch = c;
+            } else {
+                item.kind = PatternItem::Class;
+                int j = i + 1;
+                if (p[j] == U'^' && j + 1 < close) {
+                    item.negated = true;
+                    ++j;
+                }
+                while (j < close) {
+                    const char32_t lo = fold(p[j]);
+                    if (j + 2 < close && p[j + 1] == U'-') {
+                        item.ranges.append({lo, fold(p[j + 2])});
+                        j += 3;
+                    } else {
+                        item.ranges.append({lo, lo});
+                        ++j;
+                    }
+                }
+                i = close;
+            }
+        } else {
+            item.ch = fold(c);
+        }
+        items.append(item);
+    }
+    return items;
+}
+
+bool itemMatches(const PatternItem &item, char32_t c)
+{
+    switch (item.kind) {
+    case PatternItem::One:
+        return true;
+    case PatternItem::Char:
+        return item.ch == c;
+    case PatternItem::Class: {
+        bool in = false;
+        for (const auto &r : item.ranges)
+            in = in || (c >= r.first && c <= r.second);
+        return in != item.negated;
+    }
+    case PatternItem::Many:
+        break;
+    }
+    return false;
+}
+
+QVector<char32_t> foldedCodePoints(const QString &s)
+{
+    QVector<char32_t> out;
+    for (char32_t c : s.toUcs4())
+        out.append(fold(c));
+    return out;
+}
+
+// ---- numbers ------------------------------------------------------------
+
+// The fifteen significant digits of |v| and the position of the decimal
+// point: |v| = 0.d1d2d3... * 10^point.
+void decimalDigits(double v, QString &digits, int &point)
+{
+    const QString e = QString::number(std::fabs(v), 'e', 14); // d.dddddddddddddde+xx
+    const int ePos = e.indexOf(u'e');
+    digits = e.left(1) + e.mid(2, ePos - 2);
+    point = e.mid(ePos + 1).toInt() + 1;
+}
+
+// Rounds 0.digits * 10^point to `decimals` places, half away from zero, and
+// returns the whole part and the fraction as digit strings.
+void roundDecimal(QString digits, int point, int decimals, QString &whole, QString &fraction)
+{
+    const int keep = point + decimals;
+    if (keep < 0) {
+        whole = QStringLiteral("0");
+        fraction = QString(decimals, u'0');
+        return;
+    }
+    bool up = keep < digits.size() && digits[keep] >= u'5';
+    digits = digits.left(keep);
+    while (digits.size() < keep)
+        digits += u'0';
+    if (up) {
+        int i = digits.size() - 1;
+        while (i >= 0) {
+            if (digits[i] == u'9') {
+                digits[i] = u'0';
+                --i;
+            } else {
+                digits[i] = QChar(digits[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0) {
+            digits.prepend(u'1');
+            ++point;
+        }
+    }
+    const int wholeLen = digits.size() - decimals;
+    whole = wholeLen > 0 ? digits.left(wholeLen) : QString();
+    fraction = digits.mid(qMax(0, wholeLen));
+    while (fraction.size() < decimals)
+        fraction.prepend(u'0');
+    while (whole.size() > 1 && whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+}
+
+QString groupThousands(const QString &whole)
+{
+    QString out;
+    const int n = whole.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += u',';
+        out += whole[i];
+    }
+    return out;
+}
+
+bool parseFormat(const QString &format, QChar &letter, int &precision)
+{
+    static const QRegularExpression re(QStringLiteral("^([NnFfDd])(\\d{0,2})$"));
+    const auto m = re.match(format.trimmed());
+    if (!m.hasMatch())
+        return false;
+    letter = m.captured(1).at(0).toUpper();
+    precision = m.captured(2).isEmpty() ? -1 : m.captured(2).toInt();
+    return true;
+}
+
+QString assemble(bool negative, const QString &whole, const QString &fraction, bool grouped)
+{
+    QString out = grouped ? groupThousands(whole) : whole;
+    if (!fraction.isEmpty())
+        out += u'.' + fraction;
+    const bool zero =
+        !QString(whole + fraction).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    if (negative && !zero)
+        out.prepend(u'-');
+    return out;
+}
+
+// ---- registered functions -------------------------------------------------
+
+QString valueText(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return serverFloatText(sqlite3_value_double(v));
+    case SQLITE_BLOB:
+        return QString::fromLatin1(static_cast<const char *>(sqlite3_value_blob(v)),
+                                   sqlite3_value_bytes(v));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                 sqlite3_value_bytes(v));
+    }
+}
+
+void resultText(sqlite3_context *ctx, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+}
+
+void resultError(sqlite3_context *ctx, const QString &message)
+{
+    const QByteArray utf8 = message.toUtf8();
+    sqlite3_result_error(ctx, utf8.constData(), utf8.size());
+}
+
+void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    QChar escape;
+    if (argc == 3) {
+        const QString e = valueText(argv[2]);
+        if (e.size() != 1) {
+            resultError(ctx,
+                        QStringLiteral("The invalid escape character \"%1\" was specified in a "
+                                       "LIKE predicate.")
+                            .arg(e));
+            return;
+        }
+        escape = e.at(0);
+    }
+    sqlite3_result_int(ctx, likeMatch(valueText(argv[0]), valueText(argv[1]), escape) ? 1 : 0);
+}
+
+void concatFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc < 2) {
+        resultError(ctx, QStringLiteral("The concat function requires 2 to 254 arguments."));
+        return;
+    }
+    QString out;
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) != SQLITE_NULL)
+            out += valueText(argv[i]);
+    }
+    resultText(ctx, out);
+}
+
+void datetimeFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int style = sqlite3_value_int(argv[1]);
+    static const QVector<int> known{0, 23, 100, 111, 112, 120, 121, 126};
+    if (!known.contains(style)) {
+        resultError(ctx, QStringLiteral("%1 is not a valid style number when converting from "
+                                        "character string to datetime.")
+                             .arg(style));
+        return;
+    }
+    const auto converted = convertDateTime(valueText(argv[0]), style);
+    if (!converted) {
+        resultError(ctx, QStringLiteral("Conversion failed when converting date and/or time "
+                                        "from character string."));
+        return;
+    }
+    resultText(ctx, *converted);
+}
+
+void formatFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString format = valueText(argv[1]);
+    std::optional<QString> out;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+        out = formatInteger(sqlite3_value_int64(argv[0]), format);
+        break;
+    case SQLITE_FLOAT:
+        out = formatNumber(sqlite3_value_double(argv[0]), format);
+        break;
+    default:
+        resultError(ctx, QStringLiteral("Argument data type nvarchar is invalid for argument 1 "
+                                        "of format function."));
+        return;
+    }
+    if (!out) {
+        resultError(ctx, QStringLiteral("The format '%1' is not supported here.").arg(format));
+        return;
+    }
+    if (out->isNull())
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, *out);
+}
+
+bool isNumeric(int type)
+{
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+// SQL Server's '+': numbers add, texts join, and a text meeting a number is
+// converted to that number's type or fails.
+void addFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const int ta = sqlite3_value_type(argv[0]);
+    const int tb = sqlite3_value_type(argv[1]);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!isNumeric(ta) && !isNumeric(tb)) {
+        resultText(ctx, valueText(argv[0]) + valueText(argv[1]));
+        return;
+    }
+    double da = 0, db = 0;
+    qint64 ia = 0, ib = 0;
+    const bool integer =
+        (ta == SQLITE_INTEGER || !isNumeric(ta)) && (tb == SQLITE_INTEGER || !isNumeric(tb));
+    for (int k = 0; k < 2; ++k) {
+        sqlite3_value *v = argv[k];
+        qint64 &iv = k == 0 ? ia : ib;
+        double &dv = k == 0 ? da : db;
+        if (isNumeric(sqlite3_value_type(v))) {
+            iv = sqlite3_value_int64(v);
+            dv = sqlite3_value_double(v);
+            continue;
+        }
+        const QString text = valueText(v);
+        bool ok = false;
+        if (integer) {
+            iv = text.trimmed().toLongLong(&ok);
+            dv = double(iv);
+            if (!ok) {
+                resultError(ctx, QStringLiteral("Conversion failed when converting the varchar "
+                                                "value '%1' to data type int.")
+                                     .arg(text));
+                return;
+            }
+        } else {
+            dv = text.trimmed().isEmpty() ? 0.0 : text.trimmed().toDouble(&ok);
+            if (!ok && !text.trimmed().isEmpty()) {
+                resultError(ctx, QStringLiteral("Error converting data type varchar to float."));
+                return;
+            }
+        }
+    }
+    if (integer)
+        sqlite3_result_int64(ctx, ia + ib);
+    else
+        sqlite3_result_double(ctx, da + db);
+}
+
+void textFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, valueText(argv[0]));
+}
+
+} // namespace
+
+bool likeMatch(const QString &pattern, const QString &value, QChar escape)
+{
+    QVector<char32_t> p;
+    for (uint c : pattern.toUcs4())
+        p.append(char32_t(c));
+    const QVector<PatternItem> items = parsePattern(p, escape.unicode(), !escape.isNull());
+    const QVector<char32_t> s = foldedCodePoints(value);
+    // match[j] is true when the items consumed so far can match s[0..j).
+    const int n = s.size();
+    QVector<bool> match(n + 1, false);
+    match[0] = true;
+    for (const PatternItem &item : items) {
+        QVector<bool> next(n + 1, false);
+        if (item.kind == PatternItem::Many) {
+            bool any = false;
+            for (int j = 0; j <= n; ++j) {
+                any = any || match[j];
+                next[j] = any;
+            }
+        } else {
+            for (int j = 0; j < n; ++j)
+                next[j + 1] = match[j] && itemMatches(item, s[j]);
+        }
+        match = next;
+    }
+    return match[n];
+}
+
+std::optional<QString> convertDateTime(const QString &text, int)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("1900-01-01 00:00:00.000");
+    static const QRegularExpression re(QStringLiteral(
+        "^(?:(\\d{4})([/.-])(\\d{1,2})\\2(\\d{1,2})|(\\d{4})(\\d{2})(\\d{2}))?"
+        "(?:(?:^|[ "
+        "T]+)(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:[.:](\\d{1,3}))?)?\\s*([AaPp][Mm])?)?$"));
+    const auto m = re.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    int year = 1900, month = 1, day = 1;
+    if (!m.captured(1).isEmpty()) {
+        year = m.captured(1).toInt();
+        month = m.captured(3).toInt();
+        day = m.captured(4).toInt();
+    } else if (!m.captured(5).isEmpty()) {
+        year = m.captured(5).toInt();
+        month = m.captured(6).toInt();
+        day = m.captured(7).toInt();
+    }
+    if (year < 1753 || !QDate::isValid(year, month, day))
+        return std::nullopt;
+    int hour = m.captured(8).toInt();
+    const int minute = m.captured(9).toInt();
+    const int second = m.captured(10).toInt();
+    QString fraction = m.captured(11);
+    const QString ampm = m.captured(12).toUpper();
+    if (!ampm.isEmpty()) {
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        if (ampm == QLatin1String("AM") && hour == 12)
+            hour = 0;
+        else if (ampm == QLatin1String("PM") && hour != 12)
+            hour += 12;
+    }
+    if (hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    while (fraction.size() < 3)
+        fraction += u'0';
+    return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
+        .arg(year, 4, 10, QChar(u'0'))
+        .arg(month, 2, 10, QChar(u'0'))
+        .arg(day, 2, 10, QChar(u'0'))
+        .arg(hour, 2, 10, QChar(u'0'))
+        .arg(minute, 2, 10, QChar(u'0'))
+        .arg(second, 2, 10, QChar(u'0'))
+        .arg(fraction);
+}
+
+std::optional<QString> formatNumber(double value, const QString &format)
+{
+    QChar letter;
+    int precision = -1;
+    if (!parseFormat(format, letter, precision))
+        return std::nullopt;
+    if (letter == u'D')
+        return QString(); // D takes whole numbers only: FORMAT gives NULL
+    if (!std::isfinite(value))
+        return QString();
+    const int decimals = precision < 0 ? 2 : precision;
+    QString digits, whole, fraction;
+    int point = 0;
+    decimalDigits(value, digits, point);
+    roundDecimal(digits, point, decimals, whole, fraction);
+    return assemble(value < 0, whole, fraction, letter == u'N');
+}
+
+std::optional<QString> formatInteger(qint64 value, const QString &format)
+{
+    QChar letter;
+    int precision = -1;
+    if (!parseFormat(format, letter, precision))
+        return std::nullopt;
+    QString whole = QString::number(value);
+    const bool negative = whole.startsWith(u'-');
+    if (negative)
+        whole.remove(0, 1);
+    if (letter == u'D') {
+        while (whole.size() < precision)
+            whole.prepend(u'0');
+        return negative ? u'-' + whole : whole;
+    }
+    const int decimals = precision < 0 ? 2 : precision;
+    return assemble(negative, whole, QString(decimals, u'0'), letter == u'N');
+}
+
+QString serverFloatText(double value)
+{
+    QString s = QString::asprintf("%.6g", value);
+    const int e = s.indexOf(u'e');
+    if (e >= 0) {
+        // Three exponent digits, as the server writes them: 1e+006
+        const QString sign = s.mid(e + 1, 1);
+        QString exp = s.mid(e + 2);
+        while (exp.size() < 3)
+            exp.prepend(u'0');
+        s = s.left(e + 1) + sign + exp;
+    }
+    return s;
+}
+
+QString clientFloatText(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return value == 0 ? QStringLiteral("0") : QString::number(value);
+    QString digits;
+    int point = 0;
+    decimalDigits(value, digits, point);
+    while (digits.size() > 1 && digits.endsWith(u'0'))
+        digits.chop(1);
+    const QString sign = value < 0 ? QStringLiteral("-") : QString();
+    const int exponent = point - 1;
+    if (std::fabs(value) < 1e-5 || exponent >= 15) {
+        QString mantissa = digits.left(1);
+        if (digits.size() > 1)
+            mantissa += u'.' + digits.mid(1);
+        return sign + mantissa + u'E' + QString::number(exponent);
+    }
+    QString whole, fraction;
+    if (point <= 0) {
+        whole = QStringLiteral("0");
+        fraction = QString(-point, u'0') + digits;
+    } else if (point >= digits.size()) {
+        whole = digits + QString(point - digits.size(), u'0');
+    } else {
+        whole = digits.left(point);
+        fraction = digits.mid(point);
+    }
+    return sign + whole + (fraction.isEmpty() ? QString() : u'.' + fraction);
+}
+
+bool registerFunctions(sqlite3 *db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    bool ok = registerCollation(db);
+    ok = ok && sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr,
+                                       nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr,
+                                       nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function(db, "concat", -1, flags, nullptr, concatFunction, nullptr,
+                                       nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function(db, "mssql_datetime", 2, flags, nullptr, datetimeFunction,
+                                       nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function(db, "mssql_format", 2, flags, nullptr, formatFunction,
+                                       nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function(db, "mssql_add", 2, flags, nullptr, addFunction, nullptr,
+                                       nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function(db, "mssql_text", 1, flags, nullptr, textFunction, nullptr,
+                                       nullptr) == SQLITE_OK;
+    return ok;
+}
+
+} // namespace sqlsrv

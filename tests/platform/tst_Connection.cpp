@@ -1,0 +1,242 @@
+// Sessions, transactions, batches and lost links.
+#include "platform/sql/Connection.h"
+#include "platform/sql/ConnectionString.h"
+#include "platform/sql/Query.h"
+#include "tests/support/SqlTestSupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace sqlsrv;
+
+namespace
+{
+
+const char *const kSchema = "CREATE TABLE Item (Code TEXT COLLATE MSSQL_CI, Qty INTEGER);"
+                            "INSERT INTO Item VALUES ('A', 1);";
+
+} // namespace
+
+class tst_Connection : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    void fresh(Connection &c, const QString &database)
+    {
+        SqlTestSupport::createDatabase(m_dir.path(), database, QString::fromUtf8(kSchema));
+        SqlTestSupport::connect(c, m_dir.path(), database);
+    }
+
+private slots:
+    void quoting_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("quoted");
+
+        QTest::newRow("plain") << "secret"
+                               << "secret";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("inner blank") << "my pass"
+                                     << "my pass";
+        QTest::newRow("equals sign") << "a=b"
+                                     << "a=b";
+        QTest::newRow("semicolon") << "a;b"
+                                   << "\"a;b\"";
+        QTest::newRow("double quote") << "a\"b"
+                                      << "'a\"b'";
+        QTest::newRow("single quote") << "it's"
+                                      << "\"it's\"";
+        QTest::newRow("both quotes") << "a'b\"c"
+                                     << "\"a'b\"\"c\"";
+        QTest::newRow("outer blank") << " pw"
+                                     << "\" pw\"";
+    }
+
+    void quoting()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, quoted);
+        QCOMPARE(quoteConnectionValue(value), quoted);
+        const QString text =
+            QStringLiteral("Server=s;Password=") + quoted + QStringLiteral(";Login Prompt=False;");
+        const auto pairs = parseConnectionString(text);
+        QCOMPARE(connectionValue(pairs, QStringLiteral("password")), value);
+        QCOMPARE(connectionValue(pairs, QStringLiteral("Login Prompt")), QStringLiteral("False"));
+    }
+
+    void refusedServer()
+    {
+        Connection c(QStringLiteral("refused"));
+        c.setConnectionString(
+            QStringLiteral("Provider Name=SQL Server;Server=127.0.0.1,1;Database=TILL;"
+                           "User ID=sa;Password=a;b;Login Prompt=False;Connect Timeout=0;"));
+        try {
+            c.connect();
+            QFAIL("connected to a closed port");
+        } catch (const SqlError &e) {
+            QCOMPARE(e.kind(), SqlError::Kind::Connect);
+            QVERIFY2(e.message().contains(QStringLiteral("Unable to connect")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(!c.isConnected());
+    }
+
+    void missingDatabaseFile()
+    {
+        Connection c(QStringLiteral("missing"));
+        SqlTestSupport::createDatabase(m_dir.path(), QStringLiteral("present"));
+        c.setConnectionString(
+            SqlTestSupport::connectionString(m_dir.path(), QStringLiteral("absent")));
+        try {
+            c.connect();
+            QFAIL("opened a database that is not there");
+        } catch (const SqlError &e) {
+            QCOMPARE(e.message(),
+                     QStringLiteral("Cannot open database \"absent\" requested by the login. "
+                                    "The login failed."));
+        }
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("absent.db"))));
+    }
+
+    void reconnectStartsANewSession()
+    {
+        Connection c(QStringLiteral("again"));
+        fresh(c, QStringLiteral("again"));
+        c.execute(QStringLiteral(
+            "CREATE TABLE [dbo].[#T] ([RecID]                  int IDENTITY(1, 1) NOT NULL) ;"));
+        c.connect(); // while connected: closed and opened again
+        QVERIFY(c.isConnected());
+        QVERIFY_THROWS_EXCEPTION(SqlError,
+                                 SqlTestSupport::rows(c, QStringLiteral("SELECT * FROM #T")));
+    }
+
+    void batchIsAllOrNothing_data()
+    {
+        QTest::addColumn<bool>("callerTransaction");
+        QTest::newRow("in the caller's transaction") << true;
+        QTest::newRow("on its own") << false;
+    }
+
+    void batchIsAllOrNothing()
+    {
+        QFETCH(bool, callerTransaction);
+        Connection c(QStringLiteral("batch"));
+        fresh(c, callerTransaction ? QStringLiteral("batch1") : QStringLiteral("batch2"));
+        const QString batch = QStringLiteral("INSERT INTO Item VALUES ('B', 2) ;\r\n"
+                                             "INSERT INTO Nowhere VALUES ('C', 3) ;\r\n"
+                                             "UPDATE Item SET Qty = 9 ;\r\n");
+        if (callerTransaction)
+            c.startTransaction();
+        try {
+            c.execute(batch);
+            QFAIL("the batch ran");
+        } catch (const SqlError &e) {
+            QCOMPARE(e.message(), QStringLiteral("no such table: Nowhere"));
+        }
+        if (callerTransaction)
+            c.rollback();
+        QCOMPARE(SqlTestSupport::rows(c, QStringLiteral("SELECT Code, Qty FROM Item")),
+                 QStringLiteral("A|1"));
+        QVERIFY(!c.inTransaction());
+    }
+
+    void failover_data()
+    {
+        QTest::addColumn<bool>("execute"); // else an open
+        QTest::addColumn<int>("mode");     // RetryMode the handler sets
+        QTest::addColumn<int>("losses");
+        QTest::addColumn<bool>("raises");
+        QTest::addColumn<bool>("connectedAfter");
+
+        QTest::newRow("execute, reconnect and run again")
+            << true << int(RetryMode::ReconnectExecute) << 1 << false << true;
+        QTest::newRow("execute, lost again")
+            << true << int(RetryMode::ReconnectExecute) << 2 << true << false;
+        QTest::newRow("open, reconnect then report")
+            << false << int(RetryMode::Reconnect) << 1 << true << true;
+        QTest::newRow("no handler's choice") << true << int(RetryMode::Raise) << 1 << true << false;
+    }
+
+    void failover()
+    {
+        QFETCH(bool, execute);
+        QFETCH(int, mode);
+        QFETCH(int, losses);
+        QFETCH(bool, raises);
+        QFETCH(bool, connectedAfter);
+        Connection c(QStringLiteral("lost"));
+        fresh(c, QStringLiteral("lost%1%2%3").arg(execute).arg(mode).arg(losses));
+        c.setLocalFailover(true);
+        QVector<LostCause> causes;
+        c.onConnectionLost = [&](Connection &, LostCause cause, RetryMode &retry) {
+            causes.append(cause);
+            retry = RetryMode(mode);
+        };
+        c.injectConnectionLoss(losses);
+        bool raised = false;
+        try {
+            if (execute)
+                c.execute(QStringLiteral("UPDATE Item SET Qty = 5"));
+            else
+                c.open(QStringLiteral("SELECT Qty FROM Item"));
+        } catch (const SqlError &e) {
+            raised = true;
+            QVERIFY(e.connectionLost());
+        }
+        QCOMPARE(raised, raises);
+        QCOMPARE(c.isConnected(), connectedAfter);
+        QCOMPARE(causes.first(), execute ? LostCause::Execute : LostCause::Open);
+        if (connectedAfter)
+            QCOMPARE(SqlTestSupport::rows(c, QStringLiteral("SELECT Qty FROM Item")),
+                     raises ? QStringLiteral("1") : QStringLiteral("5"));
+    }
+
+    void replayInsideATransaction()
+    {
+        // The first statement of a transaction runs again in a new one; a
+        // later one cannot, since the statements before it went with the
+        // old session.
+        Connection c(QStringLiteral("tx"));
+        fresh(c, QStringLiteral("tx"));
+        c.setLocalFailover(true);
+        c.onConnectionLost = [](Connection &, LostCause, RetryMode &retry) {
+            retry = RetryMode::ReconnectExecute;
+        };
+        c.startTransaction();
+        c.injectConnectionLoss();
+        c.execute(
+            QStringLiteral("UPDATE Item SET Qty = 6 ;\r\nINSERT INTO Item VALUES ('B', 2) ;\r\n"));
+        QVERIFY(c.inTransaction());
+        c.commit();
+        QCOMPARE(
+            SqlTestSupport::rows(c, QStringLiteral("SELECT Code, Qty FROM Item ORDER BY Code")),
+            QStringLiteral("A|6;B|2"));
+
+        c.startTransaction();
+        c.execute(QStringLiteral("UPDATE Item SET Qty = 7"));
+        c.injectConnectionLoss();
+        QVERIFY_THROWS_EXCEPTION(SqlError, c.execute(QStringLiteral("UPDATE Item SET Qty = 8")));
+        QVERIFY(c.isConnected());
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(SqlTestSupport::rows(c, QStringLiteral("SELECT Qty FROM Item ORDER BY Code")),
+                 QStringLiteral("6;2"));
+    }
+
+    void lostLinkWithoutFailover()
+    {
+        Connection c(QStringLiteral("plain"));
+        fresh(c, QStringLiteral("plain"));
+        c.onConnectionLost = [](Connection &, LostCause, RetryMode &retry) {
+            retry = RetryMode::ReconnectExecute; // not asked: failover is off
+        };
+        c.injectConnectionLoss();
+        QVERIFY_THROWS_EXCEPTION(SqlError, c.execute(QStringLiteral("UPDATE Item SET Qty = 5")));
+        QVERIFY(!c.isConnected());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Connection)
+#include "tst_Connection.moc"

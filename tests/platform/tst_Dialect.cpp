@@ -1,0 +1,596 @@
+// The SQL Server statements of the program run on the embedded engine and
+// give the rows SQL Server would give.
+#include "platform/sql/Connection.h"
+#include "platform/sql/Query.h"
+#include "tests/support/SqlTestSupport.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace sqlsrv;
+
+namespace
+{
+
+const char *const kFixture = R"(
+CREATE TABLE SysUser (RecID INTEGER PRIMARY KEY, UserCode TEXT COLLATE MSSQL_CI, UserName TEXT COLLATE MSSQL_CI);
+INSERT INTO SysUser (UserCode, UserName) VALUES ('abc', 'Anna'), ('XYZ  ', 'Xavier');
+CREATE TABLE SYSGrpParam (CO TEXT COLLATE MSSQL_CI, UserGroup TEXT COLLATE MSSQL_CI, ModCode TEXT COLLATE MSSQL_CI, ParamNo INTEGER, ParamValue TEXT COLLATE MSSQL_CI);
+INSERT INTO SYSGrpParam VALUES ('01','G1','',10,'ten'), ('01','G1','',9,'nine'), ('01','G1','',2,'two'), ('01','G2','',1,'other'), ('01','g1','STK',3,'stk');
+CREATE TABLE SYSAP (RECID INTEGER PRIMARY KEY, CO TEXT COLLATE MSSQL_CI, AP INTEGER, FromDate TEXT COLLATE MSSQL_CI, ToDate TEXT COLLATE MSSQL_CI, YearEnd TEXT COLLATE MSSQL_CI, YearEndRun TEXT COLLATE MSSQL_CI, APActive TEXT COLLATE MSSQL_CI, APOpen TEXT COLLATE MSSQL_CI, GLYear INTEGER);
+INSERT INTO SYSAP (CO, AP, FromDate, ToDate, YearEnd, YearEndRun, APActive, APOpen, GLYear) VALUES ('01', 202611, '2026/11/01', '2026/11/30', 'N', '', 'N', 'N', 2026);
+CREATE TABLE SYSTender (CO TEXT COLLATE MSSQL_CI, TenderType TEXT COLLATE MSSQL_CI, TenderDesc TEXT COLLATE MSSQL_CI);
+INSERT INTO SYSTender VALUES ('01','01','Cash'), ('01','1','Card');
+CREATE TABLE SysPrices (CO TEXT COLLATE MSSQL_CI, PriceCode TEXT COLLATE MSSQL_CI, Description TEXT COLLATE MSSQL_CI);
+INSERT INTO SysPrices VALUES ('01','02','Trade'), ('01','01','Retail'), ('02','01','Other');
+CREATE TABLE SysBudgetPeriods (CO TEXT COLLATE MSSQL_CI, BudgetCode TEXT COLLATE MSSQL_CI, FromAP TEXT COLLATE MSSQL_CI, ToAP TEXT COLLATE MSSQL_CI);
+INSERT INTO SysBudgetPeriods VALUES ('01','B1','202401','202412');
+CREATE TABLE CRDMaster (CO TEXT COLLATE MSSQL_CI, Branch TEXT COLLATE MSSQL_CI, Account TEXT COLLATE MSSQL_CI, Name TEXT COLLATE MSSQL_CI, BusAddress1 TEXT COLLATE MSSQL_CI, GRVAutoGLOG TEXT COLLATE MSSQL_CI);
+INSERT INTO CRDMaster VALUES ('01','01','A001','Acme Supplies','1 Main Rd','N');
+CREATE TABLE STKMaster (RecID INTEGER PRIMARY KEY, CO TEXT COLLATE MSSQL_CI, Branch TEXT COLLATE MSSQL_CI, StockCode TEXT COLLATE MSSQL_CI, LinkCode TEXT COLLATE MSSQL_CI, StockType TEXT COLLATE MSSQL_CI, Description1 TEXT COLLATE MSSQL_CI, DeptCode TEXT COLLATE MSSQL_CI, SuppCode TEXT COLLATE MSSQL_CI, Barcode TEXT COLLATE MSSQL_CI, Units INTEGER, QtyDecimal INTEGER, Status TEXT COLLATE MSSQL_CI);
+INSERT INTO STKMaster VALUES (42,'01','01','A100','','S','Red shirt large','D1','S100','6001234567890',1,2,'A'), (43,'01','01','B200','','S','Steel bolt M8','D2','S200','6009876543210',4,0,'A'), (44,'01','01','C300','','S','Old widget','D2','S300','6000000000017',1,0,'x'), (45,'01','01','A[1]','','S','Bracket item','D3','S100','6000000000024',0,0,'A');
+CREATE TABLE STKPrice (RecID INTEGER PRIMARY KEY, CO TEXT COLLATE MSSQL_CI, Branch TEXT COLLATE MSSQL_CI, StockCode TEXT COLLATE MSSQL_CI, LinkCode TEXT COLLATE MSSQL_CI, PriceCode TEXT COLLATE MSSQL_CI, Excl REAL, Incl REAL);
+INSERT INTO STKPrice (CO, Branch, StockCode, LinkCode, PriceCode, Excl, Incl) VALUES ('01','01','A100','','01',100,115), ('01','01','B200','','01',2.5,2.875);
+CREATE TABLE STKBalance (CO TEXT COLLATE MSSQL_CI, Branch TEXT COLLATE MSSQL_CI, StockCode TEXT COLLATE MSSQL_CI, WH TEXT COLLATE MSSQL_CI, Onhand REAL, PurOrder REAL);
+INSERT INTO STKBalance VALUES ('01','01','A100','01',1234.5,0), ('01','01','A100','02',0.25,1), ('01','01','B200','01',10,0);
+CREATE TABLE STKGRVHead (CO TEXT COLLATE MSSQL_CI, Branch TEXT COLLATE MSSQL_CI, Account TEXT COLLATE MSSQL_CI, TxTp TEXT COLLATE MSSQL_CI, GRVNo INTEGER, DocNo TEXT COLLATE MSSQL_CI);
+INSERT INTO STKGRVHead VALUES ('01','01','A001','STKGRV',123,'INV-12'), ('01','01','A001','STKGRV',120,'INV-9'), ('01','01','A001','STKGRV',45,'X-12');
+CREATE TABLE STKGRVDetl (CO TEXT COLLATE MSSQL_CI, Branch TEXT COLLATE MSSQL_CI, TxTp TEXT COLLATE MSSQL_CI, GRVNo INTEGER, StockCode TEXT COLLATE MSSQL_CI, LinkCode TEXT COLLATE MSSQL_CI, [LineNo] INTEGER, Description1 TEXT COLLATE MSSQL_CI, Barcode TEXT COLLATE MSSQL_CI, RecvQty REAL, RecvPrice REAL);
+INSERT INTO STKGRVDetl VALUES ('01','01','STKGRV',123,'A100','',2,'Shirt (GRV)','GRVBAR',3,9.5), ('01','01','STKGRV',123,'B200','',1,'Bolt (GRV)','',10,0.9), ('01','01','STKGRV',120,'A100','',1,'Shirt','',5,9);
+CREATE TABLE SYSAudit (CO TEXT COLLATE MSSQL_CI, Branch TEXT COLLATE MSSQL_CI, ModCode TEXT COLLATE MSSQL_CI, FormCode TEXT COLLATE MSSQL_CI, StockCode TEXT COLLATE MSSQL_CI, LinkCode TEXT COLLATE MSSQL_CI, Description1 TEXT COLLATE MSSQL_CI, DTODate TEXT COLLATE MSSQL_CI, DTOTime TEXT COLLATE MSSQL_CI);
+INSERT INTO SYSAudit VALUES ('01','01','STK','STKSPU','A100','','Price up','2024/03/07','08:15:00'), ('01','01','STK','STKPRC','B200','','Price set','2024/03/07','23:59:59'), ('01','01','STK','STKSPU','A100','','Yesterday','2024/03/06','23:59:59'), ('01','01','STK','STKXXX','A100','','Not price','2024/03/07','10:00:00');
+CREATE TABLE STKCprHdr (RECID INTEGER PRIMARY KEY, CO TEXT COLLATE MSSQL_CI, Branch TEXT COLLATE MSSQL_CI, CprNo INTEGER, Description TEXT COLLATE MSSQL_CI, FromDate TEXT COLLATE MSSQL_CI, ToDate TEXT COLLATE MSSQL_CI);
+INSERT INTO STKCprHdr (CO, Branch, CprNo, Description, FromDate, ToDate) VALUES ('01','01',5,'Easter','2024/03/01','2024/03/31'), ('01','01',12,'Winter','2024/06/01','2024/06/30');
+)";
+
+// Part 2.103's statements, exactly as the temporary-table routines build them.
+const char *const kCreateLabels =
+    "CREATE TABLE [dbo].[#STK910R] ([RecID]                  int IDENTITY(1, 1) NOT NULL, "
+    "[StockCode]  nvarchar(25) NOT NULL ,[LinkCode]  nvarchar(25) NOT NULL ,[PrintCode]  "
+    "nvarchar(25) NOT NULL ,[Description1]  nvarchar(50) NOT NULL ,[Description3]  nvarchar(50) "
+    "NOT NULL ,[Excl01]  float DEFAULT 0 NOT NULL, [Incl01]  float DEFAULT 0 NOT NULL, [Excl02]  "
+    "float DEFAULT 0 NOT NULL, [Incl02]  float DEFAULT 0 NOT NULL, [FromDate]  nvarchar(10) NOT "
+    "NULL ,[ToDate]  nvarchar(10) NOT NULL ,[Units]  int DEFAULT 0 NOT NULL, [PackSize]  "
+    "nvarchar(20) NOT NULL ,[LabelCnt]  int DEFAULT 0 NOT NULL, [Barcode]  nvarchar(25) NOT NULL "
+    ",[BinLocation]  nvarchar(20) NOT NULL ,[SuppCode]  nvarchar(25) NOT NULL ,[CostCode]  "
+    "nvarchar(25) NOT NULL ,[MinBuy]  int DEFAULT 0 NOT NULL, [PromoCode]  nvarchar(5) NOT NULL "
+    ",[PromoDesc]  nvarchar(50) NOT NULL ,[PrintDate]  nvarchar(10) NOT NULL ,[Status]  "
+    "nvarchar(1) NOT NULL ,[DCItem]  nvarchar(1) NOT NULL ,[UnitPrice]  float DEFAULT 0 NOT NULL, "
+    "[Express]  nvarchar(1) NOT NULL ,[TileItem]  nvarchar(1) NOT NULL ,[SQMBox]  float DEFAULT 0 "
+    "NOT NULL, [ShowDate]  nvarchar(1) NOT NULL ,[Title]  nvarchar(100) NOT NULL ,[AvgSalesQty]  "
+    "float DEFAULT 0 NOT NULL, [ImageSmall]  Image, [ImageLarge]  Image) ;\r\n";
+
+const char *const kInsertLabel =
+    "INSERT INTO #STK910R ( [StockCode], [LinkCode], [PrintCode], [Description1], [Description3], "
+    "[Excl01], [Incl01], [Excl02], [Incl02], [FromDate], [ToDate], [Units], [PackSize], "
+    "[LabelCnt], [Barcode], [BinLocation], [SuppCode], [CostCode], [MinBuy], [PromoCode], "
+    "[PromoDesc], [PrintDate], [Status], [DCItem], [UnitPrice], [ImageSmall], [ImageLarge], "
+    "[Express], [TileItem], [SQMBox], [ShowDate], [Title], [AvgSalesQty]  ) VALUES ( "
+    "'A100','','A100','O''Brien tea 500g','','12.5','14.4','0','0','2024/03/01','','4','500G','3',"
+    "'6001234567890','B01','S100','CC1','1','','','2024/03/07','A','N','3.6','','','N','N','0','Y',"
+    "'','0') ;\r\n";
+
+const char *const kDropLabels =
+    "IF OBJECT_ID('tempdb..#STK910R') IS NOT NULL  DROP TABLE #STK910R ;\r\n";
+
+const char *const kCreateGrvDetail =
+    "CREATE TABLE [dbo].[#STK299RBDT] ([RecID]                  int IDENTITY(1, 1) NOT NULL, "
+    "[StockCode]  nvarchar(25) NOT NULL ,[LinkCode]  nvarchar(25) NOT NULL ,[PrintCode]  "
+    "nvarchar(25) NOT NULL ,[Description1]  nvarchar(50) NOT NULL ,[RecvQty]  float DEFAULT 0 NOT "
+    "NULL, [PrevGRVNo]  int DEFAULT 0 NOT NULL, [SizeQty]  float DEFAULT 0 NOT NULL, [SerialNo]  "
+    "nvarchar(25) NOT NULL ) ;\r\n";
+
+QString grvDetailInsert(const QString &description, const QString &qty, const QString &prev,
+                        const QString &sizeQty)
+{
+    return QStringLiteral("INSERT INTO #STK299RBDT ( [StockCode], [LinkCode], [PrintCode], "
+                          "[Description1], [RecvQty], [PrevGRVNo], [SizeQty], [SerialNo] ) VALUES "
+                          "( 'A100','','A100','%1','%2','%3','%4','') ;\r\n")
+        .arg(description, qty, prev, sizeQty);
+}
+
+// The period statement of the log-in, one batch line per period.
+QString periodLine(const QString &ap, const QString &from, const QString &to)
+{
+    return QStringLiteral("IF EXISTS ( SELECT RECID FROM SYSAP WHERE CO = '01' AND AP = '%1' ) "
+                          "UPDATE SYSAP SET "
+                          "[APActive] = 'Y',[APOpen] = 'Y' WHERE CO = '01' AND AP = '%1' ELSE "
+                          "INSERT INTO SYSAP "
+                          "( [CO], [AP], [FromDate], [ToDate], [YearEnd], [YearEndRun], "
+                          "[APActive], [APOpen],  "
+                          "[GLYear]    ) VALUES ( '01','%1','%2','%3','N','','Y','Y','0') ;\r\n")
+        .arg(ap, from, to);
+}
+
+} // namespace
+
+class tst_Dialect : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    Connection m_db{QStringLiteral("fixture")};
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        SqlTestSupport::createDatabase(m_dir.path(), QStringLiteral("till"),
+                                       QString::fromUtf8(kFixture));
+        SqlTestSupport::connect(m_db, m_dir.path(), QStringLiteral("till"));
+    }
+
+    void statementRows_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("anyOrder");
+
+        QTest::newRow("user code typed in capitals")
+            << "SELECT UserName FROM SysUser \r\n WHERE UserCode = 'ABC'"
+            << "Anna" << false;
+        QTest::newRow("stored code with trailing blanks")
+            << "SELECT UserName FROM SysUser \r\n WHERE UserCode = 'xyz'"
+            << "Xavier" << false;
+        QTest::newRow("group parameters by number")
+            << "SELECT ParamNo, ParamValue FROM SYSGrpParam  WHERE ModCode = '' AND UserGroup = "
+               "'G1' ORDER BY ParamNo "
+            << "2|two;9|nine;10|ten" << false;
+        QTest::newRow("period covering a date")
+            << "SELECT AP, APActive FROM SYSAP\r\n WHERE CO = '01'\r\n AND FromDate <= "
+               "'2026/11/14'\r\n AND ToDate >= '2026/11/14'"
+            << "202611|N" << false;
+        QTest::newRow("tender types 01 and 1 differ")
+            << "SELECT TenderDesc FROM SYSTender\r\n WHERE CO = '01'\r\n AND TenderType = '1'"
+            << "Card" << false;
+        QTest::newRow("lock hint")
+            << "SELECT PriceCode, Description FROM SysPrices WITH (NOLOCK)  WHERE CO = '01' ORDER "
+               "BY PriceCode"
+            << "01|Retail;02|Trade" << false;
+        QTest::newRow("bracketed name and hint after two blanks")
+            << "SELECT [Name] FROM CRDMaster  WITH (NOLOCK) WHERE CO = '01' AND Branch = '01' AND "
+               "Account = 'a001'"
+            << "Acme Supplies" << false;
+        QTest::newRow("text joined with +")
+            << "SELECT BudgetCode, ' [ ' + FromAP + '  to  ' + ToAP + ']' AS Period FROM "
+               "SysBudgetPeriods WHERE CO = '01'"
+            << "B1| [ 202401  to  202412]" << false;
+        QTest::newRow("text columns joined with +")
+            << "SELECT DeptCode + SuppCode AS X FROM STKMaster WHERE RecID = '42'"
+            << "D1S100" << false;
+        QTest::newRow("number columns added with +")
+            << "SELECT Units + QtyDecimal AS X FROM STKMaster WHERE RecID = '43'"
+            << "4" << false;
+        QTest::newRow("previous receipts, TOP(10)")
+            << "SELECT TOP(10) GRVNo, RecvQty, RecvPrice FROM STKGRVDetl WITH (NOLOCK) WHERE CO = "
+               "'01' AND Branch = '01' AND StockCode = 'A100' AND LinkCode = '' AND TxTp = "
+               "'STKGRV' AND GRVNo <> '123' ORDER BY GRVNo DESC"
+            << "120|5|9" << false;
+        QTest::newRow("TOP n after ORDER BY")
+            << "SELECT TOP 1 StockCode FROM STKMaster ORDER BY RecID DESC"
+            << "A[1]" << false;
+        QTest::newRow("GRV browser, LIKE on a number column")
+            << "SELECT TOP(1000) T0.GRVNo, T0.DocNo, T1.[Name] FROM STKGRVHead T0 WITH (NOLOCK) "
+               "INNER JOIN CRDMaster T1 WITH (NOLOCK) ON T1.[CO] = T0.[CO] AND T1.[Branch] = '01' "
+               "AND T1.[Account] = T0.[Account] WHERE T0.[CO] = '01' AND T0.[Branch] = '01' AND "
+               "T0.[TxTp] = 'STKGRV' AND T0.GRVNo LIKE '12%'"
+            << "123|INV-12|Acme Supplies;120|INV-9|Acme Supplies" << true;
+        QTest::newRow("GRV browser, ordered")
+            << "SELECT TOP(2) T0.GRVNo FROM STKGRVHead T0 WITH (NOLOCK) INNER JOIN CRDMaster T1 "
+               "WITH (NOLOCK) ON T1.[CO] = T0.[CO] AND T1.[Branch] = '01' AND T1.[Account] = "
+               "T0.[Account] WHERE T0.[CO] = '01' AND T0.[Branch] = '01' AND T0.[TxTp] = 'STKGRV' "
+               "ORDER BY T0.[GRVNo] DESC"
+            << "123;120" << false;
+        QTest::newRow("stock browser")
+            << "SELECT TOP 1000 T0.RecID, T0.StockCode, T0.Description1, ISNULL(T1.Excl, 0.00) AS "
+               "Excl, ISNULL(T1.Incl, 0.00) AS Incl, FORMAT(ROUND(CASE WHEN T0.Units = 0 THEN "
+               "SUM(T2.Onhand) ELSE SUM(T2.Onhand) / T0.Units END, 0), 'N' + CAST(T0.QtyDecimal "
+               "AS nvarchar(1))) AS Onhand FROM STKMaster T0 WITH (NOLOCK) LEFT OUTER JOIN "
+               "STKPrice T1 WITH (NOLOCK) ON T1.CO = T0.CO AND T1.Branch = T0.Branch AND "
+               "T1.StockCode = T0.StockCode AND T1.LinkCode = T0.LinkCode AND T1.PriceCode = '01' "
+               "LEFT OUTER JOIN STKBalance T2 WITH (NOLOCK) ON T2.CO = T0.CO AND T2.Branch = "
+               "T0.Branch AND T2.StockCode = T0.StockCode WHERE T0.CO = '01' AND T0.Branch = '01' "
+               "AND T0.StockType <> 'P' AND T0.Status <> 'X' GROUP BY T0.RecID, T0.StockCode, "
+               "T0.Description1, T0.Units, T0.QtyDecimal, T1.Excl, T1.Incl ORDER BY T0.Description1"
+            << "45|A[1]|Bracket item|0|0|NULL;42|A100|Red shirt large|100|115|1,235.00;"
+               "43|B200|Steel bolt M8|2.5|2.875|3"
+            << false;
+        QTest::newRow("code search in either column")
+            << "SELECT StockCode FROM STKMaster T0 WITH (NOLOCK) WHERE T0.CO = '01' AND "
+               "(T0.StockCode LIKE '%b2%' OR T0.LinkCode LIKE '%b2%')"
+            << "B200" << false;
+        QTest::newRow("upper-case search finds mixed case")
+            << "SELECT StockCode FROM STKMaster T0 WHERE T0.Description1 LIKE '%BOLT%'"
+            << "B200" << false;
+        QTest::newRow("search words joined with AND")
+            << "SELECT StockCode FROM STKMaster T0 WHERE T0.CO = '01' AND (T0.Description1 LIKE "
+               "'%red%') AND (T0.Description1 LIKE '%SHIRT%')"
+            << "A100" << false;
+        QTest::newRow("LIKE character class")
+            << "SELECT StockCode FROM STKMaster WHERE StockCode LIKE '[ab][^1]%' ORDER BY RecID"
+            << "B200;A[1]" << false;
+        QTest::newRow("LIKE bracket taken literally")
+            << "SELECT StockCode FROM STKMaster WHERE StockCode LIKE 'A[[]1]'"
+            << "A[1]" << false;
+        QTest::newRow("price changes of a day")
+            << "SELECT DISTINCT T0.FormCode, T0.StockCode, T0.Description1 AS AuditDesc, "
+               "T2.Description1, T0.DTODate FROM SYSAudit T0 WITH (NOLOCK) INNER JOIN STKMaster "
+               "T2 WITH (NOLOCK) ON T0.CO = T2.CO AND T0.Branch = T2.Branch AND T0.StockCode = "
+               "T2.StockCode AND T0.LinkCode = T2.LinkCode WHERE T0.CO = '01' AND T0.Branch = "
+               "'01' AND T0.ModCode = 'STK' AND T0.FormCode IN ('STKSPA', 'STKSPU', 'STKPRC') AND "
+               "CONVERT(DATETIME, CONCAT(T0.DTODATE, ' ', T0.DTOTIME), 111) BETWEEN "
+               "CONVERT(DATETIME, '2024/03/07 00:00:00', 111) AND CONVERT(DATETIME, '2024/03/07 "
+               "23:59:59', 111) ORDER BY T0.DTODate DESC"
+            << "STKSPU|A100|Price up|Red shirt large|2024/03/07;"
+               "STKPRC|B200|Price set|Steel bolt M8|2024/03/07"
+            << true;
+        QTest::newRow("on hand of an item without balances")
+            << "SELECT SUM(Onhand) AS Onhand, SUM(PurOrder) AS PurOrder FROM STKBalance WITH "
+               "(NOLOCK) WHERE CO = '01' AND Branch = '01' AND StockCode = 'Z999'"
+            << "NULL|NULL" << false;
+        QTest::newRow("on hand summed")
+            << "SELECT SUM(Onhand) AS Onhand, SUM(PurOrder) AS PurOrder FROM STKBalance WITH "
+               "(NOLOCK) WHERE CO = '01' AND Branch = '01' AND StockCode = 'a100'"
+            << "1234.75|1" << false;
+        QTest::newRow("record id quoted")
+            << "SELECT StockCode, Units FROM STKMaster WITH (NOLOCK) WHERE RecID = '42'"
+            << "A100|1" << false;
+        QTest::newRow("promotion number quoted with a zero")
+            << "SELECT [CprNo], [Description] FROM STKCprHdr WITH (NOLOCK) WHERE [CO] = '01' AND "
+               "[Branch] = '01' AND [CprNo] = '05'"
+            << "5|Easter" << false;
+        QTest::newRow("promotions newest first")
+            << "SELECT * FROM STKCPRHDR WITH (NOLOCK)  WHERE CO = '01' AND BRANCH = '01' ORDER BY "
+               "CPRNO DESC"
+            << "2|01|01|12|Winter|2024/06/01|2024/06/30;1|01|01|5|Easter|2024/03/01|2024/03/31"
+            << false;
+        QTest::newRow("GRV lines by line number")
+            << "SELECT T0.StockCode, T0.[LineNo] FROM STKGRVDetl T0 WITH (NOLOCK) WHERE T0.CO = "
+               "'01' AND T0.Branch = '01' AND T0.TxTp = 'STKGRV' AND T0.GRVNo = '123' ORDER BY "
+               "T0.[LineNo]"
+            << "B200|1;A100|2" << false;
+        QTest::newRow("lower-case archived status")
+            << "SELECT StockCode, Units FROM STKMaster WHERE CO = '01' AND Branch = '01' AND "
+               "StockType <> 'P' AND Status <> 'X' ORDER BY Units DESC"
+            << "B200|4;A100|1;A[1]|0" << false;
+        QTest::newRow("IF EXISTS choosing a query")
+            << "IF EXISTS (SELECT 1 FROM SYSTender WHERE TenderType = '01') SELECT 'yes' AS A ELSE "
+               "SELECT 'no' AS A"
+            << "yes" << false;
+        QTest::newRow("IF NOT EXISTS choosing a query")
+            << "IF NOT EXISTS (SELECT 1 FROM SYSTender WHERE TenderType = '01') SELECT 'yes' AS A "
+               "ELSE SELECT 'no' AS A"
+            << "no" << false;
+        QTest::newRow("null replaced") << "SELECT ISNULL(NULL, 0.00) AS V"
+                                       << "0" << false;
+        QTest::newRow("CONCAT with null and number") << "SELECT CONCAT('a', NULL, 2) AS X"
+                                                     << "a2" << false;
+        QTest::newRow("server number format") << "SELECT FORMAT(1234.5, 'N2') AS X"
+                                              << "1,234.50" << false;
+        QTest::newRow("semicolons inside quotes and comments")
+            << "SELECT 'a;b' AS X -- a comment; with a semicolon"
+            << "a;b" << false;
+        QTest::newRow("keywords inside a literal")
+            << "SELECT 'WITH (NOLOCK) #X TOP 5 + ISNULL(' AS A"
+            << "WITH (NOLOCK) #X TOP 5 + ISNULL(" << false;
+    }
+
+    void statementRows()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QFETCH(bool, anyOrder);
+        QString actual;
+        try {
+            actual = SqlTestSupport::rows(m_db, sql);
+        } catch (const SqlError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        if (anyOrder) {
+            QStringList a = actual.split(u';'), b = expected.split(u';');
+            a.sort();
+            b.sort();
+            QCOMPARE(a, b);
+        } else {
+            QCOMPARE(actual, expected);
+        }
+    }
+
+    void translatedText_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("lock hint dropped")
+            << "SELECT PriceCode FROM SysPrices WITH (NOLOCK)  WHERE CO = '01'"
+            << "SELECT PriceCode FROM SysPrices   WHERE CO = '01'";
+        QTest::newRow("bare hint dropped") << "SELECT * FROM T (NOLOCK) WHERE A = 1"
+                                           << "SELECT * FROM T  WHERE A = 1";
+        QTest::newRow("TOP(n) to LIMIT") << "SELECT TOP(10) GRVNo FROM T ORDER BY GRVNo DESC"
+                                         << "SELECT GRVNo FROM T ORDER BY GRVNo DESC LIMIT (10)";
+        QTest::newRow("TOP in a sub-query")
+            << "SELECT A FROM T WHERE B IN (SELECT TOP 3 B FROM U ORDER BY B) ORDER BY A"
+            << "SELECT A FROM T WHERE B IN (SELECT B FROM U ORDER BY B LIMIT 3) ORDER BY A";
+        QTest::newRow("existence test before a drop")
+            << "IF OBJECT_ID('tempdb..#STK910R') IS NOT NULL  DROP TABLE #STK910R "
+            << "DROP TABLE IF EXISTS temp.[#STK910R]";
+        QTest::newRow("temporary table created")
+            << "CREATE TABLE [dbo].[#T1] ([RecID]                  int IDENTITY(1, 1) NOT NULL, "
+               "[Code]  nvarchar(10) NOT NULL ,[Qty]  float DEFAULT 0 NOT NULL, [Pic]  Image)"
+            << "CREATE TEMP TABLE [#T1] ([RecID] INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
+               "[Code] "
+               "TEXT NOT NULL COLLATE MSSQL_CI CONSTRAINT [mssql_len:#T1:Code] "
+               "CHECK(length(rtrim([Code])) <= 10), [Qty] REAL DEFAULT 0 NOT NULL, [Pic] BLOB)";
+        QTest::newRow("#name in an update") << "UPDATE #STK910R SET  IMAGESMALL = :imgBlob "
+                                            << "UPDATE [#STK910R] SET  IMAGESMALL = :imgBlob ";
+        QTest::newRow("schema prefix") << "SELECT * FROM dbo.SysUser"
+                                       << "SELECT * FROM SysUser";
+        QTest::newRow("text + chain") << "SELECT ' [ ' + FromAP + ']' AS P FROM X"
+                                      << "SELECT ' [ ' || FromAP || ']' AS P FROM X";
+        QTest::newRow("date conversion")
+            << "WHERE CONVERT(DATETIME, CONCAT(T0.DTODATE, ' ', T0.DTOTIME), 111) BETWEEN 1 AND 2"
+            << "WHERE mssql_datetime(CONCAT(T0.DTODATE, ' ', T0.DTOTIME), 111) BETWEEN 1 AND 2";
+        QTest::newRow("number arithmetic untouched") << "SELECT 1 + 2 * 3 - 4"
+                                                     << "SELECT 1 + 2 * 3 - 4";
+        QTest::newRow("unknown construct passed on") << "SELECT TOP 10 PERCENT A FROM T"
+                                                     << "SELECT TOP 10 PERCENT A FROM T";
+    }
+
+    void translatedText()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        Dialect dialect;
+        QCOMPARE(dialect.translate(sql).sql, expected);
+    }
+
+    void sessionId()
+    {
+        const QString spid = SqlTestSupport::rows(m_db, QStringLiteral("SELECT @@SPID AS SPID"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+$")).match(spid).hasMatch(),
+                 qPrintable(spid));
+        QVERIFY(spid.toInt() > 50);
+    }
+
+    void refusedStatements_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("unreadable date")
+            << "SELECT CONVERT(DATETIME, '2024/13/01', 111) AS X"
+            << "Conversion failed when converting date and/or time from character string.";
+        QTest::newRow("format of a text")
+            << "SELECT FORMAT('abc', 'N2') AS X"
+            << "Argument data type nvarchar is invalid for argument 1 of format function.";
+        QTest::newRow("text added to a number column")
+            << "SELECT Units + Description1 AS X FROM STKMaster WHERE RecID = '42'"
+            << "Conversion failed when converting the varchar value 'Red shirt large' to data type "
+               "int.";
+        QTest::newRow("unknown function reaches the engine") << "SELECT LEN('abc') AS X"
+                                                             << "no such function: LEN";
+        QTest::newRow("TOP PERCENT reaches the engine")
+            << "SELECT TOP 10 PERCENT StockCode FROM STKMaster"
+            << "near \"10\": syntax error";
+    }
+
+    void refusedStatements()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        try {
+            SqlTestSupport::rows(m_db, sql);
+            QFAIL("the statement ran");
+        } catch (const SqlError &e) {
+            QCOMPARE(e.message(), message);
+        }
+    }
+
+    void periodsReopenedOrInserted()
+    {
+        QTemporaryDir dir;
+        SqlTestSupport::createDatabase(dir.path(), QStringLiteral("till"),
+                                       QString::fromUtf8(kFixture));
+        Connection c(QStringLiteral("periods"));
+        SqlTestSupport::connect(c, dir.path(), QStringLiteral("till"));
+        c.startTransaction();
+        c.execute(periodLine(QStringLiteral("202611"), QStringLiteral("2026/11/01"),
+                             QStringLiteral("2026/11/30")) +
+                  periodLine(QStringLiteral("202612"), QStringLiteral("2026/12/01"),
+                             QStringLiteral("2026/12/31")));
+        c.commit();
+        QCOMPARE(
+            SqlTestSupport::rows(
+                c, QStringLiteral("SELECT AP, FromDate, ToDate, YearEnd, YearEndRun, "
+                                  "APActive, APOpen, GLYear, typeof(AP) FROM SYSAP ORDER BY AP")),
+            QStringLiteral("202611|2026/11/01|2026/11/30|N||Y|Y|2026|integer;"
+                           "202612|2026/12/01|2026/12/31|N||Y|Y|0|integer"));
+    }
+
+    void labelTable()
+    {
+        QTemporaryDir dir;
+        SqlTestSupport::createDatabase(dir.path(), QStringLiteral("till"));
+        Connection c(QStringLiteral("labels"));
+        SqlTestSupport::connect(c, dir.path(), QStringLiteral("till"));
+
+        c.execute(QString::fromUtf8(kDropLabels)); // nothing to drop: no error
+        c.execute(QString::fromUtf8(kCreateLabels));
+        c.execute(QString::fromUtf8(kInsertLabel) + QString::fromUtf8(kInsertLabel));
+        QCOMPARE(SqlTestSupport::rows(
+                     c, QStringLiteral("SELECT RecID, StockCode, Description1, Excl01, Units, "
+                                       "LabelCnt, typeof(Excl01), typeof(ImageSmall), "
+                                       "length(ImageSmall) FROM #STK910R ORDER BY RecID")),
+                 QStringLiteral("1|A100|O'Brien tea 500g|12.5|4|3|real|blob|0;"
+                                "2|A100|O'Brien tea 500g|12.5|4|3|real|blob|0"));
+
+        Query images(&c);
+        images.setSql(QStringLiteral("UPDATE #STK910R SET  IMAGESMALL = :imgBlob "));
+        const QByteArray picture("\x89PNG\r\n\x1a\n\0\x01", 10);
+        images.setBlobParam(QStringLiteral("imgBlob"), picture);
+        images.execute();
+        QCOMPARE(images.rowsAffected(), 2);
+        Query read(&c);
+        read.setSql(QStringLiteral("SELECT ImageSmall FROM #STK910R WHERE RecID = '2'"));
+        read.open();
+        QCOMPARE(read.fieldByName(QStringLiteral("IMAGESMALL")).asBytes(), picture);
+
+        // The same table again: the existence test drops the old one first.
+        c.execute(QString::fromUtf8(kDropLabels));
+        c.execute(QString::fromUtf8(kCreateLabels));
+        c.execute(QString::fromUtf8(kInsertLabel));
+        QCOMPARE(SqlTestSupport::rows(c, QStringLiteral("SELECT RecID FROM #STK910R")),
+                 QStringLiteral("1"));
+        c.execute(QString::fromUtf8(kDropLabels));
+        QVERIFY_THROWS_EXCEPTION(SqlError,
+                                 SqlTestSupport::rows(c, QStringLiteral("SELECT * FROM #STK910R")));
+    }
+
+    void tableSeenOnlyByItsSession()
+    {
+        QTemporaryDir dir;
+        SqlTestSupport::createDatabase(dir.path(), QStringLiteral("till"));
+        Connection a(QStringLiteral("a")), b(QStringLiteral("b"));
+        SqlTestSupport::connect(a, dir.path(), QStringLiteral("till"));
+        SqlTestSupport::connect(b, dir.path(), QStringLiteral("till"));
+        a.execute(QString::fromUtf8(kCreateLabels));
+        a.execute(QString::fromUtf8(kInsertLabel));
+        Query other(&a);
+        other.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM #STK910R"));
+        other.open();
+        QCOMPARE(other.fieldByName(QStringLiteral("N")).asInteger(), 1);
+        QVERIFY_THROWS_EXCEPTION(SqlError,
+                                 SqlTestSupport::rows(b, QStringLiteral("SELECT * FROM #STK910R")));
+    }
+
+    void grvRowValues_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("prev");
+        QTest::addColumn<QString>("sizeQty");
+        QTest::addColumn<QString>("expected"); // stored row, or the server's message
+
+        QTest::newRow("empty text in a number column is 0") << "Shirt"
+                                                            << "2.5"
+                                                            << "12"
+                                                            << ""
+                                                            << "Shirt|2.5|12|0|real";
+        QTest::newRow("exponent form") << "Shirt"
+                                       << "1E-6"
+                                       << "0"
+                                       << "3"
+                                       << "Shirt|1E-6|0|3|real";
+        QTest::newRow("blank number") << "Shirt"
+                                      << " 7 "
+                                      << ""
+                                      << "0"
+                                      << "Shirt|7|0|0|real";
+        QTest::newRow("description of 50 characters") << QString(50, u'x') << "1"
+                                                      << "1"
+                                                      << "1" << QString(50, u'x') + "|1|1|1|real";
+        QTest::newRow("description of 51 characters")
+            << QString(51, u'x') << "1"
+            << "1"
+            << "1"
+            << "String or binary data would be truncated in table '#STK299RBDT', column "
+               "'Description1'.";
+        QTest::newRow("trailing blanks beyond the width")
+            << QString(50, u'x') + "  "
+            << "1"
+            << "1"
+            << "1" << QString(50, u'x') + "  |1|1|1|real";
+        QTest::newRow("decimal into a whole-number column")
+            << "Shirt"
+            << "1"
+            << "1.5"
+            << "1"
+            << "Conversion failed when converting the varchar value '1.5' to data type int.";
+        QTest::newRow("word into a float column") << "Shirt"
+                                                  << "abc"
+                                                  << "1"
+                                                  << "1"
+                                                  << "Error converting data type varchar to float.";
+        QTest::newRow("number beyond int")
+            << "Shirt"
+            << "1"
+            << "3000000000"
+            << "1"
+            << "The conversion of the varchar value '3000000000' overflowed an int column.";
+        QTest::newRow("quote in a value") << "O''Brien; tea"
+                                          << "1"
+                                          << "1"
+                                          << "1"
+                                          << "O'Brien; tea|1|1|1|real";
+    }
+
+    void grvRowValues()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, qty);
+        QFETCH(QString, prev);
+        QFETCH(QString, sizeQty);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        SqlTestSupport::createDatabase(dir.path(), QStringLiteral("till"));
+        Connection c(QStringLiteral("grv"));
+        SqlTestSupport::connect(c, dir.path(), QStringLiteral("till"));
+        c.execute(QString::fromUtf8(kCreateGrvDetail));
+        QString actual;
+        try {
+            c.execute(grvDetailInsert(description, qty, prev, sizeQty));
+            actual = SqlTestSupport::rows(
+                c, QStringLiteral("SELECT Description1, RecvQty, PrevGRVNo, "
+                                  "SizeQty, typeof(SizeQty) FROM #STK299RBDT"));
+        } catch (const SqlError &e) {
+            actual = e.message();
+        }
+        QCOMPARE(actual, expected);
+    }
+
+    void tableDefinitions_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message"); // empty: created
+
+        QTest::newRow("no columns besides RecID")
+            << "CREATE TABLE [dbo].[#T0] ([RecID]                  int IDENTITY(1, 1) NOT NULL)"
+            << "";
+        QTest::newRow("text column last")
+            << "CREATE TABLE [dbo].[#T1] ([RecID]                  int IDENTITY(1, 1) NOT NULL, "
+               "[Code]  nvarchar(10) NOT NULL )"
+            << "";
+        QTest::newRow("money column")
+            << "CREATE TABLE [dbo].[#T2] ([RecID]                  int IDENTITY(1, 1) NOT NULL, "
+               "[Amt]  money DEFAULT 0 NOT NULL)"
+            << "";
+        QTest::newRow("type letter in lower case gives no type")
+            << "CREATE TABLE [dbo].[#T3] ([RecID]                  int IDENTITY(1, 1) NOT NULL, "
+               "[Code]  [Qty]  float DEFAULT 0 NOT NULL)"
+            << "Incorrect syntax near '[Qty]'.";
+        QTest::newRow("unknown type")
+            << "CREATE TABLE [dbo].[#T4] ([RecID]                  int IDENTITY(1, 1) NOT NULL, "
+               "[Code]  widget)"
+            << "Column, parameter, or variable #2: Cannot find data type widget.";
+    }
+
+    void tableDefinitions()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        SqlTestSupport::createDatabase(dir.path(), QStringLiteral("till"));
+        Connection c(QStringLiteral("defs"));
+        SqlTestSupport::connect(c, dir.path(), QStringLiteral("till"));
+        try {
+            c.execute(sql + QStringLiteral(" ;\r\n"));
+            QCOMPARE(QString(), message);
+        } catch (const SqlError &e) {
+            QCOMPARE(e.message(), message);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Dialect)
+#include "tst_Dialect.moc"

@@ -1,0 +1,167 @@
+// The query object: rows held after opening, fields by name, parameters.
+#include "platform/sql/Query.h"
+#include "tests/support/SqlTestSupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace sqlsrv;
+
+class tst_Query : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    Connection m_db{QStringLiteral("query")};
+
+private slots:
+    void initTestCase()
+    {
+        SqlTestSupport::createDatabase(
+            m_dir.path(), QStringLiteral("main"),
+            QStringLiteral(
+                "CREATE TABLE Detl (Code TEXT COLLATE MSSQL_CI, Barcode TEXT COLLATE MSSQL_CI, Qty "
+                "REAL, "
+                "Units INTEGER, Note TEXT, Pic BLOB);"
+                "INSERT INTO Detl VALUES ('A100', 'GRV-A', 3.0, 4, NULL, NULL), ('B200', 'GRV-B', "
+                "2.5, 1, "
+                "'12', X'0102');"
+                "CREATE TABLE Master (Code TEXT COLLATE MSSQL_CI, Barcode TEXT COLLATE MSSQL_CI);"
+                "INSERT INTO Master VALUES ('A100', 'ITEM-A'), ('B200', 'ITEM-B');"));
+        SqlTestSupport::connect(m_db, m_dir.path(), QStringLiteral("main"));
+    }
+
+    void walkRows()
+    {
+        Query q(&m_db);
+        q.addSql(QStringLiteral("SELECT * FROM Detl "));
+        q.addSql(QStringLiteral(" ORDER BY Code"));
+        QCOMPARE(q.text(), QStringLiteral("SELECT * FROM Detl \r\n ORDER BY Code\r\n"));
+        QVERIFY(!q.isActive());
+        QCOMPARE(q.recordCount(), 0);
+        q.open();
+        QCOMPARE(q.recordCount(), 2);
+        QVERIFY(!q.eof());
+        QCOMPARE(q.fieldByName(QStringLiteral("code")).asString(), QStringLiteral("A100"));
+        q.next();
+        QCOMPARE(q.recNo(), 2);
+        QCOMPARE(q.fieldByName(QStringLiteral("CODE")).asString(), QStringLiteral("B200"));
+        q.next();
+        QVERIFY(q.eof());
+        q.first();
+        QCOMPARE(q.fieldByName(QStringLiteral("Code")).asString(), QStringLiteral("A100"));
+        q.close();
+        QVERIFY(!q.isActive());
+        QCOMPARE(q.recordCount(), 0);
+    }
+
+    void emptyResult()
+    {
+        Query q(&m_db);
+        q.setSql(QStringLiteral("SELECT * FROM Detl WHERE Code = 'none'"));
+        q.open();
+        QVERIFY(q.isActive());
+        QVERIFY(q.eof());
+        QCOMPARE(q.recordCount(), 0);
+        QVERIFY(q.fieldByName(QStringLiteral("Qty")).isNull());
+        QCOMPARE(q.fieldByName(QStringLiteral("Qty")).asFloat(), 0.0);
+    }
+
+    void typedReads_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("isNull");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("number");
+
+        QTest::newRow("whole float") << "Qty" << false << "3" << 3.0;
+        QTest::newRow("integer") << "Units" << false << "4" << 4.0;
+        QTest::newRow("null text") << "Note" << true << "" << 0.0;
+        QTest::newRow("null picture") << "Pic" << true << "" << 0.0;
+    }
+
+    void typedReads()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, isNull);
+        QFETCH(QString, text);
+        QFETCH(double, number);
+        Query q(&m_db);
+        q.setSql(QStringLiteral("SELECT * FROM Detl WHERE Code = 'A100'"));
+        q.open();
+        const Field f = q.fieldByName(field);
+        QCOMPARE(f.isNull(), isNull);
+        QCOMPARE(f.asString(), text);
+        QCOMPARE(f.asFloat(), number);
+        QCOMPARE(f.asInteger(), int(number));
+    }
+
+    void numberFromText()
+    {
+        Query q(&m_db);
+        q.setSql(QStringLiteral("SELECT Note, Code, Qty FROM Detl WHERE Code = 'B200'"));
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("Note")).asInteger(), 12);
+        QCOMPARE(q.fieldByName(QStringLiteral("Qty")).asString(), QStringLiteral("2.5"));
+        QCOMPARE(q.fieldByName(QStringLiteral("Qty")).asInteger(), 2); // half to even
+        QVERIFY_THROWS_EXCEPTION(SqlError, q.fieldByName(QStringLiteral("Code")).asInteger());
+        QVERIFY_THROWS_EXCEPTION(SqlError, q.fieldByName(QStringLiteral("Nothing")));
+        QVERIFY(q.findField(QStringLiteral("Nothing")).isNull());
+    }
+
+    void repeatedNames()
+    {
+        Query q(&m_db);
+        q.setSql(
+            QStringLiteral("SELECT T0.*, T1.Barcode FROM Detl T0 INNER JOIN Master T1 ON T1.Code = "
+                           "T0.Code ORDER BY T0.Code"));
+        q.open();
+        QCOMPARE(q.fieldNames(),
+                 (QStringList{"Code", "Barcode", "Qty", "Units", "Note", "Pic", "Barcode_1"}));
+        QCOMPARE(q.fieldByName(QStringLiteral("BARCODE")).asString(), QStringLiteral("GRV-A"));
+        QCOMPARE(q.fieldByName(QStringLiteral("Barcode_1")).asString(), QStringLiteral("ITEM-A"));
+    }
+
+    void parameters()
+    {
+        Query q(&m_db);
+        q.setSql(QStringLiteral("SELECT Code FROM Detl WHERE Code = :code OR Note = ':code'"));
+        QCOMPARE(q.paramNames(), QStringList{QStringLiteral("code")});
+        q.setParam(QStringLiteral("CODE"), QStringLiteral("b200"));
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QVERIFY_THROWS_EXCEPTION(SqlError, q.setParam(QStringLiteral("other"), 1));
+
+        // Without marker checking the text goes as it stands.
+        Query plain(&m_db, false);
+        plain.setSql(QStringLiteral("SELECT ':code' AS T"));
+        QVERIFY(plain.paramNames().isEmpty());
+        plain.open();
+        QCOMPARE(plain.fieldByName(QStringLiteral("T")).asString(), QStringLiteral(":code"));
+    }
+
+    void quoteInAValue()
+    {
+        Query q(&m_db);
+        q.setSql(QStringLiteral("INSERT INTO Master VALUES ('Q''1;2', 'O''Brien') ;\r\n"));
+        q.execute();
+        QCOMPARE(q.rowsAffected(), 1);
+        QCOMPARE(SqlTestSupport::rows(
+                     m_db, QStringLiteral("SELECT Barcode FROM Master WHERE Code = 'q''1;2'")),
+                 QStringLiteral("O'Brien"));
+    }
+
+    void notConnected()
+    {
+        Connection closed(QStringLiteral("closed"));
+        Query q(&closed);
+        q.setSql(QStringLiteral("SELECT 1"));
+        QVERIFY_THROWS_EXCEPTION(SqlError, q.open());
+        Query none;
+        none.setSql(QStringLiteral("SELECT 1"));
+        QVERIFY_THROWS_EXCEPTION(SqlError, none.open());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Query)
+#include "tst_Query.moc"

@@ -1,0 +1,202 @@
+// SQL Server's LIKE, date conversion and number formats, as the embedded
+// engine gives them.
+#include "platform/sql/SqlFunctions.h"
+
+#include <QtTest>
+
+using namespace sqlsrv;
+
+class tst_SqlFunctions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void like_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("escape");
+        QTest::addColumn<bool>("matches");
+
+        QTest::newRow("contains, any case") << "%BOLT%"
+                                            << "Steel bolt M8"
+                                            << "" << true;
+        QTest::newRow("starts with") << "12%"
+                                     << "123"
+                                     << "" << true;
+        QTest::newRow("starts with, no") << "12%"
+                                         << "312"
+                                         << "" << false;
+        QTest::newRow("one character") << "A_00"
+                                       << "A100"
+                                       << "" << true;
+        QTest::newRow("one character, not none") << "A_100"
+                                                 << "A100"
+                                                 << "" << false;
+        QTest::newRow("class") << "[ab]%"
+                               << "b200"
+                               << "" << true;
+        QTest::newRow("range") << "[0-9]%"
+                               << "7up"
+                               << "" << true;
+        QTest::newRow("negated class") << "[^0-9]%"
+                                       << "7up"
+                                       << "" << false;
+        QTest::newRow("bracket as literal") << "A[[]1]"
+                                            << "A[1]"
+                                            << "" << true;
+        QTest::newRow("class is not literal") << "A[1]"
+                                              << "A[1]"
+                                              << "" << false;
+        QTest::newRow("unclosed bracket is literal") << "A[1"
+                                                     << "A[1"
+                                                     << "" << true;
+        QTest::newRow("accents kept apart") << "%e%"
+                                            << "Café"
+                                            << "" << false;
+        QTest::newRow("accented capitals fold") << "%É%"
+                                                << "café"
+                                                << "" << true;
+        QTest::newRow("escaped percent") << "100!%"
+                                         << "100%"
+                                         << "!" << true;
+        QTest::newRow("escaped percent, no") << "100!%"
+                                             << "1000"
+                                             << "!" << false;
+        QTest::newRow("empty pattern") << ""
+                                       << ""
+                                       << "" << true;
+        QTest::newRow("trailing blanks count") << "abc"
+                                               << "abc  "
+                                               << "" << false;
+    }
+
+    void like()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, value);
+        QFETCH(QString, escape);
+        QFETCH(bool, matches);
+        QCOMPARE(likeMatch(pattern, value, escape.isEmpty() ? QChar() : escape.at(0)), matches);
+    }
+
+    void convertDateTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // empty: refused
+
+        QTest::newRow("date and time") << "2024/03/07 23:59:59"
+                                       << "2024-03-07 23:59:59.000";
+        QTest::newRow("date only") << "2024/03/07"
+                                   << "2024-03-07 00:00:00.000";
+        QTest::newRow("one-digit month and day") << "2024/3/7 8:05"
+                                                 << "2024-03-07 08:05:00.000";
+        QTest::newRow("milliseconds") << "2024/03/07 10:00:00.5"
+                                      << "2024-03-07 10:00:00.500";
+        QTest::newRow("afternoon") << "2024/03/07 1:00 PM"
+                                   << "2024-03-07 13:00:00.000";
+        QTest::newRow("blank") << "  "
+                               << "1900-01-01 00:00:00.000";
+        QTest::newRow("time alone") << " 08:15:00"
+                                    << "1900-01-01 08:15:00.000";
+        QTest::newRow("no such month") << "2024/13/01"
+                                       << "";
+        QTest::newRow("no such day") << "2023/02/29"
+                                     << "";
+        QTest::newRow("before the range") << "1752/12/31"
+                                          << "";
+        QTest::newRow("no such hour") << "2024/03/07 24:00:00"
+                                      << "";
+        QTest::newRow("words") << "yesterday"
+                               << "";
+    }
+
+    void convertDateTime()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const auto result = sqlsrv::convertDateTime(text, 111);
+        QCOMPARE(result.value_or(QString()), expected);
+    }
+
+    void formatNumber_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("N2") << 1234.5 << "N2"
+                            << "1,234.50";
+        QTest::newRow("N0 rounds half away") << 2.5 << "N0"
+                                             << "3";
+        QTest::newRow("N0 negative half") << -2.5 << "N0"
+                                          << "-3";
+        QTest::newRow("N2 on the decimal digits") << 2.675 << "N2"
+                                                  << "2.68";
+        QTest::newRow("N default two") << 1000000.0 << "N"
+                                       << "1,000,000.00";
+        QTest::newRow("N3 small") << 0.0005 << "N3"
+                                  << "0.001";
+        QTest::newRow("negative zero") << -0.001 << "N2"
+                                       << "0.00";
+        QTest::newRow("carry into a new digit") << 999.995 << "N2"
+                                                << "1,000.00";
+        QTest::newRow("F fixed") << 1234.5 << "F1"
+                                 << "1234.5";
+        QTest::newRow("lower case n") << 12.0 << "n1"
+                                      << "12.0";
+    }
+
+    void formatNumber()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        QCOMPARE(sqlsrv::formatNumber(value, format).value_or(QStringLiteral("?")), expected);
+    }
+
+    void formatEdges()
+    {
+        QCOMPARE(formatInteger(1234567, QStringLiteral("N0")).value(), QStringLiteral("1,234,567"));
+        QCOMPARE(formatInteger(-42, QStringLiteral("D5")).value(), QStringLiteral("-00042"));
+        QVERIFY(sqlsrv::formatNumber(1.5, QStringLiteral("D2")).value().isNull());   // NULL
+        QVERIFY(!sqlsrv::formatNumber(1.5, QStringLiteral("#,##0.00")).has_value()); // unknown
+    }
+
+    void floatTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("server");
+
+        QTest::newRow("whole") << 2.0 << "2"
+                               << "2";
+        QTest::newRow("half") << 12.5 << "12.5"
+                              << "12.5";
+        QTest::newRow("binary noise") << 0.1 * 3 << "0.3"
+                                      << "0.3";
+        QTest::newRow("ten from a product") << 0.1 * 100 << "10"
+                                            << "10";
+        QTest::newRow("small") << 0.00001 << "0.00001"
+                               << "1e-005";
+        QTest::newRow("smaller") << 0.000001 << "1E-6"
+                                 << "1e-006";
+        QTest::newRow("large") << 1234567.0 << "1234567"
+                               << "1.23457e+006";
+        QTest::newRow("negative") << -3.25 << "-3.25"
+                                  << "-3.25";
+        QTest::newRow("beyond 15 digits") << 1e15 << "1E15"
+                                          << "1e+015";
+    }
+
+    void floatTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, client);
+        QFETCH(QString, server);
+        QCOMPARE(clientFloatText(value), client);
+        QCOMPARE(serverFloatText(value), server);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SqlFunctions)
+#include "tst_SqlFunctions.moc"

@@ -1,0 +1,59 @@
+#include "tests/support/SqlTestSupport.h"
+
+#include "platform/sql/Query.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace SqlTestSupport
+{
+
+QString embeddedServer(const QString &folder)
+{
+    return QStringLiteral("sqlite:") + folder;
+}
+
+QString connectionString(const QString &folder, const QString &database)
+{
+    return QStringLiteral("Provider Name=SQL Server;Server=%1;Database=%2;User ID=sa;Password=;"
+                          "Login Prompt=False;Connect Timeout=0;")
+        .arg(embeddedServer(folder), database);
+}
+
+void createDatabase(const QString &folder, const QString &database, const QString &script)
+{
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(database + QStringLiteral(".db")));
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate); // an empty file is an empty database
+    file.close();
+    if (script.trimmed().isEmpty())
+        return;
+    sqlsrv::Connection c(QStringLiteral("setup"));
+    connect(c, folder, database);
+    c.execute(script);
+}
+
+void connect(sqlsrv::Connection &connection, const QString &folder, const QString &database)
+{
+    connection.setConnectionString(connectionString(folder, database));
+    connection.connect();
+}
+
+QString rows(sqlsrv::Connection &connection, const QString &sql)
+{
+    sqlsrv::Query q(&connection, false);
+    q.setSql(sql);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.fieldCount(); ++i) {
+            const sqlsrv::Field f = q.field(i);
+            values.append(f.isNull() ? QStringLiteral("NULL") : f.asString());
+        }
+        out.append(values.join(u'|'));
+    }
+    return out.join(u';');
+}
+
+} // namespace SqlTestSupport
