@@ -96,14 +96,9 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::encode(const QString &symbol
     if (id == BARCODE_QRCODE) {
         const double s = std::min(box.width() / W, box.height() / H);
         const double ox = (box.width() - W * s) / 2, oy = (box.height() - H * s) / 2;
-        shape->matrix = true;
-        shape->module = 1e9;
         for (const zint_vector_rect *r = vec->rectangles; r; r = r->next)
             if (r->colour != 8) // white modules are the background
-            {
                 shape->bars.append(QRectF(ox + r->x * s, oy + r->y * s, r->width * s, r->height * s));
-                shape->module = std::min<double>(shape->module, r->width * s);
-            }
         return shape;
     }
 
@@ -120,11 +115,9 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::encode(const QString &symbol
     const double k = barsBottom > 0 ? (box.height() - lowBand * sLow) / barsBottom : 1;
     auto mapY = [&](double y) { return y <= barsBottom ? y * k : barsBottom * k + (y - barsBottom) * sLow; };
 
-    shape->module = 1e9;
     for (const zint_vector_rect *r = vec->rectangles; r; r = r->next) {
         const double top = mapY(r->y), bottom = mapY(r->y + r->height);
         shape->bars.append(QRectF(r->x * sx, top, r->width * sx, bottom - top));
-        shape->module = std::min<double>(shape->module, r->width * sx);
     }
     // Text widths are worked out here, so painting needs no metrics; the
     // digits of a family are measured once.

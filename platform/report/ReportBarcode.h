@@ -21,8 +21,6 @@ struct BarcodeShape {
     };
     QVector<QRectF> bars;
     QVector<Text> texts;
-    double module = 0; // width of the narrowest bar (a module), mm
-    bool matrix = false; // 2D: modules are square
 };
 
 class BarcodeEncoder

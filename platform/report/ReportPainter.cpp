@@ -115,26 +115,17 @@ void paintPage(QPainter &p, const ReportDocument &doc, int index, double k)
             break;
         }
         case ReportItem::Barcode: {
-            // Bars snap to whole device units with every module the same
-            // width: sharp edges on a printer, short numbers in a PDF.
+            // Bar edges fall on whole device units: sharp on a printer, short
+            // numbers in a PDF; the barcode keeps its size.
             const BarcodeShape &shape = *doc.barcodes.at(it.ref);
-            const double md = std::max(1.0, std::round(shape.module * k));
-            const double unit = md / shape.module; // device units per mm across
-            const double x0 = std::round(r.x()), y0 = std::round(r.y());
             rects.resize(shape.bars.size());
             for (int i = 0; i < shape.bars.size(); ++i) {
                 const QRectF &b = shape.bars.at(i);
-                const double x = x0 + std::round(b.x() / shape.module) * md;
-                const double w = std::max(1.0, std::round(b.width() / shape.module)) * md;
-                double y, h;
-                if (shape.matrix) {
-                    y = y0 + std::round(b.y() / shape.module) * md;
-                    h = std::max(1.0, std::round(b.height() / shape.module)) * md;
-                } else {
-                    y = std::round(r.y() + b.y() * k);
-                    h = std::round(r.y() + b.bottom() * k) - y;
-                }
-                rects[i] = QRectF(x, y, w, h);
+                const double x1 = std::round(r.x() + b.x() * k);
+                const double x2 = std::round(r.x() + b.right() * k);
+                const double y1 = std::round(r.y() + b.y() * k);
+                const double y2 = std::round(r.y() + b.bottom() * k);
+                rects[i] = QRectF(x1, y1, std::max(1.0, x2 - x1), std::max(1.0, y2 - y1));
             }
             p.setPen(Qt::NoPen);
             p.setBrush(Qt::black);
@@ -150,7 +141,7 @@ void paintPage(QPainter &p, const ReportDocument &doc, int index, double k)
                         s.barcodeTextSize = t.size;
                     }
                     p.setFont(s.barcodeFont);
-                    p.drawText(QPointF(x0 + t.pos.x() * unit, r.y() + t.pos.y() * k), t.text);
+                    p.drawText(QPointF(r.x() + t.pos.x() * k, r.y() + t.pos.y() * k), t.text);
                 }
             }
             break;
