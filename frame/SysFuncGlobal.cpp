@@ -11,6 +11,7 @@
 #include "platform/machine/WinIni.h"
 #include "platform/machine/WinPath.h"
 #include "platform/widgets/StatusBarEx.h"
+#include "platform/widgets/StringGrid.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -680,6 +681,15 @@ void sfg_ClearGrid(HiddenTable &xGrid, bool xTotalsRow, bool /*xFooter*/)
         for (int col = 0; col < xGrid.colCount(); ++col)
             xGrid.setCell(col, 2, QString());
     }
+}
+
+void sfg_ClearGrid(StringGrid *xGrid, bool xTotalsRow, bool xFooter)
+{
+    if (!xGrid)
+        return;
+    xGrid->beginUpdate();
+    sfg_ClearGrid(xGrid->table(), xTotalsRow, xFooter);
+    xGrid->endUpdate();
 }
 
 double sfg_RoundTo(double xValue, int xDecimal)

@@ -14,6 +14,7 @@ class QComboBox;
 class QPainter;
 class QRect;
 class StatusBarEx;
+class StringGrid;
 
 // The session state and the shared routines of the program.
 //
@@ -261,6 +262,8 @@ void sfg_ResetParamFields(const QString &xType);
 // Empties the data rows and leaves the header and one empty data row (or the
 // header, one data row and an empty totals row).
 void sfg_ClearGrid(HiddenTable &xGrid, bool xTotalsRow, bool xFooter);
+// The same for a visible grid.
+void sfg_ClearGrid(StringGrid *xGrid, bool xTotalsRow, bool xFooter);
 
 // Raised by sfg_RoundTo for more than 20 decimal places.
 class RangeError : public std::range_error

@@ -1,7 +1,9 @@
 #include "platform/widgets/ActionMap.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -100,6 +102,129 @@ private slots:
         dialog->show();
         QTest::keyClick(edit, Qt::Key_Escape);
         QVERIFY(alive.isNull());
+    }
+    void returnAndKeypadEnterAreOneKey_data()
+    {
+        QTest::addColumn<QKeySequence>("bound");
+        QTest::addColumn<int>("pressed");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("Return bound, keypad Enter")
+            << QKeySequence(Qt::Key_Return) << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
+            << true;
+        QTest::newRow("Enter bound, Return")
+            << QKeySequence(Qt::Key_Enter) << int(Qt::Key_Return) << 0 << true;
+        QTest::newRow("Ctrl+Enter needs Ctrl")
+            << QKeySequence(Qt::CTRL | Qt::Key_Return) << int(Qt::Key_Return) << 0 << false;
+        QTest::newRow("Ctrl+Enter on the keypad")
+            << QKeySequence(Qt::CTRL | Qt::Key_Return) << int(Qt::Key_Enter)
+            << int(Qt::ControlModifier | Qt::KeypadModifier) << true;
+    }
+    void returnAndKeypadEnterAreOneKey()
+    {
+        QFETCH(QKeySequence, bound);
+        QFETCH(int, pressed);
+        QFETCH(int, modifiers);
+        QFETCH(bool, runs);
+        QWidget window;
+        auto *edit = new QLineEdit(&window);
+        int count = 0;
+        ActionMap keys(&window);
+        keys.bind(QStringLiteral("acUpdate"), bound, [&] { ++count; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key(pressed), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(count, runs ? 1 : 0);
+    }
+
+    // A working window inside the main window has its own table; the
+    // innermost table that binds a key wins.
+    void innerTableWinsInsideOneWindow()
+    {
+        QWidget frame;
+        auto *frameEdit = new QLineEdit(&frame);
+        auto *child = new QWidget(&frame);
+        auto *childEdit = new QLineEdit(child);
+        auto *layout = new QVBoxLayout(&frame);
+        layout->addWidget(frameEdit);
+        layout->addWidget(child);
+        QStringList log;
+        ActionMap frameKeys(&frame);
+        frameKeys.bind(QStringLiteral("acExit"), Qt::Key_Escape, [&] { log << "frame Esc"; });
+        frameKeys.bind(QStringLiteral("acHelp"), Qt::Key_F2, [&] { log << "frame F2"; });
+        ActionMap childKeys(child);
+        childKeys.bind(QStringLiteral("acExit"), Qt::Key_Escape, [&] { log << "child Esc"; });
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+
+        childEdit->setFocus();
+        QTest::keyClick(childEdit, Qt::Key_Escape);
+        QTest::keyClick(childEdit, Qt::Key_F2); // not in the child's table
+        frameEdit->setFocus();
+        QTest::keyClick(frameEdit, Qt::Key_Escape);
+        QCOMPARE(log, QStringList({"child Esc", "frame F2", "frame Esc"}));
+        // A modal window opened by the child keeps its keys.
+        QDialog dialog(child);
+        auto *dialogEdit = new QLineEdit(&dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialogEdit->setFocus();
+        QTest::keyClick(dialogEdit, Qt::Key_F2);
+        QCOMPARE(log.size(), 3);
+    }
+
+    void actionsRunOnlyWhileEnabled()
+    {
+        QWidget window;
+        auto *edit = new QLineEdit(&window);
+        QAction save(QStringLiteral("Save"));
+        int saved = 0;
+        connect(&save, &QAction::triggered, [&] { ++saved; });
+        ActionMap keys(&window);
+        keys.bind(QStringLiteral("acSave"), Qt::Key_F10, &save);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_F10);
+        QCOMPARE(saved, 1);
+        save.setEnabled(false);
+        QTest::keyClick(edit, Qt::Key_F10);
+        QCOMPARE(saved, 1);
+        QCOMPARE(keys.keyFor(QStringLiteral("acSave")), QKeySequence(Qt::Key_F10));
+    }
+
+    void qtShortcutsDoNotTakeABoundKey()
+    {
+        QWidget window;
+        auto *edit = new QLineEdit(&window);
+        int ours = 0, theirs = 0;
+        ActionMap keys(&window);
+        keys.bind(QStringLiteral("acAdd"), Qt::Key_Insert, [&] { ++ours; });
+        auto *shortcut = new QShortcut(QKeySequence(Qt::Key_Insert), &window);
+        connect(shortcut, &QShortcut::activated, [&] { ++theirs; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Insert);
+        QCOMPARE(ours, 1);
+        QCOMPARE(theirs, 0);
+    }
+
+    void keyCaptions_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Ins") << QKeySequence(Qt::Key_Insert) << "Ins";
+        QTest::newRow("Esc") << QKeySequence(Qt::Key_Escape) << "Esc";
+        QTest::newRow("F10") << QKeySequence(Qt::Key_F10) << "F10";
+        QTest::newRow("Ctrl+Enter") << QKeySequence(Qt::CTRL | Qt::Key_Return) << "Ctrl+Enter";
+    }
+    void keyCaptions()
+    {
+        QFETCH(QKeySequence, key);
+        QFETCH(QString, text);
+        QCOMPARE(ActionMap::keyText(key), text);
     }
 };
 

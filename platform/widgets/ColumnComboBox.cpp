@@ -1,0 +1,101 @@
+#include "platform/widgets/ColumnComboBox.h"
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QStylePainter>
+#include <QTableView>
+
+ColumnComboBox::ColumnComboBox(QWidget *parent)
+    : QComboBox(parent), m_model(new QStandardItemModel(0, 1, this)), m_view(new QTableView)
+{
+    setModel(m_model);
+    m_view->horizontalHeader()->hide();
+    m_view->verticalHeader()->hide();
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setShowGrid(false);
+    m_view->setWordWrap(false);
+    setView(m_view);
+    setMaxVisibleItems(15);
+}
+
+void ColumnComboBox::setColumnWidths(const QVector<int> &widths)
+{
+    m_widths = widths;
+    m_model->setColumnCount(widths.size());
+    for (int c = 0; c < widths.size(); ++c)
+        m_view->setColumnWidth(c, widths.at(c));
+    updateGeometry();
+}
+
+int ColumnComboBox::columnCount() const
+{
+    return m_model->columnCount();
+}
+
+void ColumnComboBox::clearRows()
+{
+    m_model->removeRows(0, m_model->rowCount());
+}
+
+void ColumnComboBox::addRow(const QStringList &texts)
+{
+    QList<QStandardItem *> items;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        auto *item = new QStandardItem(c < texts.size() ? texts.at(c) : QString());
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setEditable(false);
+        items.append(item);
+    }
+    m_model->appendRow(items);
+}
+
+QString ColumnComboBox::columnText(int row, int col) const
+{
+    return m_model->index(row, col).data(Qt::DisplayRole).toString();
+}
+
+QSize ColumnComboBox::sizeHint() const
+{
+    int width = 0;
+    for (int w : m_widths)
+        width += w;
+    QSize s = QComboBox::sizeHint();
+    s.setWidth(qMax(s.width(), width + 30));
+    return s;
+}
+
+QSize ColumnComboBox::minimumSizeHint() const
+{
+    return QSize(120, QComboBox::minimumSizeHint().height());
+}
+
+void ColumnComboBox::showPopup()
+{
+    int width = 0;
+    for (int w : m_widths)
+        width += w;
+    m_view->setMinimumWidth(width + 4);
+    QComboBox::showPopup();
+}
+
+void ColumnComboBox::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText.clear();
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    const int row = currentIndex();
+    if (row < 0)
+        return;
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    int x = field.left();
+    for (int c = 0; c < m_model->columnCount() && x < field.right(); ++c) {
+        const int w = c < m_widths.size() ? m_widths.at(c) : 60;
+        const QRect cell(x, field.top(), qMin(w, field.right() - x), field.height());
+        p.drawText(cell, Qt::AlignCenter, columnText(row, c));
+        x += w;
+    }
+}
