@@ -8,6 +8,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 QPageSize pageSize(const ReportPageSetup &s)
@@ -24,6 +28,22 @@ QPageSize pageSize(const ReportPageSetup &s)
     if (n == QLatin1String("Legal"))
         return QPageSize(QPageSize::Legal);
     return QPageSize(s.paperSize(), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+// Qt's PDF and print engines allocate and free buffers of about a page for
+// every page. With glibc's defaults each one is mapped, zeroed and handed back
+// to the system again, which costs more than the drawing itself (a third of a
+// 10,000-label run); freed memory is kept for reuse instead.
+void keepPageBuffers()
+{
+#ifdef __GLIBC__
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
 }
 
 bool paintAll(const ReportDocument &doc, QPagedPaintDevice &device, QPainter &painter, double k,
@@ -52,6 +72,7 @@ QPageLayout pageLayout(const ReportDocument &doc)
 
 bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error)
 {
+    keepPageBuffers();
     QPdfWriter writer(fileName);
     writer.setCreator(QStringLiteral("labelprint"));
     writer.setTitle(doc.page.documentName);
@@ -73,6 +94,7 @@ bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error
 
 bool print(const ReportDocument &doc, QPrinter &printer, QString *error)
 {
+    keepPageBuffers();
     printer.setDocName(doc.page.documentName);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout(doc));
