@@ -98,7 +98,8 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::encode(const QString &symbol
         const double ox = (box.width() - W * s) / 2, oy = (box.height() - H * s) / 2;
         for (const zint_vector_rect *r = vec->rectangles; r; r = r->next)
             if (r->colour != 8) // white modules are the background
-                shape->bars.append(QRectF(ox + r->x * s, oy + r->y * s, r->width * s, r->height * s));
+                shape->bars.append({float(ox + r->x * s), float(oy + r->y * s),
+                                    float(r->width * s), float(r->height * s)});
         return shape;
     }
 
@@ -117,7 +118,7 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::encode(const QString &symbol
 
     for (const zint_vector_rect *r = vec->rectangles; r; r = r->next) {
         const double top = mapY(r->y), bottom = mapY(r->y + r->height);
-        shape->bars.append(QRectF(r->x * sx, top, r->width * sx, bottom - top));
+        shape->bars.append({float(r->x * sx), float(top), float(r->width * sx), float(bottom - top)});
     }
     // Text widths are worked out here, so painting needs no metrics; the
     // digits of a family are measured once.
@@ -128,13 +129,14 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::encode(const QString &symbol
     for (const zint_vector_string *s = vec->strings; s; s = s->next) {
         BarcodeShape::Text t;
         t.text = QString::fromUtf8(reinterpret_cast<const char *>(s->text), s->length);
-        t.size = s->fsize * sLow;
+        t.size = float(s->fsize * sLow);
         double em = 0;
         for (QChar c : t.text)
             em += advance(c);
         const double w = em * t.size;
         const double x = s->x * sx;
-        t.pos = QPointF(s->halign == 1 ? x : s->halign == 2 ? x - w : x - w / 2, mapY(s->y));
+        t.x = float(s->halign == 1 ? x : s->halign == 2 ? x - w : x - w / 2);
+        t.y = float(mapY(s->y));
         shape->texts.append(t);
     }
     return shape;

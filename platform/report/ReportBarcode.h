@@ -14,12 +14,15 @@ struct zint_symbol;
 // A barcode encoded by libzint and fitted into an element box: bars as
 // rectangles and the human-readable texts, in mm relative to the box.
 struct BarcodeShape {
-    struct Text {
-        QPointF pos;   // left end of the baseline
-        QString text;
-        double size;   // em size in mm
+    struct Bar {
+        float x, y, w, h;
     };
-    QVector<QRectF> bars;
+    struct Text {
+        float x, y; // left end of the baseline
+        float size; // em size in mm
+        QString text;
+    };
+    QVector<Bar> bars;
     QVector<Text> texts;
 };
 

@@ -475,10 +475,15 @@ private:
             if (!m_pageOpen || m_pendingBreak)
                 newPage();
             if (!m_regionOpen) {
-                m_regionRows = int(std::floor((m_limit - m_y + c.rowGap + kEps) / (h + c.rowGap)));
+                const double pitch = std::max(h + c.rowGap, 0.01);
+                auto rowsLeft = [&] {
+                    return int(std::clamp(std::floor((m_limit - m_y + c.rowGap + kEps) / pitch),
+                                          0.0, 1e6));
+                };
+                m_regionRows = rowsLeft();
                 if (m_regionRows < 1 && !m_pageEmpty) {
                     newPage();
-                    m_regionRows = int(std::floor((m_limit - m_y + c.rowGap + kEps) / (h + c.rowGap)));
+                    m_regionRows = rowsLeft();
                 }
                 m_regionRows = std::max(1, m_regionRows);
                 m_regionTop = m_y;
@@ -557,6 +562,12 @@ private:
             case ReportElement::Type::Field:
             case ReportElement::Type::Expr:
                 it.text = textOf(pe, values);
+                // texts of the database and of the program's functions may
+                // break lines with CR LF or a lone CR
+                if (it.text.contains(QLatin1Char('\r'))) {
+                    it.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                    it.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                }
                 break;
             case ReportElement::Type::System:
                 if (e.what == QLatin1String("pageNo"))

@@ -120,11 +120,11 @@ void paintPage(QPainter &p, const ReportDocument &doc, int index, double k)
             const BarcodeShape &shape = *doc.barcodes.at(it.ref);
             rects.resize(shape.bars.size());
             for (int i = 0; i < shape.bars.size(); ++i) {
-                const QRectF &b = shape.bars.at(i);
-                const double x1 = std::round(r.x() + b.x() * k);
-                const double x2 = std::round(r.x() + b.right() * k);
-                const double y1 = std::round(r.y() + b.y() * k);
-                const double y2 = std::round(r.y() + b.bottom() * k);
+                const BarcodeShape::Bar &b = shape.bars.at(i);
+                const double x1 = std::round(r.x() + b.x * k);
+                const double x2 = std::round(r.x() + (b.x + b.w) * k);
+                const double y1 = std::round(r.y() + b.y * k);
+                const double y2 = std::round(r.y() + (b.y + b.h) * k);
                 rects[i] = QRectF(x1, y1, std::max(1.0, x2 - x1), std::max(1.0, y2 - y1));
             }
             p.setPen(Qt::NoPen);
@@ -141,7 +141,7 @@ void paintPage(QPainter &p, const ReportDocument &doc, int index, double k)
                         s.barcodeTextSize = t.size;
                     }
                     p.setFont(s.barcodeFont);
-                    p.drawText(QPointF(r.x() + t.pos.x() * k, r.y() + t.pos.y() * k), t.text);
+                    p.drawText(QPointF(r.x() + t.x * k, r.y() + t.y * k), t.text);
                 }
             }
             break;

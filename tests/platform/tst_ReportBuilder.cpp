@@ -322,6 +322,7 @@ private slots:
         QTest::newRow("null reads empty") << "'[' + SQL01.Empty + ']'" << "" << "[]";
         QTest::newRow("whole number") << "SQL01.Units" << "" << "4";
         QTest::newRow("print start") << "fmt(now, 'yyyy/MM/dd HH:mm')" << "" << "2026/03/05 14:30";
+        QTest::newRow("line breaks") << "'a\\r\\nb\\rc'" << "" << "a\nb\nc";
         QTest::newRow("conditional") << "SQL01.Units > 1 ? 'multi' : 'single'" << "" << "multi";
     }
 
