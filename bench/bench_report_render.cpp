@@ -18,7 +18,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 QString ean13(long long n)
 {
@@ -66,15 +67,16 @@ int main(int argc, char *argv[])
     QTemporaryDir tmp;
     const QString out = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.filePath("labels.pdf");
 
-    const ReportLayout layout =
-        ReportFormat::parseFile(TestSupport::sourcePath(QStringLiteral("db/reports/LBLSHELF.json")));
+    const ReportLayout layout = ReportFormat::parseFile(
+        TestSupport::sourcePath(QStringLiteral("db/reports/LBLSHELF.json")));
 
     const QStringList fields = {
-        "RecID", "StockCode", "LinkCode", "PrintCode", "Description1", "Description3", "Excl01",
-        "Incl01", "Excl02", "Incl02", "FromDate", "ToDate", "Units", "PackSize", "LabelCnt",
-        "Barcode", "BinLocation", "SuppCode", "CostCode", "MinBuy", "PromoCode", "PromoDesc",
-        "PrintDate", "Status", "DCItem", "UnitPrice", "Express", "TileItem", "SQMBox", "ShowDate",
-        "Title", "AvgSalesQty", "ImageSmall", "ImageLarge"};
+        "RecID",    "StockCode",   "LinkCode",   "PrintCode", "Description1", "Description3",
+        "Excl01",   "Incl01",      "Excl02",     "Incl02",    "FromDate",     "ToDate",
+        "Units",    "PackSize",    "LabelCnt",   "Barcode",   "BinLocation",  "SuppCode",
+        "CostCode", "MinBuy",      "PromoCode",  "PromoDesc", "PrintDate",    "Status",
+        "DCItem",   "UnitPrice",   "Express",    "TileItem",  "SQMBox",       "ShowDate",
+        "Title",    "AvgSalesQty", "ImageSmall", "ImageLarge"};
     MemoryRecordSource rows(fields);
     rows.reserve(n);
     const QByteArray image = smallImage();
@@ -83,14 +85,40 @@ int main(int argc, char *argv[])
         const QString code = QStringLiteral("STK%1").arg(i, 6, 10, QLatin1Char('0'));
         const double incl = 5 + (i % 997) * 1.25;
         const int units = i % 3 == 0 ? 6 : 1;
-        rows.addRow({i + 1, code, QString(), code,
+        rows.addRow({i + 1,
+                     code,
+                     QString(),
+                     code,
                      QStringLiteral("Item number %1 with a description of some length").arg(i),
-                     QString(), incl / 1.15, incl, 0.0, 0.0, QStringLiteral("2026/03/01"),
-                     QStringLiteral("2026/03/31"), units, QStringLiteral("%1 x 500g").arg(units), 1,
-                     ean13(i), QStringLiteral("A1"), QString(), QString(), 1, QString(), QString(),
-                     QStringLiteral("2026/03/05"), QStringLiteral("A"), QStringLiteral("N"),
-                     units > 1 ? incl / units : 0.0, QStringLiteral("N"), QStringLiteral("N"), 0.0,
-                     QStringLiteral("Y"), title, 0.0, image, QByteArray()});
+                     QString(),
+                     incl / 1.15,
+                     incl,
+                     0.0,
+                     0.0,
+                     QStringLiteral("2026/03/01"),
+                     QStringLiteral("2026/03/31"),
+                     units,
+                     QStringLiteral("%1 x 500g").arg(units),
+                     1,
+                     ean13(i),
+                     QStringLiteral("A1"),
+                     QString(),
+                     QString(),
+                     1,
+                     QString(),
+                     QString(),
+                     QStringLiteral("2026/03/05"),
+                     QStringLiteral("A"),
+                     QStringLiteral("N"),
+                     units > 1 ? incl / units : 0.0,
+                     QStringLiteral("N"),
+                     QStringLiteral("N"),
+                     0.0,
+                     QStringLiteral("Y"),
+                     title,
+                     0.0,
+                     image,
+                     QByteArray()});
     }
 
     // A running program has its font database loaded long before it prints.

@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 int symbologyId(const QString &name)
 {
@@ -55,8 +56,8 @@ BarcodeEncoder::~BarcodeEncoder()
 }
 
 std::shared_ptr<const BarcodeShape> BarcodeEncoder::encode(const QString &symbology,
-                                                           const QString &dataIn,
-                                                           const QSizeF &box, bool humanReadable,
+                                                           const QString &dataIn, const QSizeF &box,
+                                                           bool humanReadable,
                                                            const QString &family)
 {
     m_error.clear();
@@ -67,11 +68,13 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::encode(const QString &symbol
         return nullptr;
     }
     // EANX would quietly make an EAN-8 or an add-on out of a short text.
-    if (symbology == QLatin1String("EAN13") && (!allDigits(data) || (data.size() != 12 && data.size() != 13))) {
+    if (symbology == QLatin1String("EAN13") &&
+        (!allDigits(data) || (data.size() != 12 && data.size() != 13))) {
         m_error = QStringLiteral("EAN-13 needs 12 or 13 digits");
         return nullptr;
     }
-    if (symbology == QLatin1String("EAN8") && (!allDigits(data) || (data.size() != 7 && data.size() != 8))) {
+    if (symbology == QLatin1String("EAN8") &&
+        (!allDigits(data) || (data.size() != 7 && data.size() != 8))) {
         m_error = QStringLiteral("EAN-8 needs 7 or 8 digits");
         return nullptr;
     }
@@ -98,8 +101,8 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::encode(const QString &symbol
         const double ox = (box.width() - W * s) / 2, oy = (box.height() - H * s) / 2;
         for (const zint_vector_rect *r = vec->rectangles; r; r = r->next)
             if (r->colour != 8) // white modules are the background
-                shape->bars.append({float(ox + r->x * s), float(oy + r->y * s),
-                                    float(r->width * s), float(r->height * s)});
+                shape->bars.append({float(ox + r->x * s), float(oy + r->y * s), float(r->width * s),
+                                    float(r->height * s)});
         return shape;
     }
 
@@ -114,11 +117,14 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::encode(const QString &symbol
     if (lowBand * sLow > box.height() * 0.45)
         sLow = box.height() * 0.45 / lowBand;
     const double k = barsBottom > 0 ? (box.height() - lowBand * sLow) / barsBottom : 1;
-    auto mapY = [&](double y) { return y <= barsBottom ? y * k : barsBottom * k + (y - barsBottom) * sLow; };
+    auto mapY = [&](double y) {
+        return y <= barsBottom ? y * k : barsBottom * k + (y - barsBottom) * sLow;
+    };
 
     for (const zint_vector_rect *r = vec->rectangles; r; r = r->next) {
         const double top = mapY(r->y), bottom = mapY(r->y + r->height);
-        shape->bars.append({float(r->x * sx), float(top), float(r->width * sx), float(bottom - top)});
+        shape->bars.append(
+            {float(r->x * sx), float(top), float(r->width * sx), float(bottom - top)});
     }
     // Text widths are worked out here, so painting needs no metrics; the
     // digits of a family are measured once.

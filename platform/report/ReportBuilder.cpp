@@ -13,7 +13,8 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr double kEps = 1e-6;
 
@@ -226,7 +227,8 @@ private:
         return p;
     }
 
-    std::shared_ptr<PreparedBand> prepareOpt(const std::shared_ptr<ReportBand> &b, const QString &where)
+    std::shared_ptr<PreparedBand> prepareOpt(const std::shared_ptr<ReportBand> &b,
+                                             const QString &where)
     {
         if (!b)
             return nullptr;
@@ -366,7 +368,7 @@ private:
             QVector<QJSValue> values;
             if (evaluate(*m_pageFooter, &values))
                 emitBand(*m_pageFooter, values, m_content.left(),
-                     m_content.bottom() - m_pageFooter->band->height);
+                         m_content.bottom() - m_pageFooter->band->height);
         }
         m_pageOpen = false;
         m_lastPageItems = int(m_doc.pages.last().items.size());
@@ -403,7 +405,8 @@ private:
             return;
         closeCells();
         const double h = b.band->height;
-        if (!b.conditional && (!m_pageOpen || m_pendingBreak || (m_y + h > m_limit + kEps && !m_pageEmpty)))
+        if (!b.conditional &&
+            (!m_pageOpen || m_pendingBreak || (m_y + h > m_limit + kEps && !m_pageEmpty)))
             newPage();
         QVector<QJSValue> values;
         if (!evaluate(b, &values))
@@ -451,8 +454,8 @@ private:
 
         // The first cell of a new row or page: break before evaluating when
         // it plainly does not fit, so that page.no is right in its scripts.
-        if (!b.conditional && !down && !m_rowOpen
-            && (!m_pageOpen || m_pendingBreak || (m_y + h > m_limit + kEps && !m_pageEmpty)))
+        if (!b.conditional && !down && !m_rowOpen &&
+            (!m_pageOpen || m_pendingBreak || (m_y + h > m_limit + kEps && !m_pageEmpty)))
             newPage();
         QVector<QJSValue> values;
         if (!evaluate(b, &values))
@@ -493,7 +496,7 @@ private:
             const int col = m_regionCount / m_regionRows;
             const int row = m_regionCount % m_regionRows;
             emitBand(b, values, m_content.left() + col * (cw + c.gap),
-                 m_regionTop + row * (h + c.rowGap));
+                     m_regionTop + row * (h + c.rowGap));
             ++m_regionCount;
             m_pageEmpty = false;
         }
@@ -585,8 +588,9 @@ private:
                 break;
             case ReportElement::Type::Barcode: {
                 it.kind = ReportItem::Barcode;
-                const QString data = pe.valueSlot >= 0 ? jsText(values.value(pe.valueSlot))
-                                                       : ReportText::formatValue(fieldValue(pe.pipeline, pe.field));
+                const QString data =
+                    pe.valueSlot >= 0 ? jsText(values.value(pe.valueSlot))
+                                      : ReportText::formatValue(fieldValue(pe.pipeline, pe.field));
                 it.ref = barcode(e, data);
                 if (it.ref < 0)
                     continue;
@@ -611,8 +615,8 @@ private:
                 it.kind = ReportItem::Rect;
                 break;
             }
-            if (it.kind == ReportItem::Text && it.text.isEmpty() && !e.background.isValid()
-                && e.frame <= 0)
+            if (it.kind == ReportItem::Text && it.text.isEmpty() && !e.background.isValid() &&
+                e.frame <= 0)
                 continue;
             page.items.append(std::move(it));
         }
@@ -655,8 +659,9 @@ private:
         if (it != m_barcodeIndex.end())
             return *it;
         auto shape = m_encoder.encode(e.symbology, data, e.box.size(), e.humanReadable,
-                                      e.font.family.isEmpty() ? QString::fromLatin1(ReportPainter::defaultFamily())
-                                                              : e.font.family);
+                                      e.font.family.isEmpty()
+                                          ? QString::fromLatin1(ReportPainter::defaultFamily())
+                                          : e.font.family);
         int index = -1;
         if (shape) {
             index = int(m_doc.barcodes.size());
@@ -676,9 +681,9 @@ private:
             const QByteArray blob = v.toByteArray();
             if (blob.isEmpty())
                 return -1;
-            if (pe.lastImage >= 0 && blob.size() == pe.lastBlob.size()
-                && (blob.constData() == pe.lastBlob.constData()
-                    || std::memcmp(blob.constData(), pe.lastBlob.constData(), size_t(blob.size())) == 0))
+            if (pe.lastImage >= 0 && blob.size() == pe.lastBlob.size() &&
+                (blob.constData() == pe.lastBlob.constData() ||
+                 std::memcmp(blob.constData(), pe.lastBlob.constData(), size_t(blob.size())) == 0))
                 return pe.lastImage;
             int index;
             auto it = m_blobIndex.find(blob);

@@ -16,8 +16,8 @@
 struct ReportItem {
     enum Kind : quint8 { Text, PageNo, PageCount, PageNoOfCount, Barcode, Image, Line, Rect };
     Kind kind = Text;
-    quint16 style = 0;  // index into ReportDocument::styles
-    qint32 ref = -1;    // barcode or image index
+    quint16 style = 0;                // index into ReportDocument::styles
+    qint32 ref = -1;                  // barcode or image index
     float x = 0, y = 0, w = 0, h = 0; // mm on the page
     QString text;
 

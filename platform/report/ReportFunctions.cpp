@@ -1,6 +1,7 @@
 #include "platform/report/ReportFunctions.h"
 
-namespace {
+namespace
+{
 
 QList<ReportFunction> &registry()
 {
@@ -10,7 +11,8 @@ QList<ReportFunction> &registry()
 
 } // namespace
 
-namespace ReportFunctions {
+namespace ReportFunctions
+{
 
 void registerFunction(const QString &name, const QString &signature, bool hasParams,
                       const QString &category,

@@ -19,7 +19,8 @@ struct ReportFunction {
     std::function<QVariant(const QVariantList &)> call;
 };
 
-namespace ReportFunctions {
+namespace ReportFunctions
+{
 
 void registerFunction(const QString &name, const QString &signature, bool hasParams,
                       const QString &category,

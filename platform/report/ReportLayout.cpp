@@ -9,7 +9,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 template <typename T> bool samePtr(const std::shared_ptr<T> &a, const std::shared_ptr<T> &b)
 {
@@ -25,20 +26,29 @@ bool sameColor(const QColor &a, const QColor &b)
     return a.rgba() == b.rgba();
 }
 
-const QStringList kSystemVars = {"pageNo", "pageCount", "pageNoOfCount", "date", "time", "dateTime"};
+const QStringList kSystemVars = {"pageNo", "pageCount", "pageNoOfCount",
+                                 "date",   "time",      "dateTime"};
 const QStringList kSymbologies = {"EAN13", "EAN8", "UPCA", "CODE128", "CODE39", "ITF14", "QR"};
 
 QString typeName(ReportElement::Type t)
 {
     switch (t) {
-    case ReportElement::Type::Label: return QStringLiteral("label");
-    case ReportElement::Type::Field: return QStringLiteral("field");
-    case ReportElement::Type::Expr: return QStringLiteral("expr");
-    case ReportElement::Type::System: return QStringLiteral("system");
-    case ReportElement::Type::Image: return QStringLiteral("image");
-    case ReportElement::Type::Barcode: return QStringLiteral("barcode");
-    case ReportElement::Type::Line: return QStringLiteral("line");
-    case ReportElement::Type::Rect: return QStringLiteral("rect");
+    case ReportElement::Type::Label:
+        return QStringLiteral("label");
+    case ReportElement::Type::Field:
+        return QStringLiteral("field");
+    case ReportElement::Type::Expr:
+        return QStringLiteral("expr");
+    case ReportElement::Type::System:
+        return QStringLiteral("system");
+    case ReportElement::Type::Image:
+        return QStringLiteral("image");
+    case ReportElement::Type::Barcode:
+        return QStringLiteral("barcode");
+    case ReportElement::Type::Line:
+        return QStringLiteral("line");
+    case ReportElement::Type::Rect:
+        return QStringLiteral("rect");
     }
     return QString();
 }
@@ -51,9 +61,9 @@ public:
 
     [[noreturn]] void fail(const QString &path, const QString &what) const
     {
-        throw ReportError(QStringLiteral("Report \"%1\": %2%3")
-                              .arg(m_report, path.isEmpty() ? QString() : path + QStringLiteral(": "),
-                                   what));
+        throw ReportError(
+            QStringLiteral("Report \"%1\": %2%3")
+                .arg(m_report, path.isEmpty() ? QString() : path + QStringLiteral(": "), what));
     }
 
     void allowKeys(const QJsonObject &o, const QString &path, const QSet<QString> &keys) const
@@ -105,7 +115,8 @@ public:
         return v.toBool();
     }
 
-    QColor color(const QJsonObject &o, const QString &key, const QString &path, const QColor &def) const
+    QColor color(const QJsonObject &o, const QString &key, const QString &path,
+                 const QColor &def) const
     {
         if (!o.contains(key))
             return def;
@@ -157,7 +168,8 @@ public:
         ReportElement e;
         const QString type = string(o, "type", path);
         QSet<QString> keys = {"type", "x", "y", "w", "h", "visible"};
-        QSet<QString> textKeys = {"font", "align", "valign", "wrap", "background", "frame", "format"};
+        QSet<QString> textKeys = {"font",       "align", "valign", "wrap",
+                                  "background", "frame", "format"};
         if (type == "label") {
             e.type = ReportElement::Type::Label;
             keys += textKeys + QSet<QString>{"text"};
@@ -289,7 +301,8 @@ public:
                 fail(path, QStringLiteral("\"elements\" must be a list"));
             const QJsonArray a = els.toArray();
             for (int i = 0; i < a.size(); ++i)
-                b.elements.append(element(a.at(i), QStringLiteral("%1.elements[%2]").arg(path).arg(i)));
+                b.elements.append(
+                    element(a.at(i), QStringLiteral("%1.elements[%2]").arg(path).arg(i)));
         }
         return b;
     }
@@ -299,7 +312,8 @@ public:
     {
         if (!o.contains(key))
             return nullptr;
-        return std::make_shared<ReportBand>(band(o.value(key), path + QLatin1Char('.') + key, false));
+        return std::make_shared<ReportBand>(
+            band(o.value(key), path + QLatin1Char('.') + key, false));
     }
 
     ReportPageSetup page(const QJsonValue &v, const QString &path) const
@@ -312,8 +326,8 @@ public:
         const QJsonValue size = o.value("size");
         if (size.isArray()) {
             const QJsonArray a = size.toArray();
-            if (a.size() != 2 || !a.at(0).isDouble() || !a.at(1).isDouble() || a.at(0).toDouble() <= 0
-                || a.at(1).toDouble() <= 0)
+            if (a.size() != 2 || !a.at(0).isDouble() || !a.at(1).isDouble() ||
+                a.at(0).toDouble() <= 0 || a.at(1).toDouble() <= 0)
                 fail(path, QStringLiteral("\"size\" must be a name or [width, height] in mm"));
             p.size = QStringLiteral("custom");
             p.customSize = QSizeF(a.at(0).toDouble(), a.at(1).toDouble());
@@ -367,8 +381,8 @@ public:
                     fail(p, QStringLiteral("\"name\" is missing"));
                 var.initial = string(v, "initial", p);
                 var.reset = string(v, "reset", p);
-                if (!var.reset.isEmpty() && var.reset != "report" && var.reset != "page"
-                    && !var.reset.startsWith(QStringLiteral("group:")))
+                if (!var.reset.isEmpty() && var.reset != "report" && var.reset != "page" &&
+                    !var.reset.startsWith(QStringLiteral("group:")))
                     fail(p, QStringLiteral("\"reset\" must be report, page or group:<name>"));
                 l.variables.append(var);
             }
@@ -395,14 +409,15 @@ public:
             for (int i = 0; i < a.size(); ++i) {
                 const QString p = QStringLiteral("children[%1]").arg(i);
                 const QJsonObject c = object(a.at(i), p);
-                allowKeys(c, p, {"pipeline", "link", "skipWhenEmpty", "header", "detail", "footer"});
+                allowKeys(c, p,
+                          {"pipeline", "link", "skipWhenEmpty", "header", "detail", "footer"});
                 ReportChild ch;
                 ch.pipeline = string(c, "pipeline", p);
                 if (ch.pipeline.isEmpty())
                     fail(p, QStringLiteral("\"pipeline\" is missing"));
-                const QJsonObject link = object(c.value("link").isUndefined() ? QJsonObject()
-                                                                              : c.value("link"),
-                                                p + QStringLiteral(".link"));
+                const QJsonObject link =
+                    object(c.value("link").isUndefined() ? QJsonObject() : c.value("link"),
+                           p + QStringLiteral(".link"));
                 for (auto it = link.begin(); it != link.end(); ++it) {
                     if (!it.value().isString())
                         fail(p, QStringLiteral("link values must be field names"));
@@ -481,8 +496,8 @@ QJsonObject elementObject(const ReportElement &e)
         o["h"] = e.box.height();
     }
     putText(o, "visible", e.visible);
-    const bool textual = e.type == T::Label || e.type == T::Field || e.type == T::Expr
-                         || e.type == T::System;
+    const bool textual =
+        e.type == T::Label || e.type == T::Field || e.type == T::Expr || e.type == T::System;
     if (textual || e.type == T::Barcode) {
         const QJsonObject f = fontObject(e.font);
         if (!f.isEmpty())
@@ -579,43 +594,42 @@ void putBand(QJsonObject &o, const char *key, const std::shared_ptr<ReportBand> 
 
 bool ReportFont::operator==(const ReportFont &o) const
 {
-    return family == o.family && size == o.size && bold == o.bold && italic == o.italic
-           && underline == o.underline && sameColor(color, o.color);
+    return family == o.family && size == o.size && bold == o.bold && italic == o.italic &&
+           underline == o.underline && sameColor(color, o.color);
 }
 
 bool ReportElement::operator==(const ReportElement &o) const
 {
-    return type == o.type && box == o.box && text == o.text && field == o.field && expr == o.expr
-           && what == o.what && format == o.format && visible == o.visible && font == o.font
-           && align == o.align && valign == o.valign && wrap == o.wrap
-           && sameColor(background, o.background) && frame == o.frame && file == o.file
-           && fit == o.fit && symbology == o.symbology && humanReadable == o.humanReadable
-           && lineWidth == o.lineWidth && sameColor(lineColor, o.lineColor)
-           && sameColor(fill, o.fill);
+    return type == o.type && box == o.box && text == o.text && field == o.field && expr == o.expr &&
+           what == o.what && format == o.format && visible == o.visible && font == o.font &&
+           align == o.align && valign == o.valign && wrap == o.wrap &&
+           sameColor(background, o.background) && frame == o.frame && file == o.file &&
+           fit == o.fit && symbology == o.symbology && humanReadable == o.humanReadable &&
+           lineWidth == o.lineWidth && sameColor(lineColor, o.lineColor) && sameColor(fill, o.fill);
 }
 
 bool ReportColumns::operator==(const ReportColumns &o) const
 {
-    return count == o.count && width == o.width && gap == o.gap && rowGap == o.rowGap
-           && order == o.order;
+    return count == o.count && width == o.width && gap == o.gap && rowGap == o.rowGap &&
+           order == o.order;
 }
 
 bool ReportBand::operator==(const ReportBand &o) const
 {
-    return height == o.height && visible == o.visible && onPrint == o.onPrint
-           && newPageAfter == o.newPageAfter && columns == o.columns && elements == o.elements;
+    return height == o.height && visible == o.visible && onPrint == o.onPrint &&
+           newPageAfter == o.newPageAfter && columns == o.columns && elements == o.elements;
 }
 
 bool ReportChild::operator==(const ReportChild &o) const
 {
-    return pipeline == o.pipeline && link == o.link && skipWhenEmpty == o.skipWhenEmpty
-           && samePtr(header, o.header) && detail == o.detail && samePtr(footer, o.footer);
+    return pipeline == o.pipeline && link == o.link && skipWhenEmpty == o.skipWhenEmpty &&
+           samePtr(header, o.header) && detail == o.detail && samePtr(footer, o.footer);
 }
 
 bool ReportGroup::operator==(const ReportGroup &o) const
 {
-    return name == o.name && by == o.by && newPage == o.newPage && samePtr(header, o.header)
-           && samePtr(footer, o.footer);
+    return name == o.name && by == o.by && newPage == o.newPage && samePtr(header, o.header) &&
+           samePtr(footer, o.footer);
 }
 
 bool ReportVariable::operator==(const ReportVariable &o) const
@@ -654,22 +668,21 @@ QRectF ReportPageSetup::contentRect() const
 
 bool ReportPageSetup::operator==(const ReportPageSetup &o) const
 {
-    return size == o.size && customSize == o.customSize && landscape == o.landscape
-           && marginLeft == o.marginLeft && marginTop == o.marginTop
-           && marginRight == o.marginRight && marginBottom == o.marginBottom
-           && printer == o.printer && documentName == o.documentName;
+    return size == o.size && customSize == o.customSize && landscape == o.landscape &&
+           marginLeft == o.marginLeft && marginTop == o.marginTop && marginRight == o.marginRight &&
+           marginBottom == o.marginBottom && printer == o.printer && documentName == o.documentName;
 }
 
 bool ReportLayout::operator==(const ReportLayout &o) const
 {
-    return name == o.name && page == o.page && master == o.master
-           && imageFolder == o.imageFolder && variables == o.variables && groups == o.groups
-           && children == o.children && samePtr(title, o.title)
-           && samePtr(pageHeader, o.pageHeader) && detail == o.detail
-           && samePtr(summary, o.summary) && samePtr(pageFooter, o.pageFooter);
+    return name == o.name && page == o.page && master == o.master && imageFolder == o.imageFolder &&
+           variables == o.variables && groups == o.groups && children == o.children &&
+           samePtr(title, o.title) && samePtr(pageHeader, o.pageHeader) && detail == o.detail &&
+           samePtr(summary, o.summary) && samePtr(pageFooter, o.pageFooter);
 }
 
-namespace ReportFormat {
+namespace ReportFormat
+{
 
 ReportLayout parse(const QByteArray &json, const QString &reportName)
 {
@@ -723,8 +736,8 @@ QByteArray write(const ReportLayout &l, bool compact)
     else
         page["size"] = l.page.size;
     page["orientation"] = l.page.landscape ? "landscape" : "portrait";
-    page["margins"] = QJsonArray{l.page.marginLeft, l.page.marginTop, l.page.marginRight,
-                                 l.page.marginBottom};
+    page["margins"] =
+        QJsonArray{l.page.marginLeft, l.page.marginTop, l.page.marginRight, l.page.marginBottom};
     if (l.page.printer != QLatin1String("Default"))
         page["printer"] = l.page.printer;
     if (l.page.documentName != QLatin1String("Report"))

@@ -44,29 +44,29 @@ struct ReportElement {
     enum class Fit { KeepAspect, Stretch, None };
 
     Type type = Type::Label;
-    QRectF box;             // x, y, w, h
-    QString text;           // label
-    QString field;          // field, image and barcode: "SQL01.Name"
-    QString expr;           // expr; barcode data or image file name as an expression
-    QString what;           // system: pageNo, pageCount, pageNoOfCount, date, time, dateTime
-    QString format;         // display format of numbers, dates and times
-    QString visible;        // expression; empty means always
+    QRectF box;      // x, y, w, h
+    QString text;    // label
+    QString field;   // field, image and barcode: "SQL01.Name"
+    QString expr;    // expr; barcode data or image file name as an expression
+    QString what;    // system: pageNo, pageCount, pageNoOfCount, date, time, dateTime
+    QString format;  // display format of numbers, dates and times
+    QString visible; // expression; empty means always
     ReportFont font;
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Top;
     bool wrap = false;
-    QColor background;      // invalid: none
-    double frame = 0;       // frame line width around the box, 0: none
+    QColor background; // invalid: none
+    double frame = 0;  // frame line width around the box, 0: none
     // image
-    QString file;           // a fixed file name (relative to the layout's image folder)
+    QString file; // a fixed file name (relative to the layout's image folder)
     Fit fit = Fit::KeepAspect;
     // barcode
-    QString symbology;      // EAN13, EAN8, UPCA, CODE128, CODE39, ITF14, QR
+    QString symbology; // EAN13, EAN8, UPCA, CODE128, CODE39, ITF14, QR
     bool humanReadable = true;
     // line and rect
     double lineWidth = 0.2;
     QColor lineColor = Qt::black;
-    QColor fill;            // rect fill, invalid: none
+    QColor fill; // rect fill, invalid: none
 
     bool operator==(const ReportElement &o) const;
     bool operator!=(const ReportElement &o) const { return !(*this == o); }
@@ -85,8 +85,8 @@ struct ReportColumns {
 
 struct ReportBand {
     double height = 0;
-    QString visible;   // expression; empty means always
-    QString onPrint;   // script run before the band's elements are evaluated
+    QString visible; // expression; empty means always
+    QString onPrint; // script run before the band's elements are evaluated
     bool newPageAfter = false;
     ReportColumns columns; // detail band only
     QList<ReportElement> elements;
@@ -110,7 +110,7 @@ struct ReportChild {
 
 struct ReportGroup {
     QString name;
-    QString by;        // expression whose change starts a new group
+    QString by; // expression whose change starts a new group
     bool newPage = false;
     std::shared_ptr<ReportBand> header;
     std::shared_ptr<ReportBand> footer;
@@ -120,8 +120,8 @@ struct ReportGroup {
 
 struct ReportVariable {
     QString name;
-    QString initial;   // expression; empty: ""
-    QString reset;     // "report" (default), "page" or "group:<name>"
+    QString initial; // expression; empty: ""
+    QString reset;   // "report" (default), "page" or "group:<name>"
 
     bool operator==(const ReportVariable &o) const;
 };
@@ -145,7 +145,7 @@ struct ReportLayout {
     QString name;
     ReportPageSetup page;
     QString master = QStringLiteral("SQL01");
-    QString imageFolder;   // base of relative image file names; empty: working folder
+    QString imageFolder; // base of relative image file names; empty: working folder
     QList<ReportVariable> variables;
     QList<ReportGroup> groups;
     QList<ReportChild> children; // printed under each master row, in this order
@@ -159,9 +159,13 @@ struct ReportLayout {
     bool operator!=(const ReportLayout &o) const { return !(*this == o); }
 };
 
-namespace ReportFormat {
+namespace ReportFormat
+{
 
-inline const char *formatTag() { return "lvq-report/1"; }
+inline const char *formatTag()
+{
+    return "lvq-report/1";
+}
 
 // Reads a layout. `reportName` names the report in error texts (the stored
 // name may be missing from a broken text). Throws ReportError.

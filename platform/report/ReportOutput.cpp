@@ -12,7 +12,8 @@
 #include <malloc.h>
 #endif
 
-namespace {
+namespace
+{
 
 QPageSize pageSize(const ReportPageSetup &s)
 {
@@ -59,7 +60,8 @@ bool paintAll(const ReportDocument &doc, QPagedPaintDevice &device, QPainter &pa
 
 } // namespace
 
-namespace ReportOutput {
+namespace ReportOutput
+{
 
 QPageLayout pageLayout(const ReportDocument &doc)
 {
@@ -84,8 +86,8 @@ bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error
             *error = QStringLiteral("cannot write %1").arg(fileName);
         return false;
     }
-    const bool ok = paintAll(doc, writer, painter, writer.resolution() / 25.4, 0,
-                             doc.pageCount() - 1);
+    const bool ok =
+        paintAll(doc, writer, painter, writer.resolution() / 25.4, 0, doc.pageCount() - 1);
     painter.end();
     if (!ok && error)
         *error = QStringLiteral("cannot write %1").arg(fileName);

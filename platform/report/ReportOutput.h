@@ -7,7 +7,8 @@ class QPrinter;
 struct ReportDocument;
 
 // Where a laid-out report goes besides the screen.
-namespace ReportOutput {
+namespace ReportOutput
+{
 
 // The paper of the report, without margins: the layout positions everything
 // from the paper's corner itself.

@@ -8,7 +8,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 QFont makeFont(const ReportFont &f, double pointSize, double scale)
 {
@@ -25,14 +26,26 @@ int textFlags(const ReportElement &e)
 {
     int flags = 0;
     switch (e.align) {
-    case ReportElement::HAlign::Left: flags |= Qt::AlignLeft; break;
-    case ReportElement::HAlign::Center: flags |= Qt::AlignHCenter; break;
-    case ReportElement::HAlign::Right: flags |= Qt::AlignRight; break;
+    case ReportElement::HAlign::Left:
+        flags |= Qt::AlignLeft;
+        break;
+    case ReportElement::HAlign::Center:
+        flags |= Qt::AlignHCenter;
+        break;
+    case ReportElement::HAlign::Right:
+        flags |= Qt::AlignRight;
+        break;
     }
     switch (e.valign) {
-    case ReportElement::VAlign::Top: flags |= Qt::AlignTop; break;
-    case ReportElement::VAlign::Center: flags |= Qt::AlignVCenter; break;
-    case ReportElement::VAlign::Bottom: flags |= Qt::AlignBottom; break;
+    case ReportElement::VAlign::Top:
+        flags |= Qt::AlignTop;
+        break;
+    case ReportElement::VAlign::Center:
+        flags |= Qt::AlignVCenter;
+        break;
+    case ReportElement::VAlign::Bottom:
+        flags |= Qt::AlignBottom;
+        break;
     }
     if (e.wrap)
         flags |= Qt::TextWordWrap;
@@ -41,7 +54,8 @@ int textFlags(const ReportElement &e)
 
 } // namespace
 
-namespace ReportPainter {
+namespace ReportPainter
+{
 
 const char *defaultFamily()
 {

@@ -5,7 +5,8 @@ struct ReportDocument;
 
 // The one page painter of the report engine: preview, printer and PDF all
 // come through here.
-namespace ReportPainter {
+namespace ReportPainter
+{
 
 // Paints page `index` (0-based) of `doc` with the paper's top-left corner at
 // the painter's origin, `unitsPerMm` painter units to the millimetre.

@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr int kGap = 12; // grey border around the page, pixels
 const int kSteps[] = {10, 25, 50, 75, 100, 125, 150, 200, 300, 400, 800};

@@ -12,7 +12,8 @@
 
 #include <exception>
 
-namespace {
+namespace
+{
 
 const QRegularExpression &fieldRefPattern()
 {
@@ -189,8 +190,8 @@ bool ReportScript::isPlainField(const QString &expr, QString *pipeline, QString 
     static const QRegularExpression re(
         QStringLiteral("^\\s*([A-Za-z_$][\\w$]*)\\s*\\.\\s*([A-Za-z_$][\\w$]*)\\s*$"));
     const auto m = re.match(expr);
-    if (!m.hasMatch() || m.captured(1) == QLatin1String("page")
-        || m.captured(1) == QLatin1String("vars"))
+    if (!m.hasMatch() || m.captured(1) == QLatin1String("page") ||
+        m.captured(1) == QLatin1String("vars"))
         return false;
     if (pipeline)
         *pipeline = m.captured(1);
@@ -201,7 +202,8 @@ bool ReportScript::isPlainField(const QString &expr, QString *pipeline, QString 
 
 void ReportScript::fail(const QString &where, const QJSValue &error) const
 {
-    throw ReportError(QStringLiteral("Report \"%1\": %2: %3").arg(m_report, where, error.toString()));
+    throw ReportError(
+        QStringLiteral("Report \"%1\": %2: %3").arg(m_report, where, error.toString()));
 }
 
 int ReportScript::compile(const QString &where, const QString &statements,
@@ -226,7 +228,8 @@ int ReportScript::compile(const QString &where, const QString &statements,
         e.replace(QLatin1Char('\n'), QLatin1Char(' '));
         QString value = s.boolean ? QStringLiteral("!!(%1)").arg(e) : QStringLiteral("(%1)").arg(e);
         if (s.guard >= 0)
-            src += QStringLiteral("__r[%1] = __r[%2] ? %3 : null;\n").arg(i).arg(s.guard).arg(value);
+            src +=
+                QStringLiteral("__r[%1] = __r[%2] ? %3 : null;\n").arg(i).arg(s.guard).arg(value);
         else
             src += QStringLiteral("__r[%1] = %2;\n").arg(i).arg(value);
     }
@@ -236,7 +239,7 @@ int ReportScript::compile(const QString &where, const QString &statements,
         const int l = p.fn.property(QStringLiteral("lineNumber")).toInt();
         const int slot = l - p.firstSlotLine;
         fail(slot >= 0 && slot < slotList.size() ? slotList.at(slot).where
-                                              : where + QStringLiteral(" (onPrint)"),
+                                                 : where + QStringLiteral(" (onPrint)"),
              p.fn);
     }
     m_programs.append(p);
@@ -251,7 +254,7 @@ void ReportScript::run(int program, QVector<QJSValue> *values)
         const int l = r.property(QStringLiteral("lineNumber")).toInt();
         const int slot = l - p.firstSlotLine;
         fail(slot >= 0 && slot < p.slotList.size() ? p.slotList.at(slot).where
-                                                : p.where + QStringLiteral(" (onPrint)"),
+                                                   : p.where + QStringLiteral(" (onPrint)"),
              r);
     }
     values->resize(p.slotList.size());
@@ -300,9 +303,11 @@ void ReportScript::bindRow(const QString &pipeline, const RecordSource *source, 
         for (const QString &f : b.fields)
             b.columns << (source ? source->fieldIndex(f) : -1);
     }
+    if (b.object.isUndefined())
+        b.object = m_engine.globalObject().property(pipeline);
     QJSValueList args;
     args.reserve(b.fields.size() + 1);
-    args << m_engine.globalObject().property(pipeline);
+    args << b.object;
     const bool valid = source && row >= 0 && row < source->rowCount();
     for (int c : b.columns)
         args << (valid && c >= 0 ? toScript(source->value(row, c)) : QJSValue(QString()));

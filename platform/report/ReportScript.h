@@ -63,6 +63,7 @@ private:
     struct Binder {
         QStringList fields;
         QJSValue fn;
+        QJSValue object; // the pipeline's global object
         const RecordSource *source = nullptr;
         QVector<int> columns;
     };

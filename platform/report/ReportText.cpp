@@ -5,9 +5,14 @@
 #include <QStringList>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-namespace {
+namespace
+{
 
 QChar g_decimal = QLatin1Char('.');
 QChar g_thousands = QLatin1Char(' ');
@@ -17,50 +22,52 @@ QChar g_thousands = QLatin1Char(' ');
 void roundDecimal(double v, int decimals, QString *whole, QString *fraction)
 {
     v = std::fabs(v);
+    decimals = std::clamp(decimals, 0, 30);
     if (v == 0) {
         *whole = QStringLiteral("0");
         *fraction = QString(decimals, QLatin1Char('0'));
         return;
     }
-    // mantissa d.dddddddddddddd e exp
-    const QString e = QString::number(v, 'e', 14);
-    const int ePos = e.indexOf(QLatin1Char('e'));
-    const int exp = e.mid(ePos + 1).toInt();
-    QString digits = e.left(ePos);
-    digits.remove(QLatin1Char('.'));
-    // digits with the point after position exp+1
+    char e[40];
+    std::snprintf(e, sizeof e, "%.14e", v); // d.dddddddddddddde+XX
+    const char *ePos = std::strchr(e, 'e');
+    const int exp = std::atoi(ePos + 1);
+    char digits[400];
+    int n = 0;
+    for (const char *c = e; c < ePos; ++c)
+        if (*c != '.')
+            digits[n++] = *c;
+    // the point stands after `point` digits
     int point = exp + 1;
     if (point < 0) {
-        digits.prepend(QString(-point, QLatin1Char('0')));
+        const int pad = std::min(-point, 300);
+        std::memmove(digits + pad, digits, size_t(n));
+        std::memset(digits, '0', size_t(pad));
+        n += pad;
         point = 0;
     }
-    if (digits.size() < point)
-        digits.append(QString(point - digits.size(), QLatin1Char('0')));
+    point = std::min(point, 340);
     const int keep = point + decimals;
-    if (digits.size() < keep)
-        digits.append(QString(keep - digits.size(), QLatin1Char('0')));
-    bool up = digits.size() > keep && digits.at(keep) >= QLatin1Char('5');
-    digits.truncate(keep);
+    while (n < keep + 1 && n < int(sizeof digits))
+        digits[n++] = '0';
+    bool up = digits[keep] >= '5';
     for (int i = keep - 1; up && i >= 0; --i) {
-        if (digits[i] == QLatin1Char('9')) {
-            digits[i] = QLatin1Char('0');
+        if (digits[i] == '9') {
+            digits[i] = '0';
         } else {
-            digits[i] = QChar(digits[i].unicode() + 1);
+            ++digits[i];
             up = false;
         }
     }
-    if (up) {
-        digits.prepend(QLatin1Char('1'));
-        ++point;
-    }
-    *whole = digits.left(point);
-    *fraction = digits.mid(point);
+    QString w = up ? QStringLiteral("1") : QString();
+    w += QLatin1String(digits, point);
     int lead = 0;
-    while (lead < whole->size() - 1 && whole->at(lead) == QLatin1Char('0'))
+    while (lead < w.size() - 1 && w.at(lead) == QLatin1Char('0'))
         ++lead;
-    whole->remove(0, lead);
+    *whole = w.mid(lead);
     if (whole->isEmpty())
         *whole = QStringLiteral("0");
+    *fraction = QLatin1String(digits + point, decimals);
 }
 
 QStringList splitSections(const QString &format)
@@ -89,8 +96,8 @@ QStringList splitSections(const QString &format)
 
 bool isPlaceholder(QChar c)
 {
-    return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.')
-           || c == QLatin1Char(',');
+    return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') ||
+           c == QLatin1Char(',');
 }
 
 QString applySection(double absValue, const QString &section)
@@ -181,7 +188,8 @@ bool roundsToZero(double v, const QString &section)
 
 } // namespace
 
-namespace ReportText {
+namespace ReportText
+{
 
 void setSeparators(QChar decimal, QChar thousands)
 {

@@ -5,7 +5,8 @@
 #include <QVariant>
 
 // How the report engine turns values into printed text.
-namespace ReportText {
+namespace ReportText
+{
 
 // Separators of number formats; the program sets its own at start-up
 // (decimal ".", thousands " " unless told otherwise).

@@ -11,12 +11,14 @@
 
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 ReportLayout layoutOf(const QByteArray &bands, const QByteArray &extra = QByteArray())
 {
-    const QByteArray json = R"({"format":"lvq-report/1","name":"T","page":{"size":[100,100],"margins":[0,0,0,0]},)"
-                            + extra + R"("bands":)" + bands + "}";
+    const QByteArray json =
+        R"({"format":"lvq-report/1","name":"T","page":{"size":[100,100],"margins":[0,0,0,0]},)" +
+        extra + R"("bands":)" + bands + "}";
     return ReportFormat::parse(json, QStringLiteral("T"));
 }
 
@@ -40,11 +42,12 @@ QString ean13(int n)
 }
 
 const QStringList kLabelFields = {
-    "RecID", "StockCode", "LinkCode", "PrintCode", "Description1", "Description3", "Excl01",
-    "Incl01", "Excl02", "Incl02", "FromDate", "ToDate", "Units", "PackSize", "LabelCnt",
-    "Barcode", "BinLocation", "SuppCode", "CostCode", "MinBuy", "PromoCode", "PromoDesc",
-    "PrintDate", "Status", "DCItem", "UnitPrice", "Express", "TileItem", "SQMBox", "ShowDate",
-    "Title", "AvgSalesQty", "ImageSmall", "ImageLarge"};
+    "RecID",    "StockCode",   "LinkCode",   "PrintCode", "Description1", "Description3",
+    "Excl01",   "Incl01",      "Excl02",     "Incl02",    "FromDate",     "ToDate",
+    "Units",    "PackSize",    "LabelCnt",   "Barcode",   "BinLocation",  "SuppCode",
+    "CostCode", "MinBuy",      "PromoCode",  "PromoDesc", "PrintDate",    "Status",
+    "DCItem",   "UnitPrice",   "Express",    "TileItem",  "SQMBox",       "ShowDate",
+    "Title",    "AvgSalesQty", "ImageSmall", "ImageLarge"};
 
 QByteArray pngBytes()
 {
@@ -64,11 +67,39 @@ void fillLabels(MemoryRecordSource &src, int n, const QByteArray &image = QByteA
     for (int i = 0; i < n; ++i) {
         const QString code = QStringLiteral("STK%1").arg(i, 4, 10, QLatin1Char('0'));
         const int units = i % 2 ? 4 : 1;
-        src.addRow({i + 1, code, QString(), code, QStringLiteral("Item %1").arg(i), QString(),
-                    8.7, 10.0 + i, 0.0, 0.0, "2026/03/01", "2026/03/31", units, "500g", 1,
-                    ean13(i), "A1", "", "", 1, "", "", "2026/03/05", "A", "N",
-                    units > 1 ? (10.0 + i) / units : 0.0, "N", "N", 0.0, i % 3 ? "N" : "Y",
-                    QString(), 0.0, image.isEmpty() ? QVariant() : QVariant(QByteArray(image)),
+        src.addRow({i + 1,
+                    code,
+                    QString(),
+                    code,
+                    QStringLiteral("Item %1").arg(i),
+                    QString(),
+                    8.7,
+                    10.0 + i,
+                    0.0,
+                    0.0,
+                    "2026/03/01",
+                    "2026/03/31",
+                    units,
+                    "500g",
+                    1,
+                    ean13(i),
+                    "A1",
+                    "",
+                    "",
+                    1,
+                    "",
+                    "",
+                    "2026/03/05",
+                    "A",
+                    "N",
+                    units > 1 ? (10.0 + i) / units : 0.0,
+                    "N",
+                    "N",
+                    0.0,
+                    i % 3 ? "N" : "Y",
+                    QString(),
+                    0.0,
+                    image.isEmpty() ? QVariant() : QVariant(QByteArray(image)),
                     QVariant()});
     }
 }
@@ -102,8 +133,8 @@ private slots:
         QFETCH(int, rows);
         QFETCH(int, pages);
         QFETCH(int, lastPageLabels);
-        const ReportLayout l =
-            ReportFormat::parseFile(TestSupport::sourcePath(QStringLiteral("db/reports/LBLSHELF.json")));
+        const ReportLayout l = ReportFormat::parseFile(
+            TestSupport::sourcePath(QStringLiteral("db/reports/LBLSHELF.json")));
         MemoryRecordSource src;
         fillLabels(src, rows, pngBytes());
         const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
@@ -119,8 +150,8 @@ private slots:
 
     void shelfLabelRectangles()
     {
-        const ReportLayout l =
-            ReportFormat::parseFile(TestSupport::sourcePath(QStringLiteral("db/reports/LBLSHELF.json")));
+        const ReportLayout l = ReportFormat::parseFile(
+            TestSupport::sourcePath(QStringLiteral("db/reports/LBLSHELF.json")));
         MemoryRecordSource src;
         fillLabels(src, 24);
         const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
@@ -129,9 +160,9 @@ private slots:
         for (int i = 0; i < 24; ++i) {
             // across then down: 3 columns of 70 mm, rows of 36 mm under a 4.5 mm margin
             const QRectF expected((i % 3) * 70 + 2, 4.5 + (i / 3) * 36 + 24, 36, 11);
-            QVERIFY2(qFuzzyCompare(bars.at(i).rect().x() + 1, expected.x() + 1)
-                         && qFuzzyCompare(float(bars.at(i).rect().y()), float(expected.y()))
-                         && qFuzzyCompare(bars.at(i).rect().width(), expected.width()),
+            QVERIFY2(qFuzzyCompare(bars.at(i).rect().x() + 1, expected.x() + 1) &&
+                         qFuzzyCompare(float(bars.at(i).rect().y()), float(expected.y())) &&
+                         qFuzzyCompare(bars.at(i).rect().width(), expected.width()),
                      qPrintable(QStringLiteral("label %1").arg(i)));
         }
         // prices through the display format; unit price only where Units > 1
@@ -152,10 +183,10 @@ private slots:
         QTest::addColumn<QString>("order");
         QTest::addColumn<QList<QPointF>>("cells");
         // 3 columns of 30 mm, rows of 40 mm on a 100 mm page: 2 rows a page
-        QTest::newRow("across") << "across"
-                                << QList<QPointF>{{0, 0}, {30, 0}, {60, 0}, {0, 40}, {30, 40}, {60, 40}, {0, 0}};
-        QTest::newRow("down") << "down"
-                              << QList<QPointF>{{0, 0}, {0, 40}, {30, 0}, {30, 40}, {60, 0}, {60, 40}, {0, 0}};
+        QTest::newRow("across") << "across" << QList<QPointF>{{0, 0},   {30, 0},  {60, 0}, {0, 40},
+                                                              {30, 40}, {60, 40}, {0, 0}};
+        QTest::newRow("down") << "down" << QList<QPointF>{{0, 0},  {0, 40},  {30, 0}, {30, 40},
+                                                          {60, 0}, {60, 40}, {0, 0}};
     }
 
     void fillOrder()
@@ -163,8 +194,9 @@ private slots:
         QFETCH(QString, order);
         QFETCH(QList<QPointF>, cells);
         const ReportLayout l = layoutOf(
-            R"({"detail":{"height":40,"columns":{"count":3,"width":30,"order":")" + order.toLatin1()
-            + R"("},"elements":[{"type":"field","x":0,"y":0,"w":30,"h":5,"field":"SQL01.N"}]}})");
+            R"({"detail":{"height":40,"columns":{"count":3,"width":30,"order":")" +
+            order.toLatin1() +
+            R"("},"elements":[{"type":"field","x":0,"y":0,"w":30,"h":5,"field":"SQL01.N"}]}})");
         MemoryRecordSource src({QStringLiteral("N")});
         for (int i = 0; i < cells.size(); ++i)
             src.addRow({i});
@@ -173,7 +205,8 @@ private slots:
         QList<QPointF> got;
         QStringList order_;
         for (int p = 0; p < 2; ++p)
-            for (const ReportItem &it : doc->itemsOf(p, QStringLiteral("bands.detail.elements[0]"))) {
+            for (const ReportItem &it :
+                 doc->itemsOf(p, QStringLiteral("bands.detail.elements[0]"))) {
                 got << QPointF(it.x, it.y);
                 order_ << it.text;
             }
@@ -213,9 +246,8 @@ private slots:
 
     void childHeaderRepeatsOnANewPage()
     {
-        const ReportLayout l = layoutOf(
-            R"({"detail":{"height":10,"elements":[]}})",
-            R"("children":[{"pipeline":"SQL02",
+        const ReportLayout l = layoutOf(R"({"detail":{"height":10,"elements":[]}})",
+                                        R"("children":[{"pipeline":"SQL02",
                  "header":{"height":10,"elements":[{"type":"label","x":0,"y":0,"w":20,"h":4,"text":"Head"}]},
                  "detail":{"height":20,"elements":[{"type":"field","x":0,"y":0,"w":40,"h":5,"field":"SQL02.N"}]}}],)");
         MemoryRecordSource master({QStringLiteral("Code")});
@@ -228,7 +260,8 @@ private slots:
         // page 1: master 10 + head 10 + 4 rows of 20; page 2: head + 2 rows
         QCOMPARE(doc->pageCount(), 2);
         QCOMPARE(doc->itemsOf(1, QStringLiteral("children[0].header.elements[0]")).size(), 1);
-        QCOMPARE(doc->itemsOf(1, QStringLiteral("children[0].detail.elements[0]")).first().y, 10.0f);
+        QCOMPARE(doc->itemsOf(1, QStringLiteral("children[0].detail.elements[0]")).first().y,
+                 10.0f);
     }
 
     void groupBreaks()
@@ -240,7 +273,8 @@ private slots:
                "groups":[{"name":"Dept","by":"SQL01.Dept",
                  "header":{"height":6,"elements":[{"type":"expr","x":0,"y":0,"w":40,"h":5,"expr":"'Dept ' + SQL01.Dept"}]},
                  "footer":{"height":6,"onPrint":"vars.grand += vars.total;","elements":[{"type":"expr","x":0,"y":0,"w":40,"h":5,"expr":"SQL01.Dept + ' total ' + vars.total"}]}}],)");
-        MemoryRecordSource src({QStringLiteral("Dept"), QStringLiteral("Item"), QStringLiteral("Qty")});
+        MemoryRecordSource src(
+            {QStringLiteral("Dept"), QStringLiteral("Item"), QStringLiteral("Qty")});
         src.addRow({"D1", "a", 1});
         src.addRow({"D1", "b", 2});
         src.addRow({"D2", "c", 4});
@@ -311,19 +345,45 @@ private slots:
         QTest::addColumn<QString>("expr");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
-        QTest::newRow("field alone") << "SQL01.Name" << "" << "O'Brien";
-        QTest::newRow("number field formatted") << "SQL01.Price" << "R #,0.00" << "R 1 234.50";
-        QTest::newRow("arithmetic") << "SQL01.Price * 2" << "0.00" << "2469.00";
-        QTest::newRow("fmt helper") << "'R ' + fmt(SQL01.Price / 3, ',0.00')" << "" << "R 411.50";
-        QTest::newRow("text methods") << "SQL01.Name.toUpperCase().trim()" << "" << "O'BRIEN";
-        QTest::newRow("missing field") << "SQL01.Nothing" << "" << "";
-        QTest::newRow("missing field in script") << "'[' + SQL01.Nothing + ']'" << "" << "[]";
-        QTest::newRow("missing pipeline") << "'[' + SQL04.Name + ']'" << "" << "[]";
-        QTest::newRow("null reads empty") << "'[' + SQL01.Empty + ']'" << "" << "[]";
-        QTest::newRow("whole number") << "SQL01.Units" << "" << "4";
-        QTest::newRow("print start") << "fmt(now, 'yyyy/MM/dd HH:mm')" << "" << "2026/03/05 14:30";
-        QTest::newRow("line breaks") << "'a\\r\\nb\\rc'" << "" << "a\nb\nc";
-        QTest::newRow("conditional") << "SQL01.Units > 1 ? 'multi' : 'single'" << "" << "multi";
+        QTest::newRow("field alone") << "SQL01.Name"
+                                     << ""
+                                     << "O'Brien";
+        QTest::newRow("number field formatted") << "SQL01.Price"
+                                                << "R #,0.00"
+                                                << "R 1 234.50";
+        QTest::newRow("arithmetic") << "SQL01.Price * 2"
+                                    << "0.00"
+                                    << "2469.00";
+        QTest::newRow("fmt helper") << "'R ' + fmt(SQL01.Price / 3, ',0.00')"
+                                    << ""
+                                    << "R 411.50";
+        QTest::newRow("text methods") << "SQL01.Name.toUpperCase().trim()"
+                                      << ""
+                                      << "O'BRIEN";
+        QTest::newRow("missing field") << "SQL01.Nothing"
+                                       << ""
+                                       << "";
+        QTest::newRow("missing field in script") << "'[' + SQL01.Nothing + ']'"
+                                                 << ""
+                                                 << "[]";
+        QTest::newRow("missing pipeline") << "'[' + SQL04.Name + ']'"
+                                          << ""
+                                          << "[]";
+        QTest::newRow("null reads empty") << "'[' + SQL01.Empty + ']'"
+                                          << ""
+                                          << "[]";
+        QTest::newRow("whole number") << "SQL01.Units"
+                                      << ""
+                                      << "4";
+        QTest::newRow("print start") << "fmt(now, 'yyyy/MM/dd HH:mm')"
+                                     << ""
+                                     << "2026/03/05 14:30";
+        QTest::newRow("line breaks") << "'a\\r\\nb\\rc'"
+                                     << ""
+                                     << "a\nb\nc";
+        QTest::newRow("conditional") << "SQL01.Units > 1 ? 'multi' : 'single'"
+                                     << ""
+                                     << "multi";
     }
 
     void expressions()
@@ -331,7 +391,8 @@ private slots:
         QFETCH(QString, expr);
         QFETCH(QString, format);
         QFETCH(QString, text);
-        ReportLayout l = layoutOf(R"({"detail":{"height":5,"elements":[{"type":"expr","x":0,"y":0,"w":50,"h":5,"expr":"x"}]}})");
+        ReportLayout l = layoutOf(
+            R"({"detail":{"height":5,"elements":[{"type":"expr","x":0,"y":0,"w":50,"h":5,"expr":"x"}]}})");
         l.detail.elements[0].expr = expr;
         l.detail.elements[0].format = format;
         MemoryRecordSource src({"Name", "Price", "Units", "Empty"});
@@ -370,11 +431,12 @@ private slots:
             [](const QVariantList &) { return QVariant(QStringLiteral("01 - Demo Stores")); });
         ReportFunctions::registerFunction(
             QStringLiteral("WHName"),
-            QStringLiteral("function WHName(aCompany: String; aBranch: String; aWH: String): string;"),
+            QStringLiteral(
+                "function WHName(aCompany: String; aBranch: String; aWH: String): string;"),
             true, QStringLiteral("Lumivar Functions"), [](const QVariantList &a) {
-                return QVariant(QStringLiteral("%1/%2/%3").arg(a.value(0).toString(),
-                                                                a.value(1).toString(),
-                                                                a.value(2).toString()));
+                return QVariant(
+                    QStringLiteral("%1/%2/%3")
+                        .arg(a.value(0).toString(), a.value(1).toString(), a.value(2).toString()));
             });
         ReportFunctions::registerJsFunction(
             QStringLiteral("Twice"), QStringLiteral("function Twice(a: Double): Double;"), true,
@@ -393,7 +455,8 @@ private slots:
         QCOMPARE(all.size(), 5);
         QCOMPARE(all.at(3).name, all.at(4).name);
         QCOMPARE(all.at(1).signature,
-                 QStringLiteral("function WHName(aCompany: String; aBranch: String; aWH: String): string;"));
+                 QStringLiteral(
+                     "function WHName(aCompany: String; aBranch: String; aWH: String): string;"));
         QCOMPARE(ReportFunctions::find(QStringLiteral("UserName"))->hasParams, false);
         QCOMPARE(ReportFunctions::find(QStringLiteral("Twice"))->category,
                  QStringLiteral("Lumivar Functions"));
@@ -420,19 +483,20 @@ private slots:
                                 << "Report \"T\": bands.detail.elements[1]: SyntaxError";
         QTest::newRow("run time") << "SQL01.N.nothing.deeper"
                                   << "Report \"T\": bands.detail.elements[1]: TypeError";
-        QTest::newRow("function throws") << "Fails('x')"
-                                         << "Report \"T\": bands.detail.elements[1]: Error: Fails: amount out of range";
+        QTest::newRow("function throws")
+            << "Fails('x')"
+            << "Report \"T\": bands.detail.elements[1]: Error: Fails: amount out of range";
     }
 
     void scriptErrorsStopTheReport()
     {
         QFETCH(QString, expr);
         QFETCH(QString, message);
-        ReportFunctions::registerFunction(QStringLiteral("Fails"), QStringLiteral("function Fails(a: String): String;"),
-                                          true, QStringLiteral("Lumivar Functions"),
-                                          [](const QVariantList &) -> QVariant {
-                                              throw std::runtime_error("amount out of range");
-                                          });
+        ReportFunctions::registerFunction(
+            QStringLiteral("Fails"), QStringLiteral("function Fails(a: String): String;"), true,
+            QStringLiteral("Lumivar Functions"), [](const QVariantList &) -> QVariant {
+                throw std::runtime_error("amount out of range");
+            });
         ReportLayout l = layoutOf(R"({"detail":{"height":5,"elements":[
             {"type":"label","x":0,"y":0,"w":5,"h":5,"text":"a"},
             {"type":"expr","x":0,"y":0,"w":50,"h":5,"expr":"x"}]}})");

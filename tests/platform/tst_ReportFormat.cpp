@@ -5,7 +5,8 @@
 #include <QDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // A layout that uses every part of the format.
 ReportLayout richLayout()
@@ -21,7 +22,8 @@ ReportLayout richLayout()
     l.page.printer = QStringLiteral("Labels");
     l.page.documentName = QStringLiteral("Rich report");
     l.imageFolder = QStringLiteral("images");
-    l.variables.append({QStringLiteral("total"), QStringLiteral("0"), QStringLiteral("group:Dept")});
+    l.variables.append(
+        {QStringLiteral("total"), QStringLiteral("0"), QStringLiteral("group:Dept")});
 
     ReportElement label;
     label.type = ReportElement::Type::Label;
@@ -130,8 +132,8 @@ private slots:
         down.detail.columns = {4, 45.5, 2, 1.5, ReportColumns::Order::Down};
         down.page = ReportPageSetup();
         down.page.landscape = true;
-        QTest::newRow("columns down, landscape") << ReportFormat::write(down, true)
-                                                 << QStringLiteral("RICH");
+        QTest::newRow("columns down, landscape")
+            << ReportFormat::write(down, true) << QStringLiteral("RICH");
         const QDir dir(TestSupport::sourcePath(QStringLiteral("db/reports")));
         for (const QString &f : dir.entryList({QStringLiteral("*.json")})) {
             QFile file(dir.filePath(f));
@@ -160,7 +162,8 @@ private slots:
     void richLayoutSurvives()
     {
         const ReportLayout l = richLayout();
-        const ReportLayout back = ReportFormat::parse(ReportFormat::write(l), QStringLiteral("RICH"));
+        const ReportLayout back =
+            ReportFormat::parse(ReportFormat::write(l), QStringLiteral("RICH"));
         QVERIFY(back == l);
         QCOMPARE(back.page.paperSize(), QSizeF(100, 150));
         QCOMPARE(back.page.contentRect(), QRectF(3, 4, 92, 140));
@@ -188,37 +191,54 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not JSON") << QByteArray("\x01\x02 binary layout of another engine")
-                                  << "Report \"LBLX\": the layout is not in the lvq-report/1 format (not JSON";
-        QTest::newRow("JSON list") << QByteArray("[1,2]")
-                                   << "Report \"LBLX\": the layout is not in the lvq-report/1 format (no JSON object)";
+        QTest::newRow("not JSON")
+            << QByteArray("\x01\x02 binary layout of another engine")
+            << "Report \"LBLX\": the layout is not in the lvq-report/1 format (not JSON";
+        QTest::newRow("JSON list")
+            << QByteArray("[1,2]")
+            << "Report \"LBLX\": the layout is not in the lvq-report/1 format (no JSON object)";
         QTest::newRow("other tag") << QByteArray(R"({"format":"other/2","bands":{}})")
-                                   << "Report \"LBLX\": the layout is not in the lvq-report/1 format (format tag \"other/2\")";
+                                   << "Report \"LBLX\": the layout is not in the lvq-report/1 "
+                                      "format (format tag \"other/2\")";
         QTest::newRow("no tag") << QByteArray(R"({"bands":{"detail":{"height":5}}})")
                                 << "not in the lvq-report/1 format (format tag \"\")";
         const QByteArray head = R"({"format":"lvq-report/1","bands":)";
-        QTest::newRow("no detail") << head + "{}}" << "Report \"LBLX\": bands: \"detail\" is missing";
+        QTest::newRow("no detail") << head + "{}}"
+                                   << "Report \"LBLX\": bands: \"detail\" is missing";
         QTest::newRow("unknown band") << head + R"({"detail":{"height":1},"footer":{"height":1}}})"
                                       << "bands: unknown key \"footer\"";
         QTest::newRow("no height") << head + R"({"detail":{}}})"
                                    << "bands.detail: \"height\" is missing";
-        QTest::newRow("unknown element") << head + R"({"detail":{"height":5,"elements":[{"type":"memo","x":0,"y":0,"w":1,"h":1}]}}})"
-                                         << "bands.detail.elements[0]: unknown element type \"memo\"";
-        QTest::newRow("misspelt key") << head + R"({"detail":{"height":5,"elements":[{"type":"label","x":0,"y":0,"w":1,"h":1,"colour":"red"}]}}})"
-                                      << "bands.detail.elements[0]: unknown key \"colour\"";
-        QTest::newRow("field without pipeline") << head + R"({"detail":{"height":5,"elements":[{"type":"field","x":0,"y":0,"w":1,"h":1,"field":"Incl01"}]}}})"
-                                                << "field \"Incl01\" must be written pipeline.field";
-        QTest::newRow("barcode symbology") << head + R"({"detail":{"height":5,"elements":[{"type":"barcode","x":0,"y":0,"w":1,"h":1,"field":"SQL01.B","symbology":"EAN99"}]}}})"
-                                           << "\"symbology\" must be one of";
+        QTest::newRow("unknown element")
+            << head +
+                   R"({"detail":{"height":5,"elements":[{"type":"memo","x":0,"y":0,"w":1,"h":1}]}}})"
+            << "bands.detail.elements[0]: unknown element type \"memo\"";
+        QTest::newRow("misspelt key")
+            << head +
+                   R"({"detail":{"height":5,"elements":[{"type":"label","x":0,"y":0,"w":1,"h":1,"colour":"red"}]}}})"
+            << "bands.detail.elements[0]: unknown key \"colour\"";
+        QTest::newRow("field without pipeline")
+            << head +
+                   R"({"detail":{"height":5,"elements":[{"type":"field","x":0,"y":0,"w":1,"h":1,"field":"Incl01"}]}}})"
+            << "field \"Incl01\" must be written pipeline.field";
+        QTest::newRow("barcode symbology")
+            << head +
+                   R"({"detail":{"height":5,"elements":[{"type":"barcode","x":0,"y":0,"w":1,"h":1,"field":"SQL01.B","symbology":"EAN99"}]}}})"
+            << "\"symbology\" must be one of";
         QTest::newRow("text for number") << head + R"({"detail":{"height":"5"}}})"
                                          << "bands.detail: \"height\" must be a number";
-        QTest::newRow("font size") << head + R"({"detail":{"height":5,"elements":[{"type":"label","x":0,"y":0,"w":1,"h":1,"font":{"size":0}}]}}})"
-                                   << "bands.detail.elements[0].font: font size out of range";
+        QTest::newRow("font size")
+            << head +
+                   R"({"detail":{"height":5,"elements":[{"type":"label","x":0,"y":0,"w":1,"h":1,"font":{"size":0}}]}}})"
+            << "bands.detail.elements[0].font: font size out of range";
         QTest::newRow("children of labels")
-            << QByteArray(R"({"format":"lvq-report/1","children":[{"pipeline":"SQL02","detail":{"height":1}}],"bands":{"detail":{"height":5,"columns":{"count":3}}}})")
+            << QByteArray(
+                   R"({"format":"lvq-report/1","children":[{"pipeline":"SQL02","detail":{"height":1}}],"bands":{"detail":{"height":5,"columns":{"count":3}}}})")
             << "children: child rows need a detail band of one column";
-        QTest::newRow("margins") << QByteArray(R"({"format":"lvq-report/1","page":{"size":[50,30],"margins":[30,0,30,0]},"bands":{"detail":{"height":5}}})")
-                                 << "page: the margins leave no room on the page";
+        QTest::newRow("margins")
+            << QByteArray(
+                   R"({"format":"lvq-report/1","page":{"size":[50,30],"margins":[30,0,30,0]},"bands":{"detail":{"height":5}}})")
+            << "page: the margins leave no room on the page";
     }
 
     void loadErrors()
@@ -230,7 +250,8 @@ private slots:
             QFAIL("no error");
         } catch (const ReportError &e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
-            QVERIFY2(e.message().startsWith(QStringLiteral("Report \"LBLX\"")), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(QStringLiteral("Report \"LBLX\"")),
+                     qPrintable(e.message()));
         }
     }
 
@@ -250,20 +271,38 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
-        QTest::newRow("money") << 1234.5 << "R #,0.00" << "R 1 234.50";
-        QTest::newRow("big") << 1234567.891 << ",0.00;-,0.00" << "1 234 567.89";
-        QTest::newRow("negative section") << -1234.5 << ",0.00;-,0.00" << "-1 234.50";
-        QTest::newRow("negative no section") << -2.5 << "0.00" << "-2.50";
-        QTest::newRow("zero section") << 0.0 << "0.00;-0.00;nil" << "nil";
-        QTest::newRow("half away from zero") << 0.125 << "0.00" << "0.13";
-        QTest::newRow("decimal half") << 1.005 << "0.00" << "1.01";
-        QTest::newRow("optional decimals") << 2.5 << "0.##" << "2.5";
-        QTest::newRow("no whole digit") << 0.5 << "#.00" << ".50";
-        QTest::newRow("rounds up a digit") << 9.999 << "0.00" << "10.00";
-        QTest::newRow("small negative is zero") << -0.001 << "0.00" << "0.00";
-        QTest::newRow("quoted literal") << 3.0 << "0 'units'" << "3 units";
-        QTest::newRow("no format") << 12.5 << "" << "12.5";
-        QTest::newRow("no format whole") << 10.0 << "" << "10";
+        QTest::newRow("money") << 1234.5 << "R #,0.00"
+                               << "R 1 234.50";
+        QTest::newRow("big") << 1234567.891 << ",0.00;-,0.00"
+                             << "1 234 567.89";
+        QTest::newRow("negative section") << -1234.5 << ",0.00;-,0.00"
+                                          << "-1 234.50";
+        QTest::newRow("negative no section") << -2.5 << "0.00"
+                                             << "-2.50";
+        QTest::newRow("zero section") << 0.0 << "0.00;-0.00;nil"
+                                      << "nil";
+        QTest::newRow("half away from zero") << 0.125 << "0.00"
+                                             << "0.13";
+        QTest::newRow("decimal half") << 1.005 << "0.00"
+                                      << "1.01";
+        QTest::newRow("optional decimals") << 2.5 << "0.##"
+                                           << "2.5";
+        QTest::newRow("no whole digit") << 0.5 << "#.00"
+                                        << ".50";
+        QTest::newRow("rounds up a digit") << 9.999 << "0.00"
+                                           << "10.00";
+        QTest::newRow("small negative is zero") << -0.001 << "0.00"
+                                                << "0.00";
+        QTest::newRow("quoted literal") << 3.0 << "0 'units'"
+                                        << "3 units";
+        QTest::newRow("huge") << 1e20 << "#,0"
+                              << "100 000 000 000 000 000 000";
+        QTest::newRow("tiny") << 1e-10 << "0.00"
+                              << "0.00";
+        QTest::newRow("no format") << 12.5 << ""
+                                   << "12.5";
+        QTest::newRow("no format whole") << 10.0 << ""
+                                         << "10";
     }
 
     void numberFormats()

@@ -10,7 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QString ean13(int n)
 {
@@ -43,20 +44,50 @@ std::shared_ptr<ReportDocument> labels(const QString &report, int rows, QStringL
 {
     const ReportLayout l = ReportFormat::parseFile(
         TestSupport::sourcePath(QStringLiteral("db/reports/%1.json").arg(report)));
-    MemoryRecordSource src({"RecID", "StockCode", "LinkCode", "PrintCode", "Description1",
-                            "Description3", "Excl01", "Incl01", "Excl02", "Incl02", "FromDate",
-                            "ToDate", "Units", "PackSize", "LabelCnt", "Barcode", "BinLocation",
-                            "SuppCode", "CostCode", "MinBuy", "PromoCode", "PromoDesc", "PrintDate",
-                            "Status", "DCItem", "UnitPrice", "Express", "TileItem", "SQMBox",
-                            "ShowDate", "Title", "AvgSalesQty", "ImageSmall", "ImageLarge"});
+    MemoryRecordSource src(
+        {"RecID",    "StockCode",   "LinkCode",   "PrintCode", "Description1", "Description3",
+         "Excl01",   "Incl01",      "Excl02",     "Incl02",    "FromDate",     "ToDate",
+         "Units",    "PackSize",    "LabelCnt",   "Barcode",   "BinLocation",  "SuppCode",
+         "CostCode", "MinBuy",      "PromoCode",  "PromoDesc", "PrintDate",    "Status",
+         "DCItem",   "UnitPrice",   "Express",    "TileItem",  "SQMBox",       "ShowDate",
+         "Title",    "AvgSalesQty", "ImageSmall", "ImageLarge"});
     for (int i = 0; i < rows; ++i) {
         const QString code = ean13(i + 1);
         *codes << code;
-        src.addRow({i + 1, QStringLiteral("STK%1").arg(i), "", QStringLiteral("STK%1").arg(i),
-                    QStringLiteral("Tinned peaches in light syrup %1").arg(i), "", 20.0, 23.0 + i,
-                    18.0, 20.7 + i, "2026/03/01", "2026/03/31", 6, "6 x 410g", 1, code, "B4", "S1",
-                    "", 3, "PR1", "Three for two", "2026/03/05", "A", "N", 3.83, "N", "N", 0.0, "Y",
-                    "SPECIAL", 0.0, QVariant(), QVariant()});
+        src.addRow({i + 1,
+                    QStringLiteral("STK%1").arg(i),
+                    "",
+                    QStringLiteral("STK%1").arg(i),
+                    QStringLiteral("Tinned peaches in light syrup %1").arg(i),
+                    "",
+                    20.0,
+                    23.0 + i,
+                    18.0,
+                    20.7 + i,
+                    "2026/03/01",
+                    "2026/03/31",
+                    6,
+                    "6 x 410g",
+                    1,
+                    code,
+                    "B4",
+                    "S1",
+                    "",
+                    3,
+                    "PR1",
+                    "Three for two",
+                    "2026/03/05",
+                    "A",
+                    "N",
+                    3.83,
+                    "N",
+                    "N",
+                    0.0,
+                    "Y",
+                    "SPECIAL",
+                    0.0,
+                    QVariant(),
+                    QVariant()});
     }
     return ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
 }
@@ -102,8 +133,8 @@ private slots:
         QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QString::number(pages));
         QCOMPARE(pdfInfo(pdf, QStringLiteral("Page size")), pageSize);
 
-        run(QStringLiteral("pdftoppm"), {"-png", "-r", "200", "-f", "1", "-l", "1", pdf,
-                                         dir.filePath(QStringLiteral("page"))});
+        run(QStringLiteral("pdftoppm"),
+            {"-png", "-r", "200", "-f", "1", "-l", "1", pdf, dir.filePath(QStringLiteral("page"))});
         const QStringList png = QDir(dir.path()).entryList({QStringLiteral("page*.png")});
         QCOMPARE(png.size(), 1);
         QStringList decoded =

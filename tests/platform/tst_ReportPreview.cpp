@@ -5,7 +5,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // Five A4 pages, one label each.
 std::shared_ptr<ReportDocument> fivePages()
@@ -27,9 +28,9 @@ void keys(QWidget *w, const QString &sequence)
     // "End", "PgUp", "Home", "PgDn", "Enter", "Esc", "^1" (Ctrl+1), digits
     for (const QString &k : sequence.split(' ', Qt::SkipEmptyParts)) {
         static const QHash<QString, Qt::Key> named = {
-            {"End", Qt::Key_End},     {"Home", Qt::Key_Home},      {"PgUp", Qt::Key_PageUp},
-            {"PgDn", Qt::Key_PageDown}, {"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape},
-            {"Back", Qt::Key_Backspace}, {"+", Qt::Key_Plus},      {"-", Qt::Key_Minus}};
+            {"End", Qt::Key_End},        {"Home", Qt::Key_Home},    {"PgUp", Qt::Key_PageUp},
+            {"PgDn", Qt::Key_PageDown},  {"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape},
+            {"Back", Qt::Key_Backspace}, {"+", Qt::Key_Plus},       {"-", Qt::Key_Minus}};
         if (k.startsWith('^'))
             QTest::keyClick(w, named.value(k.mid(1), Qt::Key(Qt::Key_0 + k.mid(1).toInt())),
                             Qt::ControlModifier);
