@@ -1,3 +1,4 @@
+#include "app/DataHooks.h"
 #include "app/MAIN000.h"
 #include "platform/machine/SystemLocale.h"
 #include "platform/machine/VclText.h"
@@ -19,7 +20,10 @@ int main(int argc, char *argv[])
 
     // The data modules are created here, after the main window (sData, cfgData,
     // gData, mData, tData), and fill gMainHooks for start-up.
+    installDataModules();
 
     mainWindow.showMaximized();
-    return app.exec();
+    const int code = app.exec();
+    removeDataModules();
+    return code;
 }

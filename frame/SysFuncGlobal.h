@@ -277,3 +277,20 @@ double sfg_RoundTo(double xValue, int xDecimal);
 // " AND (T0.<xField> LIKE '%word%') AND ..." for up to five words joined by
 // "+"; quotes inside a word are doubled. Empty when there is no word.
 QString sfg_SplitPlusKeyWords(const QString &xString, const QString &xField);
+
+// ======================================================================
+// SQL batch buffer and connection text (frame/SysFuncGlobalSql.cpp)
+// ======================================================================
+
+// Empties the batch buffer gSQL.
+void sfg_ClearSQL();
+// Appends `xSQL` + " ;" to gSQL; "NEW" (exactly) empties the buffer first.
+// Always true.
+bool sfg_AddSQL(const QString &xSQL, const QString &xFunction);
+// "Provider Name=SQL Server;Server=...;Database=...;User ID=...;Password=...;
+// Login Prompt=False;Connect Timeout=0;". A value holding ';', a quote or
+// outer blanks is quoted so that it cannot break the text; `xProvider` and
+// `xIsAzure` do not enter it.
+QString sfg_BuildUNIConnectionStr(const QString &xServer, const QString &xDBase,
+                                  const QString &xUser, const QString &xPswd,
+                                  const QString &xProvider, const QString &xIsAzure);

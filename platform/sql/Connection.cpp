@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,10 +42,23 @@ bool isLinkLost(const QSqlError &e)
            text.contains(QLatin1String("DBPROCESS is dead"), Qt::CaseInsensitive);
 }
 
-QString serverReason(const QSqlError &e)
+// The driver writes each diagnostic record behind tags such as
+// "[FreeTDS][SQL Server]". A statement's first record is the server's message
+// (later ones add "could not be prepared"); a refused log-in's last record is
+// the reason.
+QString serverReason(const QSqlError &e, bool connecting = false)
 {
-    const QString db = e.databaseText().trimmed();
-    return db.isEmpty() ? e.text().trimmed() : db;
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    static const QRegularExpression tags(QStringLiteral("(?:\\[[^\\]]*\\])+"));
+    QStringList records;
+    for (const QString &part : text.split(tags, Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty())
+            records.append(part.trimmed());
+    if (records.isEmpty())
+        return text;
+    return connecting ? records.last() : records.first();
 }
 
 // ODBC attribute values are enclosed in braces when they hold ';' or braces.
@@ -300,7 +314,7 @@ void Connection::connectServer(const QString &server, const QString &database, c
         m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(timeout));
     m_db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!m_db.open()) {
-        const QString reason = serverReason(m_db.lastError());
+        const QString reason = serverReason(m_db.lastError(), true);
         dropLink();
         throw SqlError(reason, SqlError::Kind::Connect);
     }

@@ -1,0 +1,132 @@
+#include "data/DataModules.h"
+
+#include "data/DataSYS.h"
+#include "data/DataUCFG.h"
+#include "data/DataULVQ.h"
+#include "data/DataUMST.h"
+#include "data/DataUTIL.h"
+#include "frame/SysFuncGlobal.h"
+#include "platform/machine/WinPath.h"
+
+#include <QFile>
+
+namespace DataModules
+{
+
+void create()
+{
+    if (!sData)
+        sData = new TsData;
+    if (!cfgData)
+        cfgData = new TcfgData;
+    if (!gData)
+        gData = new TgData;
+    if (!mData)
+        mData = new TmData;
+    if (!tData)
+        tData = new TtData;
+}
+
+void destroy()
+{
+    delete tData;
+    tData = nullptr;
+    delete mData;
+    mData = nullptr;
+    delete gData;
+    gData = nullptr;
+    delete cfgData;
+    cfgData = nullptr;
+    delete sData;
+    sData = nullptr;
+}
+
+QString batchText(const QStringList &buffer)
+{
+    QString text;
+    for (const QString &line : buffer)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+void rollbackQuietly(sqlsrv::Connection &connection)
+{
+    try {
+        connection.rollback();
+    } catch (const std::exception &) {
+    }
+}
+
+bool saveBatch(const QString &path, const QString &text)
+{
+    QFile file(WinPath::local(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
+}
+
+QString errorText(const std::exception &e)
+{
+    if (const auto *sql = dynamic_cast<const sqlsrv::SqlError *>(&e))
+        return sql->message();
+    return QString::fromUtf8(e.what());
+}
+
+void retryByCause(sqlsrv::LostCause cause, sqlsrv::RetryMode &mode)
+{
+    if (cause == sqlsrv::LostCause::Execute)
+        mode = sqlsrv::RetryMode::ReconnectExecute;
+    else if (cause == sqlsrv::LostCause::Open)
+        mode = sqlsrv::RetryMode::Reconnect;
+}
+
+void raiseConnectFailure(const QString &unit, const QString &database, const sqlsrv::SqlError &e)
+{
+    throw sqlsrv::SqlError(
+        QStringLiteral("%1.LumivarConnect - Failed to connect to database [%2]. Reason: %3")
+            .arg(unit, database, e.message()),
+        sqlsrv::SqlError::Kind::Connect);
+}
+
+bool connectWithFailover(sqlsrv::Connection &connection, const QString &unit, const QString &xHost,
+                         const QString &xDBase, const QString &xUser, const QString &xPswd,
+                         const QString &xDBConnector, const QString &xAzure)
+{
+    if (connection.isConnected())
+        connection.disconnect();
+    connection.setConnectionString(
+        sfg_BuildUNIConnectionStr(xHost, xDBase, xUser, xPswd, xDBConnector, xAzure));
+    connection.setLocalFailover(true);
+    try {
+        connection.connect();
+    } catch (const sqlsrv::SqlError &e) {
+        raiseConnectFailure(unit, xDBase, e);
+    }
+    return connection.isConnected();
+}
+
+bool runQuietBatch(sqlsrv::Connection &connection, sqlsrv::Query &query, QStringList &buffer,
+                   const QString &errorFile)
+{
+    if (buffer.isEmpty())
+        return true;
+    const QString batch = batchText(buffer);
+    buffer.clear();
+    try {
+        connection.startTransaction();
+        query.close();
+        query.setSql(batch);
+        query.execute();
+        connection.commit();
+        return true;
+    } catch (const std::exception &) {
+        rollbackQuietly(connection);
+        saveBatch(gEXEPath + errorFile, query.text());
+        return false;
+    }
+}
+
+} // namespace DataModules

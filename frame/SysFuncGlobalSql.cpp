@@ -1,0 +1,32 @@
+// The batch buffer helpers and the connection text of SysFuncGlobal.
+#include "frame/SysFuncGlobal.h"
+
+#include "platform/sql/ConnectionString.h"
+
+void sfg_ClearSQL()
+{
+    gSQL.clear();
+}
+
+bool sfg_AddSQL(const QString &xSQL, const QString &xFunction)
+{
+    if (xFunction == QLatin1String("NEW"))
+        gSQL.clear();
+    // The buffer holds lines: a statement written over several lines keeps
+    // them, and " ;" closes its last one.
+    gSQL.append((xSQL + QStringLiteral(" ;")).split(QStringLiteral("\r\n")));
+    return true;
+}
+
+QString sfg_BuildUNIConnectionStr(const QString &xServer, const QString &xDBase,
+                                  const QString &xUser, const QString &xPswd, const QString &,
+                                  const QString &)
+{
+    using sqlsrv::quoteConnectionValue;
+    return QStringLiteral("Provider Name=SQL Server;Server=") + quoteConnectionValue(xServer) +
+           QStringLiteral(";") + QStringLiteral("Database=") + quoteConnectionValue(xDBase) +
+           QStringLiteral(";") + QStringLiteral("User ID=") + quoteConnectionValue(xUser) +
+           QStringLiteral(";") + QStringLiteral("Password=") + quoteConnectionValue(xPswd) +
+           QStringLiteral(";") + QStringLiteral("Login Prompt=False;") +
+           QStringLiteral("Connect Timeout=0;");
+}
