@@ -78,8 +78,8 @@ private slots:
             QFAIL("connected to a closed port");
         } catch (const SqlError &e) {
             QCOMPARE(e.kind(), SqlError::Kind::Connect);
-            QVERIFY2(e.message().contains(QStringLiteral("Unable to connect")),
-                     qPrintable(e.message()));
+            QCOMPARE(e.message(), QStringLiteral("Unable to connect: Adaptive Server is "
+                                                 "unavailable or does not exist"));
         }
         QVERIFY(!c.isConnected());
     }
