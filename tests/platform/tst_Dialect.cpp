@@ -81,6 +81,62 @@ const char *const kCreateGrvDetail =
     "NULL, [PrevGRVNo]  int DEFAULT 0 NOT NULL, [SizeQty]  float DEFAULT 0 NOT NULL, [SerialNo]  "
     "nvarchar(25) NOT NULL ) ;\r\n";
 
+// The GRV document tables exactly as built.
+// STK299RBHD: 33 columns
+const char *const kGrvHeader =
+    "CREATE TABLE [dbo].[#STK299RBHD] ([RecID]                  int IDENTITY(1, 1) NOT NULL, [A"
+    "ccount]  nvarchar(10) NOT NULL ,[Name]  nvarchar(50) NOT NULL ,[Addr1]  nvarchar(50) NOT N"
+    "ULL ,[Addr2]  nvarchar(50) NOT NULL ,[Addr3]  nvarchar(50) NOT NULL ,[Addr4]  nvarchar(50)"
+    " NOT NULL ,[Addr5]  nvarchar(50) NOT NULL ,[GRVNo]  nvarchar(10) NOT NULL ,[GRVDate]  nvar"
+    "char(10) NOT NULL ,[DocNo]  nvarchar(20) NOT NULL ,[DocDate]  nvarchar(10) NOT NULL ,[DocT"
+    "ype]  nvarchar(1) NOT NULL ,[DocReference]  nvarchar(20) NOT NULL ,[DocTotalExcl]  float D"
+    "EFAULT 0 NOT NULL, [DocTotalIncl]  float DEFAULT 0 NOT NULL, [DocTax]  float DEFAULT 0 NOT"
+    " NULL, [OrderNo]  nvarchar(10) NOT NULL ,[GRVStatus]  nvarchar(1) NOT NULL ,[TaxIndicator]"
+    "  nvarchar(1) NOT NULL ,[WH]  nvarchar(10) NOT NULL ,[WHName]  nvarchar(20) NOT NULL ,[Buy"
+    "erCode]  nvarchar(10) NOT NULL ,[BuyerName]  nvarchar(50) NOT NULL ,[AuthDate]  nvarchar(1"
+    "0) NOT NULL ,[AuthUser]  nvarchar(10) NOT NULL ,[GRVTotalExcl]  float DEFAULT 0 NOT NULL, "
+    "[GRVTotalIncl]  float DEFAULT 0 NOT NULL, [GRVTax]  float DEFAULT 0 NOT NULL, [GRVDiscount"
+    "]  float DEFAULT 0 NOT NULL, [GRVLineDiscounts]  float DEFAULT 0 NOT NULL, [GRVLines]  int"
+    " DEFAULT 0 NOT NULL, [CCYCode]  nvarchar(5) NOT NULL ) ;";
+
+// STK299RBDT: 46 columns
+const char *const kGrvDetail =
+    "CREATE TABLE [dbo].[#STK299RBDT] ([RecID]                  int IDENTITY(1, 1) NOT NULL, [S"
+    "tockCode]  nvarchar(25) NOT NULL ,[LinkCode]  nvarchar(25) NOT NULL ,[PrintCode]  nvarchar"
+    "(25) NOT NULL ,[Description1]  nvarchar(50) NOT NULL ,[RecvQty]  float DEFAULT 0 NOT NULL,"
+    " [RecvFreeQty]  float DEFAULT 0 NOT NULL, [RecvPrice]  float DEFAULT 0 NOT NULL, [RecvDisc"
+    "ount]  float DEFAULT 0 NOT NULL, [RecvTax]  float DEFAULT 0 NOT NULL, [RecvTotal]  float D"
+    "EFAULT 0 NOT NULL, [RecvDocCharges]  float DEFAULT 0 NOT NULL, [RecvDocDisc]  float DEFAUL"
+    "T 0 NOT NULL, [PrevGRVNo]  int DEFAULT 0 NOT NULL, [PrevGRVDate]  nvarchar(10) NOT NULL ,["
+    "PrevGRVQty]  float DEFAULT 0 NOT NULL, [PrevGRVFreeQty]  float DEFAULT 0 NOT NULL, [PrevGR"
+    "VPrice]  float DEFAULT 0 NOT NULL, [BarCode]  nvarchar(25) NOT NULL ,[SuppCode]  nvarchar("
+    "25) NOT NULL ,[DiscDesc]  nvarchar(50) NOT NULL ,[DiscType]  nvarchar(1) NOT NULL ,[DiscVa"
+    "lue]  float DEFAULT 0 NOT NULL, [DiscExcl]  float DEFAULT 0 NOT NULL, [DiscIncl]  float DE"
+    "FAULT 0 NOT NULL, [RecvCases]  int DEFAULT 0 NOT NULL, [InvCases]  int DEFAULT 0 NOT NULL,"
+    " [ScaleType]  nvarchar(1) NOT NULL ,[PriceCode]  nvarchar(10) NOT NULL ,[PriceDesc]  nvarc"
+    "har(50) NOT NULL ,[Excl]  float DEFAULT 0 NOT NULL, [Incl]  float DEFAULT 0 NOT NULL, [MUP"
+    "]  float DEFAULT 0 NOT NULL, [GP]  float DEFAULT 0 NOT NULL, [OldExcl]  float DEFAULT 0 NO"
+    "T NULL, [OldIncl]  float DEFAULT 0 NOT NULL, [OldMUP]  float DEFAULT 0 NOT NULL, [OldGP]  "
+    "float DEFAULT 0 NOT NULL, [SizeItem]  nvarchar(1) NOT NULL ,[SizeCode]  nvarchar(25) NOT N"
+    "ULL ,[SizeQty]  float DEFAULT 0 NOT NULL, [CostExcl]  float DEFAULT 0 NOT NULL, [CostIncl]"
+    "  float DEFAULT 0 NOT NULL, [TotalCostExcl]  float DEFAULT 0 NOT NULL, [TotalCostIncl]  fl"
+    "oat DEFAULT 0 NOT NULL, [SerialNo]  nvarchar(25) NOT NULL ) ;";
+
+// STK299RBRTN: 12 columns
+const char *const kGrvReturns =
+    "CREATE TABLE [dbo].[#STK299RBRTN] ([RecID]                  int IDENTITY(1, 1) NOT NULL, ["
+    "StockCode]  nvarchar(25) NOT NULL ,[LinkCode]  nvarchar(25) NOT NULL ,[Description1]  nvar"
+    "char(50) NOT NULL ,[RecvQty]  float DEFAULT 0 NOT NULL, [RecvFreeQty]  float DEFAULT 0 NOT"
+    " NULL, [RecvPrice]  float DEFAULT 0 NOT NULL, [RecvDiscount]  float DEFAULT 0 NOT NULL, [R"
+    "ecvTax]  float DEFAULT 0 NOT NULL, [RecvTotal]  float DEFAULT 0 NOT NULL, [Barcode]  nvarc"
+    "har(25) NOT NULL ,[SuppCode]  nvarchar(25) NOT NULL ) ;";
+
+// STK299RBRSR: 4 columns
+const char *const kGrvSerials =
+    "CREATE TABLE [dbo].[#STK299RBRSR] ([RecID]                  int IDENTITY(1, 1) NOT NULL, ["
+    "StockCode]  nvarchar(25) NOT NULL ,[LinkCode]  nvarchar(25) NOT NULL ,[SerialNo]  nvarchar"
+    "(25) NOT NULL ) ;";
+
 QString grvDetailInsert(const QString &description, const QString &qty, const QString &prev,
                         const QString &sizeQty)
 {
@@ -547,6 +603,56 @@ private slots:
             actual = e.message();
         }
         QCOMPARE(actual, expected);
+    }
+
+    void grvTables_data()
+    {
+        QTest::addColumn<QString>("create");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("columns");
+
+        QTest::newRow("header") << kGrvHeader << "#STK299RBHD" << 33;
+        QTest::newRow("detail") << kGrvDetail << "#STK299RBDT" << 46;
+        QTest::newRow("returns") << kGrvReturns << "#STK299RBRTN" << 12;
+        QTest::newRow("serials") << kGrvSerials << "#STK299RBRSR" << 4;
+    }
+
+    void grvTables()
+    {
+        QFETCH(QString, create);
+        QFETCH(QString, table);
+        QFETCH(int, columns);
+        QTemporaryDir dir;
+        SqlTestSupport::createDatabase(dir.path(), QStringLiteral("till"));
+        Connection c(QStringLiteral("grvtables"));
+        SqlTestSupport::connect(c, dir.path(), QStringLiteral("till"));
+        c.execute(create + QStringLiteral("\r\n"));
+        Query q(&c);
+        q.setSql(QStringLiteral("SELECT * FROM ") + table);
+        q.open();
+        QCOMPARE(q.fieldCount(), columns);
+        QCOMPARE(q.fieldNames().first(), QStringLiteral("RecID"));
+        c.execute(QStringLiteral("IF OBJECT_ID('tempdb..%1') IS NOT NULL  DROP TABLE %1 ;\r\n")
+                      .arg(table));
+        QVERIFY_THROWS_EXCEPTION(SqlError, q.open());
+    }
+
+    void serialRowsInOneBatch()
+    {
+        QTemporaryDir dir;
+        SqlTestSupport::createDatabase(dir.path(), QStringLiteral("till"));
+        Connection c(QStringLiteral("serials"));
+        SqlTestSupport::connect(c, dir.path(), QStringLiteral("till"));
+        c.execute(QString::fromUtf8(kGrvSerials) + QStringLiteral("\r\n"));
+        c.startTransaction();
+        c.execute(QStringLiteral("INSERT INTO #STK299RBRSR ( [StockCode], [LinkCode], [SerialNo] ) "
+                                 "VALUES ( 'A100','','SN-1') ;\r\n"
+                                 "INSERT INTO #STK299RBRSR ( [StockCode], [LinkCode], [SerialNo] ) "
+                                 "VALUES ( 'A100','','SN-2') ;\r\n"));
+        c.commit();
+        QCOMPARE(SqlTestSupport::rows(
+                     c, QStringLiteral("SELECT RecID, SerialNo FROM #STK299RBRSR ORDER BY RecID")),
+                 QStringLiteral("1|SN-1;2|SN-2"));
     }
 
     void tableDefinitions_data()
