@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QtTest>
 
@@ -526,6 +527,36 @@ private slots:
             QCOMPARE(doc->pageCount(), 1);
             QVERIFY(doc->pages.first().items.isEmpty());
         }
+    }
+
+    void images()
+    {
+        QTemporaryDir dir;
+        QImage wide(40, 20, QImage::Format_RGB32);
+        wide.fill(Qt::blue);
+        QVERIFY(wide.save(dir.filePath(QStringLiteral("wide.png"))));
+        ReportLayout l = layoutOf(R"({"detail":{"height":20,"elements":[
+            {"type":"image","x":0,"y":0,"w":10,"h":10,"file":"wide.png"},
+            {"type":"image","x":20,"y":0,"w":10,"h":10,"file":"wide.png","fit":"stretch"},
+            {"type":"image","x":40,"y":0,"w":10,"h":10,"expr":"SQL01.Name + '.png'"},
+            {"type":"image","x":60,"y":0,"w":10,"h":10,"field":"SQL01.Picture"}]}})");
+        l.imageFolder = dir.path();
+        MemoryRecordSource src({QStringLiteral("Name"), QStringLiteral("Picture")});
+        // equal pictures in separate buffers, as a query delivers them
+        src.addRow({"wide", QByteArray(pngBytes())});
+        src.addRow({"missing", QByteArray(pngBytes())});
+        src.addRow({"wide", QVariant()});
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        const auto keep = doc->itemsOf(0, QStringLiteral("bands.detail.elements[0]"));
+        QCOMPARE(keep.size(), 3);
+        QCOMPARE(keep.first().rect(), QRectF(0, 2.5, 10, 5)); // centred, proportions kept
+        QCOMPARE(doc->itemsOf(0, QStringLiteral("bands.detail.elements[1]")).first().rect(),
+                 QRectF(20, 0, 10, 10));
+        QCOMPARE(doc->itemsOf(0, QStringLiteral("bands.detail.elements[2]")).size(), 2);
+        QCOMPARE(doc->itemsOf(0, QStringLiteral("bands.detail.elements[3]")).size(), 2);
+        // one file picture and one blob picture, each stored once
+        QCOMPARE(doc->images.size(), 2);
+        QCOMPARE(doc->warnings, QStringList({"image file \"missing.png\" cannot be read"}));
     }
 
     void badBarcodesAreLeftOutAndNoted()
