@@ -120,6 +120,26 @@ int bindValue(sqlite3_stmt *stmt, int i, const QVariant &v)
 
 } // namespace
 
+QString odbcConnectionText(const QString &server, const QString &database, const QString &user,
+                           const QString &password)
+{
+    QString host = server.trimmed();
+    QString port = QStringLiteral("1433");
+    const int comma = host.indexOf(u',');
+    if (comma >= 0) {
+        port = host.mid(comma + 1).trimmed();
+        host = host.left(comma).trimmed();
+    } else if (host.contains(u'\\')) {
+        port.clear(); // a named instance: its port comes from the server's browser service
+    }
+    QString odbc = QStringLiteral("DRIVER={FreeTDS};SERVER=") + odbcValue(host) + u';';
+    if (!port.isEmpty())
+        odbc += QStringLiteral("PORT=") + odbcValue(port) + u';';
+    odbc += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;TDS_Version=7.4")
+                .arg(odbcValue(database), odbcValue(user), odbcValue(password));
+    return odbc;
+}
+
 // The embedded engine's session: the driver's handle and a few prepared
 // statements kept for texts that run again and again with new values.
 struct Connection::Embedded {
@@ -296,18 +316,7 @@ void Connection::connectEmbedded(const QString &folder, const QString &database)
 void Connection::connectServer(const QString &server, const QString &database, const QString &user,
                                const QString &password, int timeout)
 {
-    QString host = server.trimmed();
-    QString port = QStringLiteral("1433");
-    const int comma = host.indexOf(u',');
-    if (comma >= 0) {
-        port = host.mid(comma + 1).trimmed();
-        host = host.left(comma).trimmed();
-    }
-    const QString odbc =
-        QStringLiteral("DRIVER={FreeTDS};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5;"
-                       "TDS_Version=7.4")
-            .arg(odbcValue(host), odbcValue(port), odbcValue(database), odbcValue(user),
-                 odbcValue(password));
+    const QString odbc = odbcConnectionText(server, database, user, password);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_dbName);
     m_db.setDatabaseName(odbc);
     if (timeout > 0)

@@ -111,4 +111,10 @@ private:
     int m_injectedLosses = 0;
 };
 
+// The ODBC text that reaches SQL Server through the FreeTDS driver: port 1433
+// unless the server is written "host,port"; a named instance ("host\name")
+// finds its own port. Values holding ';' or braces are enclosed in braces.
+QString odbcConnectionText(const QString &server, const QString &database, const QString &user,
+                           const QString &password);
+
 } // namespace sqlsrv

@@ -67,6 +67,42 @@ private slots:
         QCOMPARE(connectionValue(pairs, QStringLiteral("Login Prompt")), QStringLiteral("False"));
     }
 
+    void odbcText_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("default port") << "tillsrv"
+                                      << "pw"
+                                      << "DRIVER={FreeTDS};SERVER=tillsrv;PORT=1433;DATABASE=TILL;"
+                                         "UID=sa;PWD=pw;TDS_Version=7.4";
+        QTest::newRow("host and port")
+            << "10.0.0.5, 1500"
+            << "pw"
+            << "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=1500;DATABASE=TILL;"
+               "UID=sa;PWD=pw;TDS_Version=7.4";
+        QTest::newRow("named instance")
+            << "tillsrv\\SQLEXPRESS"
+            << "pw"
+            << "DRIVER={FreeTDS};SERVER=tillsrv\\SQLEXPRESS;DATABASE=TILL;"
+               "UID=sa;PWD=pw;TDS_Version=7.4";
+        QTest::newRow("semicolon and brace in the password")
+            << "tillsrv"
+            << "a;b}c"
+            << "DRIVER={FreeTDS};SERVER=tillsrv;PORT=1433;DATABASE=TILL;UID=sa;PWD={a;b}}c};"
+               "TDS_Version=7.4";
+    }
+
+    void odbcText()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, password);
+        QFETCH(QString, expected);
+        QCOMPARE(odbcConnectionText(server, QStringLiteral("TILL"), QStringLiteral("sa"), password),
+                 expected);
+    }
+
     void refusedServer()
     {
         Connection c(QStringLiteral("refused"));

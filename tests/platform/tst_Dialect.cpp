@@ -655,6 +655,58 @@ private slots:
                  QStringLiteral("1|SN-1;2|SN-2"));
     }
 
+    void boundValuesIntoATable_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("prev");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("texts converted") << "2.5"
+                                         << "12"
+                                         << "2.5|real|12|integer";
+        QTest::newRow("empty texts are 0") << ""
+                                           << ""
+                                           << "0|real|0|integer";
+        QTest::newRow("word into a float column") << "abc"
+                                                  << "1"
+                                                  << "Error converting data type varchar to float.";
+        QTest::newRow("decimal into a whole-number column")
+            << "1"
+            << "1.5"
+            << "Conversion failed when converting the varchar value '1.5' to data type int.";
+    }
+
+    void boundValuesIntoATable()
+    {
+        QFETCH(QString, qty);
+        QFETCH(QString, prev);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        SqlTestSupport::createDatabase(dir.path(), QStringLiteral("till"));
+        Connection c(QStringLiteral("bound"));
+        SqlTestSupport::connect(c, dir.path(), QStringLiteral("till"));
+        c.execute(QString::fromUtf8(kCreateGrvDetail));
+        Query insert(&c);
+        insert.setSql(
+            QStringLiteral("INSERT INTO #STK299RBDT ( [StockCode], [LinkCode], [PrintCode], "
+                           "[Description1], [RecvQty], [PrevGRVNo], [SizeQty], [SerialNo] ) "
+                           "VALUES ( :s, '', :s, :d, :q, :p, '', '')"));
+        insert.setParam(QStringLiteral("s"), QStringLiteral("A100"));
+        insert.setParam(QStringLiteral("d"), QStringLiteral("O'Brien"));
+        insert.setParam(QStringLiteral("q"), qty);
+        insert.setParam(QStringLiteral("p"), prev);
+        QString actual;
+        try {
+            insert.execute();
+            actual = SqlTestSupport::rows(
+                c, QStringLiteral("SELECT RecvQty, typeof(RecvQty), PrevGRVNo, typeof(PrevGRVNo) "
+                                  "FROM #STK299RBDT"));
+        } catch (const SqlError &e) {
+            actual = e.message();
+        }
+        QCOMPARE(actual, expected);
+    }
+
     void tableDefinitions_data()
     {
         QTest::addColumn<QString>("sql");
