@@ -1,5 +1,6 @@
 #include "app/DataHooks.h"
 #include "app/MAIN000.h"
+#include "frame/ZUN999K.h"
 #include "platform/machine/SystemLocale.h"
 #include "platform/machine/VclText.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char *argv[])
     // The data modules are created here, after the main window (sData, cfgData,
     // gData, mData, tData), and fill gMainHooks for start-up.
     installDataModules();
+
+    gMainHooks.showLogIn = [] { zun_ShowLogIn(); };
 
     mainWindow.showMaximized();
     const int code = app.exec();

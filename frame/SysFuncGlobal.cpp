@@ -292,6 +292,7 @@ bool sfg_ReadSysReg(QString *missing)
         {"HelpCD", "CIEvFld4", &gCIEventPort},
         {"HelpCD", "CIUserFld1", &gCIUserName},
         {"HelpCD", "CIUserFld2", &gCIPassword},
+        {"HelpSet", "InitPswd", &gIniInitialPswd},
     };
 
     const WinIni ini(path);

@@ -39,6 +39,9 @@ inline QString gIniTillNo, gIniCashierName, gIniTillMode, gIniTimerCheck, gIniPr
 inline QString gIniPoleDisplay, gIniScreenRatio;
 inline QString gPrtSlipPrinter, gPrtSalesSlip, gPrtReceiptSlip;
 inline QString gIni2Screen, gIni2ScreenRatio, gIni2PlayVideo, gIni2VideoIdle;
+// The installation's initial-password marker ([HelpSet] "InitPswd"): a user whose
+// stored password equals it must change it before logging in. Empty: none.
+inline QString gIniInitialPswd;
 // ---- Machine configuration: devices and web services (kept for the suite) ----
 inline QString gCGActive, gCGInitSettings, gCGUseComm, gCGComPort, gCGUseIP, gCGIPAddress,
     gCGIPPort;

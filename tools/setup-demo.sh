@@ -42,4 +42,5 @@ CapCode=01
 CapName=DEMO
 CapMode=K
 HelpType=
+InitPswd=QJT847
 CNF
