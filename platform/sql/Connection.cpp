@@ -210,13 +210,16 @@ struct Connection::Embedded {
         if (!stmt)
             return result;
         const int count = sqlite3_bind_parameter_count(stmt);
+        // Names compare without case and the last value of a name counts.
+        QHash<QString, int> byName;
+        byName.reserve(params.size());
+        for (int k = 0; k < params.size(); ++k)
+            byName.insert(params[k].name.toLower(), k);
         for (int i = 1; i <= count; ++i) {
             const char *raw = sqlite3_bind_parameter_name(stmt, i);
             const QString name = raw ? QString::fromUtf8(raw).mid(1) : QString();
-            QVariant value;
-            for (const Param &p : params)
-                if (p.name.compare(name, Qt::CaseInsensitive) == 0)
-                    value = p.value;
+            const int index = byName.value(name.toLower(), -1);
+            QVariant value = index >= 0 ? params[index].value : QVariant();
             const auto kind = kinds.constFind(name.toLower());
             try {
                 if (kind != kinds.constEnd())

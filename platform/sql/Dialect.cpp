@@ -743,11 +743,13 @@ std::optional<Plan> translateCreateTemp(const Tokens &t)
         if (column.kind == ColumnKind::Text) {
             def += QStringLiteral(" COLLATE MSSQL_CI");
             if (column.length > 0)
-                def += QStringLiteral(" CONSTRAINT %1 CHECK(length(rtrim(%2)) <= %3)")
+                // The plain length settles almost every row without the copy
+                // that rtrim makes; label runs insert millions of rows.
+                def += QStringLiteral(
+                           " CONSTRAINT %1 CHECK(length(%2) <= %3 OR length(rtrim(%2)) <= %3)")
                            .arg(bracket(QStringLiteral("mssql_len:") + table.name + u':' +
                                         column.name),
-                                bracket(column.name))
-                           .arg(column.length);
+                                bracket(column.name), QString::number(column.length));
         }
         defs.append(def);
         table.columns.append(column);

@@ -377,7 +377,8 @@ private slots:
             << "CREATE TEMP TABLE [#T1] ([RecID] INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
                "[Code] "
                "TEXT NOT NULL COLLATE MSSQL_CI CONSTRAINT [mssql_len:#T1:Code] "
-               "CHECK(length(rtrim([Code])) <= 10), [Qty] REAL DEFAULT 0 NOT NULL, [Pic] BLOB)";
+               "CHECK(length([Code]) <= 10 OR length(rtrim([Code])) <= 10), [Qty] REAL DEFAULT 0 "
+               "NOT NULL, [Pic] BLOB)";
         QTest::newRow("#name in an update") << "UPDATE #STK910R SET  IMAGESMALL = :imgBlob "
                                             << "UPDATE [#STK910R] SET  IMAGESMALL = :imgBlob ";
         QTest::newRow("schema prefix") << "SELECT * FROM dbo.SysUser"
