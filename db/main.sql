@@ -85,7 +85,8 @@ CREATE TABLE STKPrice (
   [PriceRule]  TEXT COLLATE MSSQL_CI DEFAULT '' CHECK (length(rtrim([PriceRule], ' ')) <= 10),
   [Rounding]   TEXT COLLATE MSSQL_CI DEFAULT '' CHECK (length(rtrim([Rounding], ' ')) <= 10)
 );
-CREATE INDEX IX_STKPrice_1 ON STKPrice ([CO], [Branch], [StockCode], [LinkCode], [PriceCode]);
+-- Excl and Incl too: the stock browser joins prices and groups by them without a sort.
+CREATE INDEX IX_STKPrice_1 ON STKPrice ([CO], [Branch], [StockCode], [LinkCode], [PriceCode], [Excl], [Incl]);
 
 CREATE TABLE STKBalance (
   [CO]         TEXT COLLATE MSSQL_CI DEFAULT '' CHECK (length(rtrim([CO], ' ')) <= 10),

@@ -1,0 +1,138 @@
+#include "labels/LVQ012.h"
+
+#include "data/DataULVQ.h"
+#include "frame/SysFuncGlobal.h"
+#include "platform/sql/SqlError.h"
+#include "platform/sql/SqlText.h"
+#include "platform/widgets/ActionMap.h"
+#include "ui_LVQ012.h"
+
+#include <QKeyEvent>
+#include <QShowEvent>
+
+TfrmLVQ012::TfrmLVQ012(QWidget *parent)
+    : QDialog(parent), ui(new Ui::TfrmLVQ012), Query1(&gData.Lumivar, false),
+      m_keys(new ActionMap(this))
+{
+    ui->setupUi(this);
+    setFixedSize(810, 413);
+
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    ui->cxGrid1->setColumns({
+        {QStringLiteral("RecID"), QStringLiteral("RecID"), 60, false, right, {}},
+        {QStringLiteral("LinkCode"), QStringLiteral("LinkCode"), 100, true, left, {}},
+        {QStringLiteral("Description1"), QStringLiteral("Description1"), 284, true, left, {}},
+        {QStringLiteral("Units"), QStringLiteral("Units"), 65, true, right, {}},
+        {QStringLiteral("BarCode"), QStringLiteral("BarCode"), 110, true, left, {}},
+        {QStringLiteral("SuppCode"), QStringLiteral("SuppCode"), 110, true, left, {}},
+        {QStringLiteral("Variant"), QStringLiteral("Variant"), 70, true, left, {}},
+        {QStringLiteral("Singles"), QStringLiteral("Singles"), 70, true, left, {}},
+    });
+
+    StatusBarEx *bar = ui->StatusBar1;
+    bar->addPanel(QStringLiteral("LVQ012"), 80, Qt::AlignCenter, true);
+    bar->addPanel(QStringLiteral("STOCK MASTER : Linked Item Selection "), 300,
+                  Qt::AlignLeft | Qt::AlignVCenter);
+
+    connect(ui->dxSelect, &QPushButton::clicked, this, &TfrmLVQ012::dxSelectClick);
+    connect(ui->dxExit, &QPushButton::clicked, this, &TfrmLVQ012::dxExitClick);
+    connect(ui->cxGrid1, &QAbstractItemView::doubleClicked, this, &TfrmLVQ012::dxSelectClick);
+    m_keys->bind(QStringLiteral("acSelect"), Qt::Key_Return, [this] { dxSelectClick(); });
+    m_keys->bind(QStringLiteral("acSelect"), Qt::Key_Enter, [this] { dxSelectClick(); });
+    m_keys->bind(QStringLiteral("acExit"), Qt::Key_Escape, [this] { dxExitClick(); });
+}
+
+TfrmLVQ012::~TfrmLVQ012()
+{
+    delete ui;
+}
+
+void TfrmLVQ012::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Runs once the dialog's loop is up: the list may raise an error dialog.
+    if (!event->spontaneous())
+        QMetaObject::invokeMethod(this, &TfrmLVQ012::FormShow, Qt::QueuedConnection);
+}
+
+void TfrmLVQ012::FormShow()
+{
+    ui->edStockCode->setText(xStockCode);
+    ui->edDescription1->setText(xDescription1);
+    xReturnCode.clear();
+    xReturnRecID = 0;
+    xReturnUnits = 1;
+    BuildGrid();
+}
+
+void TfrmLVQ012::BuildGrid()
+{
+    const QString sql =
+        QStringLiteral("SELECT RecID, StockCode, LinkCode, Description1, Units, Barcode, "
+                       "SuppCode, Variant, Singles FROM STKMaster WHERE CO = ") +
+        sqlsrv::quoteString(gCO) + QStringLiteral(" AND Branch = ") +
+        sqlsrv::quoteString(gSTKBranch) + QStringLiteral(" AND StockCode = ") +
+        sqlsrv::quoteString(xStockCode) +
+        QStringLiteral(" AND StockType <> 'P' AND Status <> 'X' ORDER BY Units DESC");
+    Query1.close();
+    Query1.setSql(sql);
+    try {
+        Query1.open();
+    } catch (const sqlsrv::SqlError &e) {
+        Query1.close();
+        ui->cxGrid1->clear();
+        sfg_ErrorDlg(QStringLiteral("999999"),
+                     QStringLiteral("SQL Error on Table: STKMaster :-") + QChar(13) + e.message(),
+                     QStringLiteral("LVQ012"), QStringLiteral("BuildGrid"));
+        return;
+    }
+    ui->cxGrid1->load(Query1);
+    ui->cxGrid1->setFocus();
+}
+
+void TfrmLVQ012::dxSelectClick()
+{
+    if (ui->cxGrid1->isEmpty()) {
+        xReturnCode.clear();
+        xReturnRecID = 0;
+        return;
+    }
+    xReturnCode = ui->cxGrid1->text(QStringLiteral("LinkCode"));
+    xReturnRecID = ui->cxGrid1->value(QStringLiteral("RecID")).toInt();
+    xReturnUnits = ui->cxGrid1->value(QStringLiteral("Units")).toInt();
+    accept();
+}
+
+void TfrmLVQ012::dxExitClick()
+{
+    xReturnCode.clear();
+    xReturnRecID = 0;
+    xReturnUnits = 1;
+    reject();
+}
+
+void TfrmLVQ012::keyPressEvent(QKeyEvent *event)
+{
+    // Enter and Esc belong to the key table, not to QDialog's defaults.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TfrmLVQ012::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TfrmLVQ012::FormClose()
+{
+    Query1.close();
+}

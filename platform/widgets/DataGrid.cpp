@@ -1,0 +1,239 @@
+#include "platform/widgets/DataGrid.h"
+
+#include "platform/machine/VclText.h"
+#include "platform/sql/Query.h"
+
+#include <QHeaderView>
+
+// ---- DataGridModel ---------------------------------------------------------------
+
+DataGridModel::DataGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void DataGridModel::setColumns(const QVector<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    mapColumns();
+    endResetModel();
+}
+
+int DataGridModel::columnOf(const QString &field) const
+{
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+void DataGridModel::load(sqlsrv::Query &query)
+{
+    beginResetModel();
+    m_names.clear();
+    m_rows.clear();
+    if (query.isActive()) {
+        m_names = query.fieldNames();
+        const int recNo = query.recNo();
+        m_rows.reserve(query.recordCount());
+        for (query.first(); !query.eof(); query.next()) {
+            QVector<QVariant> row;
+            row.reserve(m_names.size());
+            for (int f = 0; f < m_names.size(); ++f)
+                row.append(query.field(f).value());
+            m_rows.append(row);
+        }
+        if (recNo > 0)
+            query.setRecNo(recNo);
+    }
+    mapColumns();
+    endResetModel();
+}
+
+void DataGridModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+int DataGridModel::fieldIndex(const QString &field) const
+{
+    for (int f = 0; f < m_names.size(); ++f)
+        if (m_names.at(f).compare(field, Qt::CaseInsensitive) == 0)
+            return f;
+    return -1;
+}
+
+void DataGridModel::mapColumns()
+{
+    m_columnField.clear();
+    for (const GridColumn &c : std::as_const(m_columns))
+        m_columnField.append(fieldIndex(c.field));
+}
+
+QVariant DataGridModel::value(int row, const QString &field) const
+{
+    const int f = fieldIndex(field);
+    if (row < 0 || row >= m_rows.size() || f < 0)
+        return QVariant();
+    return m_rows.at(row).at(f);
+}
+
+QString DataGridModel::text(int row, const QString &field) const
+{
+    return sqlsrv::Field(field, value(row, field)).asString();
+}
+
+int DataGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int DataGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString DataGridModel::displayText(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+        return QString();
+    const int f = m_columnField.at(column);
+    if (f < 0)
+        return QString();
+    const QVariant v = m_rows.at(row).at(f);
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const GridColumn &c = m_columns.at(column);
+    if (!c.displayFormat.isEmpty()) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok)
+            return VclText::formatFloat(c.displayFormat, d);
+    }
+    return sqlsrv::Field(c.field, v).asString();
+}
+
+QVariant DataGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return displayText(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_columns.at(index.column()).alignment);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return m_columns.at(section).header;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    return QVariant();
+}
+
+// ---- DataGrid --------------------------------------------------------------------
+
+DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setAlternatingRowColors(true);
+    setWordWrap(false);
+    setSortingEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(22);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+}
+
+void DataGrid::setColumns(const QVector<GridColumn> &columns)
+{
+    m_model->setColumns(columns);
+    for (int c = 0; c < columns.size(); ++c) {
+        setColumnWidth(c, columns.at(c).width);
+        setColumnHidden(c, !columns.at(c).visible);
+    }
+}
+
+void DataGrid::setColumnVisible(const QString &field, bool visible)
+{
+    const int c = m_model->columnOf(field);
+    if (c >= 0)
+        setColumnHidden(c, !visible);
+}
+
+bool DataGrid::isColumnVisible(const QString &field) const
+{
+    const int c = m_model->columnOf(field);
+    return c >= 0 && !isColumnHidden(c);
+}
+
+void DataGrid::load(sqlsrv::Query &query)
+{
+    m_model->load(query);
+    setCurrentRow(0);
+}
+
+void DataGrid::clear()
+{
+    m_model->clear();
+}
+
+int DataGrid::currentRow() const
+{
+    if (m_model->rowCount() == 0)
+        return -1;
+    const QModelIndex index = currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void DataGrid::setCurrentRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    // Keep the column of the incremental search; start at the first shown one.
+    int column = currentIndex().isValid() ? currentIndex().column() : -1;
+    if (column < 0 || isColumnHidden(column)) {
+        column = 0;
+        while (column < m_model->columnCount() - 1 && isColumnHidden(column))
+            ++column;
+    }
+    setCurrentIndex(m_model->index(row, column));
+    scrollTo(currentIndex());
+}
+
+QVariant DataGrid::value(const QString &field) const
+{
+    return m_model->value(currentRow(), field);
+}
+
+QString DataGrid::text(const QString &field) const
+{
+    return m_model->text(currentRow(), field);
+}
+
+QString DataGrid::cellText(int row, const QString &field) const
+{
+    return m_model->displayText(row, m_model->columnOf(field));
+}
+
+QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const int rows = m_model->rowCount();
+    if (rows > 0 && (cursorAction == MoveHome || cursorAction == MoveEnd)) {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        return m_model->index(cursorAction == MoveHome ? 0 : rows - 1, column);
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}

@@ -1,0 +1,118 @@
+#include "platform/sql/Connection.h"
+#include "platform/sql/Query.h"
+#include "platform/widgets/DataGrid.h"
+#include "tests/support/SqlTestSupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_DataGrid : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    sqlsrv::Connection m_db{QStringLiteral("grid")};
+
+    QVector<GridColumn> columns() const
+    {
+        const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+        return {
+            {QStringLiteral("Code"), QStringLiteral("code"), 80, true, {}, {}},
+            {QStringLiteral("Price"), QStringLiteral("Price"), 80, true, right, ",0.00;-,0.00"},
+            {QStringLiteral("BarCode"), QStringLiteral("BarCode"), 80, true, {}, {}},
+            {QStringLiteral("Hidden"), QStringLiteral("Units"), 40, false, {}, {}},
+            {QStringLiteral("Missing"), QStringLiteral("NoSuchField"), 40, true, {}, {}},
+        };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SqlTestSupport::createDatabase(
+            m_dir.path(), QStringLiteral("Grid"),
+            QStringLiteral("CREATE TABLE T (Code TEXT, Price REAL, Barcode TEXT, Units INTEGER, "
+                           "Note TEXT);"
+                           "INSERT INTO T VALUES ('A', 1234.5, '600', 4, 'first');"
+                           "INSERT INTO T VALUES ('B', -3, NULL, 1, NULL);"
+                           "INSERT INTO T VALUES ('C', NULL, '601', NULL, 'third')"));
+        SqlTestSupport::connect(m_db, m_dir.path(), QStringLiteral("Grid"));
+    }
+
+    void cleanupTestCase() { m_db.disconnect(); }
+
+    void showsWhatTheColumnsSay()
+    {
+        sqlsrv::Query q(&m_db, false);
+        q.setSql(QStringLiteral("SELECT * FROM T ORDER BY Code"));
+        q.open();
+        q.next(); // the list must not move the query
+        DataGrid grid;
+        grid.setColumns(columns());
+        grid.load(q);
+        QCOMPARE(q.recNo(), 2);
+
+        const DataGridModel *m = grid.gridModel();
+        QCOMPARE(m->rowCount(), 3);
+        QCOMPARE(m->displayText(0, 0), QStringLiteral("A"));
+        QCOMPARE(m->displayText(0, 1), QStringLiteral("1 234.50"));
+        QCOMPARE(m->displayText(1, 1), QStringLiteral("-3.00"));
+        QCOMPARE(m->displayText(2, 1), QString()); // null
+        QCOMPARE(m->displayText(1, 2), QString());
+        QCOMPARE(m->displayText(2, 2), QStringLiteral("601"));
+        QCOMPARE(m->displayText(0, 4), QString()); // no such field
+        QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Price"));
+        QCOMPARE(m->data(m->index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+                 Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        QVERIFY(grid.isColumnHidden(3));
+        QCOMPARE(grid.columnWidth(0), 80);
+
+        // Fields are there whether or not a column shows them.
+        QCOMPARE(m->text(0, QStringLiteral("NOTE")), QStringLiteral("first"));
+        QCOMPARE(m->text(1, QStringLiteral("Note")), QString());
+        QCOMPARE(m->value(0, QStringLiteral("units")).toInt(), 4);
+        QCOMPARE(m->text(0, QStringLiteral("Price")), QStringLiteral("1234.5"));
+        QVERIFY(!m->value(5, QStringLiteral("Code")).isValid());
+
+        QCOMPARE(grid.currentRow(), 0);
+        QCOMPARE(grid.text(QStringLiteral("Code")), QStringLiteral("A"));
+    }
+
+    void homeAndEndGoToTheFirstAndLastRow()
+    {
+        sqlsrv::Query q(&m_db, false);
+        q.setSql(QStringLiteral("SELECT * FROM T ORDER BY Code"));
+        q.open();
+        DataGrid grid;
+        grid.setColumns(columns());
+        grid.load(q);
+        QTest::keyClick(&grid, Qt::Key_Right);
+        QTest::keyClick(&grid, Qt::Key_End);
+        QCOMPARE(grid.currentRow(), 2);
+        QCOMPARE(grid.currentIndex().column(), 1);
+        QTest::keyClick(&grid, Qt::Key_Home);
+        QCOMPARE(grid.currentRow(), 0);
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(grid.text(QStringLiteral("Code")), QStringLiteral("B"));
+    }
+
+    void emptyAndClosedQueries()
+    {
+        DataGrid grid;
+        grid.setColumns(columns());
+        sqlsrv::Query closed(&m_db, false);
+        grid.load(closed);
+        QVERIFY(grid.isEmpty());
+        QCOMPARE(grid.currentRow(), -1);
+        QVERIFY(!grid.value(QStringLiteral("Code")).isValid());
+
+        sqlsrv::Query none(&m_db, false);
+        none.setSql(QStringLiteral("SELECT * FROM T WHERE Code = 'Z'"));
+        none.open();
+        grid.load(none);
+        QVERIFY(grid.isEmpty());
+        QCOMPARE(grid.text(QStringLiteral("Code")), QString());
+    }
+};
+
+QTEST_MAIN(tst_DataGrid)
+#include "tst_DataGrid.moc"
