@@ -71,7 +71,8 @@ int main(int argc, char *argv[])
         return 1;
     out << items << " items seeded in " << seed.elapsed() << " ms" << Qt::endl;
 
-    SqlTestSupport::connect(gData.Lumivar, dir.path(), DemoSeed::mainDatabaseName());
+    gData = new TgData;
+    SqlTestSupport::connect(gData->Lumivar, dir.path(), DemoSeed::mainDatabaseName());
     gCO = QStringLiteral("01");
     gSTKBranch = QStringLiteral("01");
     grdParams = HiddenTable({{QStringLiteral("ModCode")},
@@ -122,7 +123,7 @@ int main(int argc, char *argv[])
     // ---- One item: find by barcode, price, on hand ----
     QStringList barcodes;
     {
-        sqlsrv::Query q(&gData.Lumivar, false);
+        sqlsrv::Query q(&gData->Lumivar, false);
         q.setSql(QStringLiteral("SELECT Barcode FROM STKMaster WHERE CO = '01' AND Branch = '01' "
                                 "AND StockType <> 'P' AND StockType <> 'K' AND Status <> 'X' "
                                 "AND KitFunction = '' ORDER BY RecID"));
@@ -142,7 +143,7 @@ int main(int argc, char *argv[])
             return;
         ++found;
         // The item itself, as the line window reads it, then its price and stock.
-        sqlsrv::Query &q = gData.vLoadQuery1;
+        sqlsrv::Query &q = gData->vLoadQuery1;
         q.close();
         q.setSql(QStringLiteral("SELECT * FROM STKMaster WITH (NOLOCK) WHERE RecID = '") +
                  QString::number(recId) + QLatin1Char('\''));
@@ -158,7 +159,8 @@ int main(int argc, char *argv[])
     out << "item lookup: " << found << " found, " << priced << " priced of 1000, " << lookup
         << " ms" << Qt::endl;
 
-    gData.Lumivar.disconnect();
+    delete gData;
+    gData = nullptr;
     if (dialogs)
         return 1;
     out << "search " << QString::number(std::max({start, description, code}), 'f', 1)

@@ -8,27 +8,16 @@
 #include "platform/sql/SqlError.h"
 #include "platform/sql/SqlText.h"
 #include "platform/widgets/ActionMap.h"
+#include "platform/widgets/NavBar.h"
 #include "ui_LVQ010.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
-#include <QValidator>
 
 namespace
 {
-
-// Upper-cases whatever is typed or pasted.
-class UpperCaseValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 QString quoted(const QString &value)
 {
@@ -56,7 +45,7 @@ const QStringList &costFields()
 } // namespace
 
 TfrmLVQ010::TfrmLVQ010(QWidget *parent)
-    : QDialog(parent), ui(new Ui::TfrmLVQ010), Query1(&gData.Lumivar, false),
+    : QDialog(parent), ui(new Ui::TfrmLVQ010), Query1(&gData->Lumivar, false),
       m_keys(new ActionMap(this))
 {
     ui->setupUi(this);
@@ -84,39 +73,61 @@ TfrmLVQ010::TfrmLVQ010(QWidget *parent)
     });
 
     ui->pnlSearch->hide();
-    ui->edSearchText->setValidator(new UpperCaseValidator(ui->edSearchText));
-    ui->edSearchText->installEventFilter(this);
+    ui->edSearchText->setUpperCase(true);
+    ui->edSearchText->setKeyPressHandler([this](QKeyEvent *e) { return edSearchTextKeyPress(e); });
     ui->cxGrid1->installEventFilter(this);
 
     StatusBarEx *bar = ui->StatusBar1;
     bar->addPanel(QStringLiteral("LVQ010"), 80, Qt::AlignCenter, true);
     bar->addPanel(QStringLiteral("Select a Stock Item"), 300, Qt::AlignLeft | Qt::AlignVCenter);
 
-    connect(ui->dxSelect, &QPushButton::clicked, this, &TfrmLVQ010::dxSelectClick);
-    connect(ui->dxExit, &QPushButton::clicked, this, &TfrmLVQ010::dxExitClick);
-    connect(ui->dxSearchF2, &QPushButton::clicked, this, &TfrmLVQ010::dxSearchF2Click);
-    connect(ui->dxSearchF3, &QPushButton::clicked, this, &TfrmLVQ010::dxSearchF3Click);
-    connect(ui->dxSearchCtrlF3, &QPushButton::clicked, this, &TfrmLVQ010::dxSearchCtrlF3Click);
-    connect(ui->dxSearchF4, &QPushButton::clicked, this, &TfrmLVQ010::dxSearchF4Click);
-    connect(ui->dxSearchF5, &QPushButton::clicked, this, &TfrmLVQ010::dxSearchF5Click);
-    connect(ui->dxSearchF6, &QPushButton::clicked, this, &TfrmLVQ010::dxSearchF6Click);
-    connect(ui->dxRestoreGrid, &QPushButton::clicked, this, &TfrmLVQ010::dxRestoreGridClick);
+    const auto action = [this](const char *text, void (TfrmLVQ010::*slot)()) {
+        auto *a = new QAction(QLatin1String(text), this);
+        if (slot)
+            connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    acSelect = action("Select", &TfrmLVQ010::dxSelectClick);
+    acExit = action("Exit", &TfrmLVQ010::acExitExecute);
+    acSearchF2 = action("Stock Code", &TfrmLVQ010::dxSearchF2Click);
+    acSearchF3 = action("Description", &TfrmLVQ010::dxSearchF3Click);
+    acSearchCtrlF3 = action("Generic Desc", &TfrmLVQ010::dxSearchCtrlF3Click);
+    acSearchF4 = action("Department", &TfrmLVQ010::dxSearchF4Click);
+    acSearchF5 = action("Barcode", &TfrmLVQ010::dxSearchF5Click);
+    acSearchF6 = action("Suppliers Code", &TfrmLVQ010::dxSearchF6Click);
+    acRestoreGrid = action("Restore Grid", &TfrmLVQ010::dxRestoreGridClick);
+    // The grid customisation has no command, so the hidden cost columns stay hidden.
+    acGridCustom = action("Customise Grid", nullptr);
+
+    NavBar *nav = ui->dxNavBar1;
+    const int options = nav->addGroup(QStringLiteral("Options"));
+    nav->addItem(options, QStringLiteral("dxSelect"), acSelect, QStringLiteral("Enter"));
+    nav->addItem(options, QStringLiteral("dxExit"), acExit, QStringLiteral("Esc"));
+    const int search = nav->addGroup(QStringLiteral("Search"));
+    nav->addItem(search, QStringLiteral("dxSearchF2"), acSearchF2, QStringLiteral("F2"));
+    nav->addItem(search, QStringLiteral("dxSearchF3"), acSearchF3, QStringLiteral("F3"));
+    nav->addItem(search, QStringLiteral("dxSearchCtrlF3"), acSearchCtrlF3,
+                 QStringLiteral("Ctrl+F3"));
+    nav->addItem(search, QStringLiteral("dxSearchF4"), acSearchF4, QStringLiteral("F4"));
+    nav->addItem(search, QStringLiteral("dxSearchF5"), acSearchF5, QStringLiteral("F5"));
+    nav->addItem(search, QStringLiteral("dxSearchF6"), acSearchF6, QStringLiteral("F6"));
+    nav->addItem(search, QStringLiteral("dxRestoreGrid"), acRestoreGrid, QStringLiteral("Ctrl+R"));
+    const int utils = nav->addGroup(QStringLiteral("Grid Utils"));
+    nav->addItem(utils, QStringLiteral("dxGridCustom"), acGridCustom, QStringLiteral("F11"));
+
+    m_keys->bind(QStringLiteral("acExit"), Qt::Key_Escape, acExit);
+    m_keys->bind(QStringLiteral("acSearchF2"), Qt::Key_F2, acSearchF2);
+    m_keys->bind(QStringLiteral("acSearchF3"), Qt::Key_F3, acSearchF3);
+    m_keys->bind(QStringLiteral("acSearchCtrlF3"), Qt::CTRL | Qt::Key_F3, acSearchCtrlF3);
+    m_keys->bind(QStringLiteral("acSearchF4"), Qt::Key_F4, acSearchF4);
+    m_keys->bind(QStringLiteral("acSearchF5"), Qt::Key_F5, acSearchF5);
+    m_keys->bind(QStringLiteral("acSearchF6"), Qt::Key_F6, acSearchF6);
+    m_keys->bind(QStringLiteral("acRestoreGrid"), Qt::CTRL | Qt::Key_R, acRestoreGrid);
+    m_keys->bind(QStringLiteral("acGridCustom"), Qt::Key_F11, acGridCustom);
+
     connect(ui->btnSearch, &QPushButton::clicked, this, &TfrmLVQ010::btnSearchClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &TfrmLVQ010::btnCancelClick);
     connect(ui->cxGrid1, &QAbstractItemView::doubleClicked, this, &TfrmLVQ010::dxSelectClick);
-
-    m_keys->bind(QStringLiteral("acExit"), Qt::Key_Escape, [this] { acExitExecute(); });
-    m_keys->bind(QStringLiteral("acSearchF2"), Qt::Key_F2, [this] { dxSearchF2Click(); });
-    m_keys->bind(QStringLiteral("acSearchF3"), Qt::Key_F3, [this] { dxSearchF3Click(); });
-    m_keys->bind(QStringLiteral("acSearchCtrlF3"), Qt::CTRL | Qt::Key_F3,
-                 [this] { dxSearchCtrlF3Click(); });
-    m_keys->bind(QStringLiteral("acSearchF4"), Qt::Key_F4, [this] { dxSearchF4Click(); });
-    m_keys->bind(QStringLiteral("acSearchF5"), Qt::Key_F5, [this] { dxSearchF5Click(); });
-    m_keys->bind(QStringLiteral("acSearchF6"), Qt::Key_F6, [this] { dxSearchF6Click(); });
-    m_keys->bind(QStringLiteral("acRestoreGrid"), Qt::CTRL | Qt::Key_R,
-                 [this] { dxRestoreGridClick(); });
-    // The grid customisation has no command, so the hidden cost columns stay hidden.
-    m_keys->bind(QStringLiteral("acGridCustom"), Qt::Key_F11, nullptr);
 }
 
 TfrmLVQ010::~TfrmLVQ010()
@@ -250,7 +261,7 @@ void TfrmLVQ010::dxSearchCtrlF3Click()
     ui->edSearchText->clear();
     // From now on, for the rest of this showing, whatever case is typed.
     m_anyCase = true;
-    ui->edSearchText->setValidator(nullptr);
+    ui->edSearchText->setUpperCase(false);
     openSearch(QStringLiteral("Generic Desc."), true);
 }
 
@@ -297,8 +308,10 @@ void TfrmLVQ010::btnSearchClick()
         condition = QStringLiteral(" AND T0.Barcode LIKE ") + anywhere;
     } else if (label == QLatin1String("Suppliers Code")) {
         condition = QStringLiteral(" AND T0.SuppCode LIKE ") + anywhere;
+    } else if (label == QLatin1String("Department.")) {
+        // Department codes are short: what is typed is the start of the code.
+        condition = QStringLiteral(" AND T0.DeptCode LIKE ") + quoted(t + QLatin1Char('%'));
     }
-    // The department search has no condition of its own: it only closes the panel.
     hideSearch();
     if (!blank(condition))
         BuildGrid(condition);
@@ -353,7 +366,7 @@ bool TfrmLVQ010::ShowChildren()
     if (recId <= 0)
         return false;
 
-    sqlsrv::Query &query = gData.vLoadQuery1;
+    sqlsrv::Query &query = gData->vLoadQuery1;
     query.close();
     query.setSql(QStringLiteral("SELECT * FROM STKMaster WITH (NOLOCK) WHERE RecID = ") +
                  quoted(QString::number(recId)));
@@ -416,8 +429,6 @@ bool TfrmLVQ010::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == ui->edSearchText)
-            return edSearchTextKeyPress(key);
         if (watched == ui->cxGrid1)
             return cxGrid1DBTableView1KeyPress(key);
     }

@@ -9,6 +9,7 @@ namespace Ui
 class TfrmLVQ010;
 }
 class ActionMap;
+class QAction;
 
 // The stock item browser "Select a Stock Item": up to 1000 items of the
 // session company and stock branch, ordered by description, with their
@@ -21,7 +22,8 @@ class ActionMap;
 //   if (browser.xRecID > 0) ... browser.xStockCode, browser.xLinkCode ...
 //
 // Keys: F2 stock or link code, F3 description (start, or "+" words),
-// Ctrl+F3 description anywhere (and any case from then on), F4 department,
+// Ctrl+F3 description anywhere (and any case from then on), F4 department
+// (start of the code),
 // F5 barcode, F6 supplier's code, Ctrl+R the starting list again, Enter or a
 // double click selects (a parent item asks for a linked item), Esc closes
 // the search panel, else the browser. Left without a choice, xRecID is 0
@@ -47,6 +49,9 @@ public:
     Ui::TfrmLVQ010 *ui;
     // The list's query, on the main database.
     sqlsrv::Query Query1;
+    // The commands of the side strip and the keys.
+    QAction *acSelect, *acExit, *acSearchF2, *acSearchF3, *acSearchCtrlF3, *acSearchF4, *acSearchF5,
+        *acSearchF6, *acRestoreGrid, *acGridCustom;
 
     // The search edit takes any case (after Ctrl+F3).
     bool searchAnyCase() const { return m_anyCase; }

@@ -5,13 +5,15 @@
 #include "platform/sql/SqlError.h"
 #include "platform/sql/SqlText.h"
 #include "platform/widgets/ActionMap.h"
+#include "platform/widgets/NavBar.h"
 #include "ui_LVQ012.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QShowEvent>
 
 TfrmLVQ012::TfrmLVQ012(QWidget *parent)
-    : QDialog(parent), ui(new Ui::TfrmLVQ012), Query1(&gData.Lumivar, false),
+    : QDialog(parent), ui(new Ui::TfrmLVQ012), Query1(&gData->Lumivar, false),
       m_keys(new ActionMap(this))
 {
     ui->setupUi(this);
@@ -35,12 +37,20 @@ TfrmLVQ012::TfrmLVQ012(QWidget *parent)
     bar->addPanel(QStringLiteral("STOCK MASTER : Linked Item Selection "), 300,
                   Qt::AlignLeft | Qt::AlignVCenter);
 
-    connect(ui->dxSelect, &QPushButton::clicked, this, &TfrmLVQ012::dxSelectClick);
-    connect(ui->dxExit, &QPushButton::clicked, this, &TfrmLVQ012::dxExitClick);
+    ui->edStockCode->setLocked(true);
+    ui->edDescription1->setLocked(true);
+
+    acSelect = new QAction(QStringLiteral("Select Item"), this);
+    acExit = new QAction(QStringLiteral("Exit"), this);
+    connect(acSelect, &QAction::triggered, this, &TfrmLVQ012::dxSelectClick);
+    connect(acExit, &QAction::triggered, this, &TfrmLVQ012::dxExitClick);
+    NavBar *nav = ui->dxNavBar1;
+    const int options = nav->addGroup(QStringLiteral("Options"));
+    nav->addItem(options, QStringLiteral("dxSelect"), acSelect, QStringLiteral("Enter"));
+    nav->addItem(options, QStringLiteral("dxExit"), acExit, QStringLiteral("Esc"));
+    m_keys->bind(QStringLiteral("acSelect"), Qt::Key_Return, acSelect);
+    m_keys->bind(QStringLiteral("acExit"), Qt::Key_Escape, acExit);
     connect(ui->cxGrid1, &QAbstractItemView::doubleClicked, this, &TfrmLVQ012::dxSelectClick);
-    m_keys->bind(QStringLiteral("acSelect"), Qt::Key_Return, [this] { dxSelectClick(); });
-    m_keys->bind(QStringLiteral("acSelect"), Qt::Key_Enter, [this] { dxSelectClick(); });
-    m_keys->bind(QStringLiteral("acExit"), Qt::Key_Escape, [this] { dxExitClick(); });
 }
 
 TfrmLVQ012::~TfrmLVQ012()

@@ -9,6 +9,7 @@ namespace Ui
 class TfrmLVQ012;
 }
 class ActionMap;
+class QAction;
 
 // The linked item picker: lists the linked items of a parent stock item
 // (the other STKMaster rows with its stock code), largest unit count first,
@@ -34,6 +35,8 @@ public:
     Ui::TfrmLVQ012 *ui;
     // The list's query, on the main database.
     sqlsrv::Query Query1;
+    // Select (Enter) and Exit (Esc).
+    QAction *acSelect, *acExit;
 
 public slots:
     void FormShow();

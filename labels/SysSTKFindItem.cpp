@@ -152,7 +152,7 @@ int sfi_SearchStockCode(const QString &xIndex)
     if (!sfi_AllowArchive)
         sql += QStringLiteral(" AND Status <> 'X'");
 
-    sqlsrv::Query &query = gData.vQuery1;
+    sqlsrv::Query &query = gData->vQuery1;
     int result = 0;
     try {
         openOn(query, sql);
@@ -178,7 +178,7 @@ int sfi_SearchStockCode(const QString &xIndex)
 
 QString sfi_SearchAltBarcode()
 {
-    sqlsrv::Query &query = gData.vQuery2;
+    sqlsrv::Query &query = gData->vQuery2;
     QString result;
     try {
         if (readAlternative(query, QStringLiteral("SELECT StockCode, LinkCode FROM "
@@ -200,7 +200,7 @@ QString sfi_SearchAltBarcode()
 
 QString sfi_SearchAltSupplier()
 {
-    sqlsrv::Query &query = gData.vQuery2;
+    sqlsrv::Query &query = gData->vQuery2;
     const QString head = QStringLiteral("SELECT StockCode, LinkCode FROM STKAltSuppliers "
                                         "WHERE CO = ") +
                          quoted(gCO) + QStringLiteral(" AND Branch = ") + quoted(gSTKBranch);
@@ -235,7 +235,7 @@ QString sfi_SearchAltSupplier()
 
 int sfi_PickChildren()
 {
-    const sqlsrv::Query &query = gData.vQuery1;
+    const sqlsrv::Query &query = gData->vQuery1;
     TfrmLVQ012 picker(QApplication::activeWindow());
     picker.xStockCode = text(query, "StockCode");
     picker.xDescription1 = text(query, "Description1");
@@ -255,7 +255,7 @@ bool sfi_GetSellPrice(const QString &xStockCode, const QString &xLinkCode, const
                         QStringLiteral(" AND LinkCode = ") + quoted(xLinkCode) +
                         QStringLiteral(" AND PriceCode = ") + quoted(xPRCode);
 
-    sqlsrv::Query &query = gData.vLoadQuery1;
+    sqlsrv::Query &query = gData->vLoadQuery1;
     try {
         openOn(query, sql);
         if (query.recordCount() == 0) {
@@ -317,7 +317,7 @@ double sfi_GetOnhandStock(const QString &xStockCode, const QString &xWH, const Q
     if (!blank(xWH))
         sql += QStringLiteral(" AND WH = ") + quoted(xWH);
 
-    sqlsrv::Query &query = gData.vLoadQuery1;
+    sqlsrv::Query &query = gData->vLoadQuery1;
     try {
         openOn(query, sql);
         if (query.recordCount() == 0)

@@ -5,6 +5,7 @@
 #include "platform/machine/Clock.h"
 #include "platform/sql/SqliteFile.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/NavBar.h"
 #include "platform/widgets/StatusBarEx.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/SqlTestSupport.h"
@@ -134,13 +135,14 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         QVERIFY(TestSupport::createDatabases(m_dir.path()));
-        SqlTestSupport::connect(gData.Lumivar, m_dir.path(), QStringLiteral("Lumivar"));
-        gData.Lumivar.execute(QString::fromUtf8(kItems));
+        gData = new TgData;
+        SqlTestSupport::connect(gData->Lumivar, m_dir.path(), QStringLiteral("Lumivar"));
+        gData->Lumivar.execute(QString::fromUtf8(kItems));
     }
 
     void init()
     {
-        SqlTestSupport::connect(gData.Lumivar, m_dir.path(), QStringLiteral("Lumivar"));
+        SqlTestSupport::connect(gData->Lumivar, m_dir.path(), QStringLiteral("Lumivar"));
         gCO = QStringLiteral("01");
         gSTKBranch = QStringLiteral("01");
         grdParams = HiddenTable({{QStringLiteral("ModCode")},
@@ -155,7 +157,11 @@ private slots:
         m_errors.clear();
     }
 
-    void cleanupTestCase() { gData.Lumivar.disconnect(); }
+    void cleanupTestCase()
+    {
+        delete gData;
+        gData = nullptr;
+    }
 
     void startingList()
     {
@@ -281,8 +287,10 @@ private slots:
         QTest::newRow("Ctrl+F3 description anywhere")
             << QKeyCombination(Qt::CTRL | Qt::Key_F3) << "bolt"
             << QStringList{"ANC", "B12", "BZ", "X120"};
-        QTest::newRow("F4 department builds no condition")
-            << QKeyCombination(Qt::Key_F4) << "HW" << kAll;
+        QTest::newRow("F4 department")
+            << QKeyCombination(Qt::Key_F4) << "hw" << QStringList{"ANC", "B12", "BZ", "X120"};
+        QTest::newRow("F4 start of the department code")
+            << QKeyCombination(Qt::Key_F4) << "PN" << QStringList{"PW-1L", "PW-4PK"};
         QTest::newRow("F5 barcode") << QKeyCombination(Qt::Key_F5) << "4200" << QStringList{"ANC"};
         QTest::newRow("F6 supplier's code")
             << QKeyCombination(Qt::Key_F6) << "acme" << QStringList{"B12", "X120"};
@@ -397,8 +405,8 @@ private slots:
             key(b, Qt::CTRL | Qt::Key_R);
             QCOMPARE(codes(b), kAll);
             QCOMPARE(b.focusWidget(), b.ui->cxGrid1);
-            b.ui->dxSearchF3->click();
-            b.ui->dxRestoreGrid->click();
+            b.ui->dxNavBar1->item(QStringLiteral("dxSearchF3"))->click();
+            b.ui->dxNavBar1->item(QStringLiteral("dxRestoreGrid"))->click();
             QCOMPARE(codes(b), kAll);
             key(b, Qt::Key_Escape);
             key(b, Qt::Key_Escape);
@@ -473,7 +481,8 @@ private slots:
         QCOMPARE(byMouse.xRecID, 2);
 
         TfrmLVQ010 byItem;
-        run(byItem, [](TfrmLVQ010 &b) { b.ui->dxSelect->click(); });
+        run(byItem,
+            [](TfrmLVQ010 &b) { b.ui->dxNavBar1->item(QStringLiteral("dxSelect"))->click(); });
         QCOMPARE(byItem.xRecID, 4);
     }
 
@@ -493,7 +502,7 @@ private slots:
         run(browser, [](TfrmLVQ010 &b) {
             key(b, Qt::Key_F3);
             type(b, QStringLiteral("BOLT"));
-            b.ui->dxSelect->click();
+            b.ui->dxNavBar1->item(QStringLiteral("dxSelect"))->click();
             QVERIFY(b.isVisible());
             QVERIFY(b.ui->pnlSearch->isHidden());
             QCOMPARE(codes(b), (QStringList{"B12", "BZ"}));
@@ -512,7 +521,7 @@ private slots:
             QCOMPARE(b.ui->cxGrid1->rowCount(), 0);
             key(b, Qt::Key_Return); // Enter needs a current row
             QVERIFY(b.isVisible());
-            b.ui->dxSelect->click();
+            b.ui->dxNavBar1->item(QStringLiteral("dxSelect"))->click();
             QVERIFY(!b.isVisible());
         });
         QCOMPARE(result, int(QDialog::Rejected));
@@ -607,7 +616,7 @@ private slots:
         QCOMPARE(browser.xDescription1, QStringLiteral("PAINT 1L X 4"));
         QCOMPARE(browser.xDescription2, QStringLiteral("PACK"));
         QCOMPARE(browser.xStockType, QStringLiteral("S"));
-        QVERIFY(!gData.vLoadQuery1.isActive());
+        QVERIFY(!gData->vLoadQuery1.isActive());
     }
 
     void linkedItemGivenUp()
@@ -643,8 +652,8 @@ private slots:
         QFETCH(int, errors);
         QTemporaryDir dir;
         QVERIFY(TestSupport::createDatabases(dir.path()));
-        SqlTestSupport::connect(gData.Lumivar, dir.path(), QStringLiteral("Lumivar"));
-        gData.Lumivar.execute(QString::fromUtf8(kItems));
+        SqlTestSupport::connect(gData->Lumivar, dir.path(), QStringLiteral("Lumivar"));
+        gData->Lumivar.execute(QString::fromUtf8(kItems));
         TfrmLVQ010 browser;
         browser.xSpecialStkType = QStringLiteral("P");
         run(
@@ -657,9 +666,9 @@ private slots:
             },
             [&](TfrmLVQ012 &p) {
                 if (breakTable)
-                    gData.Lumivar.execute(QStringLiteral("ALTER TABLE STKMaster RENAME TO Gone"));
+                    gData->Lumivar.execute(QStringLiteral("ALTER TABLE STKMaster RENAME TO Gone"));
                 else
-                    gData.Lumivar.execute(QStringLiteral("DELETE FROM STKMaster WHERE RecID = 8"));
+                    gData->Lumivar.execute(QStringLiteral("DELETE FROM STKMaster WHERE RecID = 8"));
                 key(p, Qt::Key_Return);
                 QCOMPARE(p.xReturnRecID, 8);
             });
@@ -670,15 +679,15 @@ private slots:
             QCOMPARE(m_errors.first().prgName, QStringLiteral("LVQ010"));
             QCOMPARE(m_errors.first().routine, QStringLiteral("ShowChildren"));
         }
-        QVERIFY(!gData.vLoadQuery1.isActive());
+        QVERIFY(!gData->vLoadQuery1.isActive());
     }
 
     void listUnreadable()
     {
         QTemporaryDir dir;
         QVERIFY(TestSupport::createDatabases(dir.path()));
-        SqlTestSupport::connect(gData.Lumivar, dir.path(), QStringLiteral("Lumivar"));
-        gData.Lumivar.execute(QStringLiteral("DROP TABLE STKPrice"));
+        SqlTestSupport::connect(gData->Lumivar, dir.path(), QStringLiteral("Lumivar"));
+        gData->Lumivar.execute(QStringLiteral("DROP TABLE STKPrice"));
         TfrmLVQ010 browser;
         run(browser, [](TfrmLVQ010 &b) {
             QVERIFY(b.isVisible());
@@ -705,7 +714,7 @@ private slots:
                 "Units, Status) SELECT '01', '01', 'ITEM' || i, '', 'S', 'DESC ' || "
                 "substr('0000' || (1101 - i), -4, 4), 1, '' FROM n")));
         }
-        SqlTestSupport::connect(gData.Lumivar, dir.path(), QStringLiteral("Lumivar"));
+        SqlTestSupport::connect(gData->Lumivar, dir.path(), QStringLiteral("Lumivar"));
         TfrmLVQ010 browser;
         run(browser, [](TfrmLVQ010 &b) {
             const DataGridModel *m = b.ui->cxGrid1->gridModel();

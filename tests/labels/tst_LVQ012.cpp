@@ -3,6 +3,7 @@
 #include "labels/LVQ012.h"
 #include "platform/machine/Clock.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/NavBar.h"
 #include "platform/widgets/StatusBarEx.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/SqlTestSupport.h"
@@ -71,19 +72,24 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         QVERIFY(TestSupport::createDatabases(m_dir.path()));
-        SqlTestSupport::connect(gData.Lumivar, m_dir.path(), QStringLiteral("Lumivar"));
-        gData.Lumivar.execute(QString::fromUtf8(kItems));
+        gData = new TgData;
+        SqlTestSupport::connect(gData->Lumivar, m_dir.path(), QStringLiteral("Lumivar"));
+        gData->Lumivar.execute(QString::fromUtf8(kItems));
     }
 
     void init()
     {
-        SqlTestSupport::connect(gData.Lumivar, m_dir.path(), QStringLiteral("Lumivar"));
+        SqlTestSupport::connect(gData->Lumivar, m_dir.path(), QStringLiteral("Lumivar"));
         gCO = QStringLiteral("01");
         gSTKBranch = QStringLiteral("01");
         Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(9, 0)));
     }
 
-    void cleanupTestCase() { gData.Lumivar.disconnect(); }
+    void cleanupTestCase()
+    {
+        delete gData;
+        gData = nullptr;
+    }
 
     void showsTheLinkedItemsLargestFirst()
     {
@@ -96,7 +102,7 @@ private slots:
             QCOMPARE(p.ui->edStockCode->text(), QStringLiteral("PW"));
             QCOMPARE(p.ui->edDescription1->text(), QStringLiteral("PAINT - CHOOSE A SIZE"));
             QVERIFY(p.ui->edStockCode->isReadOnly());
-            QCOMPARE(p.ui->edDescription1->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(p.ui->edDescription1->focusPolicy(), Qt::ClickFocus); // out of the tab order
             // Parent, archived item and other branch are left out.
             QCOMPARE(linkCodes(p), (QStringList{QStringLiteral("PW-20L"), QStringLiteral("PW-4PK"),
                                                 QStringLiteral("PW-1L")}));
@@ -170,7 +176,8 @@ private slots:
 
         TfrmLVQ012 second;
         second.xStockCode = QStringLiteral("PW");
-        run(second, [](TfrmLVQ012 &p) { p.ui->dxSelect->click(); });
+        run(second,
+            [](TfrmLVQ012 &p) { p.ui->dxNavBar1->item(QStringLiteral("dxSelect"))->click(); });
         QCOMPARE(second.xReturnRecID, 10);
     }
 
@@ -184,9 +191,9 @@ private slots:
             QVERIFY(p.isVisible());
             QCOMPARE(p.xReturnRecID, 0);
             QCOMPARE(p.xReturnCode, QString());
-            p.ui->dxSelect->click();
+            p.ui->dxNavBar1->item(QStringLiteral("dxSelect"))->click();
             QVERIFY(p.isVisible());
-            p.ui->dxExit->click();
+            p.ui->dxNavBar1->item(QStringLiteral("dxExit"))->click();
         });
         QCOMPARE(r, int(QDialog::Rejected));
         QCOMPARE(picker.xReturnRecID, 0);
@@ -209,8 +216,8 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(TestSupport::createDatabases(dir.path()));
-        SqlTestSupport::connect(gData.Lumivar, dir.path(), QStringLiteral("Lumivar"));
-        gData.Lumivar.execute(QStringLiteral("DROP TABLE STKMaster"));
+        SqlTestSupport::connect(gData->Lumivar, dir.path(), QStringLiteral("Lumivar"));
+        gData->Lumivar.execute(QStringLiteral("DROP TABLE STKMaster"));
         DialogScript dialogs;
         TfrmLVQ012 picker;
         picker.xStockCode = QStringLiteral("PW");

@@ -97,10 +97,10 @@ class tst_SysSTKFindItem : public QObject
     void connectScratch(QTemporaryDir &dir)
     {
         QVERIFY(TestSupport::createDatabases(dir.path()));
-        SqlTestSupport::connect(gData.Lumivar, dir.path(), QStringLiteral("Lumivar"));
-        gData.Lumivar.execute(QString::fromUtf8(kItems));
-        gData.Lumivar.execute(QString::fromUtf8(kPrices));
-        gData.Lumivar.execute(QString::fromUtf8(kBalances));
+        SqlTestSupport::connect(gData->Lumivar, dir.path(), QStringLiteral("Lumivar"));
+        gData->Lumivar.execute(QString::fromUtf8(kItems));
+        gData->Lumivar.execute(QString::fromUtf8(kPrices));
+        gData->Lumivar.execute(QString::fromUtf8(kBalances));
     }
 
 private slots:
@@ -108,15 +108,16 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         QVERIFY(TestSupport::createDatabases(m_dir.path()));
-        SqlTestSupport::connect(gData.Lumivar, m_dir.path(), QStringLiteral("Lumivar"));
-        gData.Lumivar.execute(QString::fromUtf8(kItems));
-        gData.Lumivar.execute(QString::fromUtf8(kPrices));
-        gData.Lumivar.execute(QString::fromUtf8(kBalances));
+        gData = new TgData;
+        SqlTestSupport::connect(gData->Lumivar, m_dir.path(), QStringLiteral("Lumivar"));
+        gData->Lumivar.execute(QString::fromUtf8(kItems));
+        gData->Lumivar.execute(QString::fromUtf8(kPrices));
+        gData->Lumivar.execute(QString::fromUtf8(kBalances));
     }
 
     void init()
     {
-        SqlTestSupport::connect(gData.Lumivar, m_dir.path(), QStringLiteral("Lumivar"));
+        SqlTestSupport::connect(gData->Lumivar, m_dir.path(), QStringLiteral("Lumivar"));
         gCO = QStringLiteral("01");
         gSTKBranch = QStringLiteral("01");
         setToday(2026, 3, 15);
@@ -127,7 +128,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        gData.Lumivar.disconnect();
+        delete gData;
+        gData = nullptr;
         Clock::reset();
     }
 
@@ -192,8 +194,8 @@ private slots:
         sfi_AllowArchive = allowArchive;
         QCOMPARE(sfi_FindStockItem(entry), recId);
         QVERIFY(dialogs.requests().isEmpty());
-        QVERIFY(!gData.vQuery1.isActive());
-        QVERIFY(!gData.vQuery2.isActive());
+        QVERIFY(!gData->vQuery1.isActive());
+        QVERIFY(!gData->vQuery2.isActive());
     }
 
     void searchStateAfterAnAlternativeBarcode()
@@ -237,7 +239,7 @@ private slots:
         });
         QCOMPARE(sfi_FindStockItem(entry), recId);
         QCOMPARE(asked, QStringList{QStringLiteral("PAR1|PARENT")});
-        QVERIFY(!gData.vQuery1.isActive());
+        QVERIFY(!gData->vQuery1.isActive());
     }
 
     void pickerByKeysFromTheFinder()
@@ -264,7 +266,7 @@ private slots:
     {
         QTemporaryDir dir;
         connectScratch(dir);
-        gData.Lumivar.execute(QStringLiteral("DROP TABLE STKMaster"));
+        gData->Lumivar.execute(QStringLiteral("DROP TABLE STKMaster"));
         DialogScript dialogs;
         // A blank entry reads nothing.
         QCOMPARE(sfi_FindStockItem(QStringLiteral("  ")), 0);
@@ -282,7 +284,7 @@ private slots:
             QCOMPARE(e.prgName, QStringLiteral("SysFindItem"));
             QCOMPARE(e.routine, QStringLiteral("sfi_SearchStockCode"));
         }
-        QVERIFY(!gData.vQuery1.isActive());
+        QVERIFY(!gData->vQuery1.isActive());
     }
 
     void alternativeTablesUnreadable_data()
@@ -314,7 +316,7 @@ private slots:
         QFETCH(QString, routine);
         QTemporaryDir dir;
         connectScratch(dir);
-        gData.Lumivar.execute(QStringLiteral("DROP TABLE ") + drop);
+        gData->Lumivar.execute(QStringLiteral("DROP TABLE ") + drop);
         DialogScript dialogs;
         QCOMPARE(sfi_FindStockItem(entry), recId);
         QCOMPARE(dialogs.errors().size(), 1);
@@ -323,7 +325,7 @@ private slots:
         QVERIFY2(e.message.startsWith(message), qPrintable(e.message));
         QCOMPARE(e.prgName, QStringLiteral("SysFindItem"));
         QCOMPARE(e.routine, routine);
-        QVERIFY(!gData.vQuery2.isActive());
+        QVERIFY(!gData->vQuery2.isActive());
     }
 
     void alternativeSupplierSecondReadFails()
@@ -343,7 +345,7 @@ private slots:
                 "DROP TABLE STKAltSuppliers; CREATE TABLE STKAltSuppliers (CO TEXT, Branch TEXT, "
                 "StockCode TEXT, LinkCode TEXT COLLATE ODD, Supplier TEXT, SuppCode TEXT)")));
         }
-        SqlTestSupport::connect(gData.Lumivar, dir.path(), QStringLiteral("Lumivar"));
+        SqlTestSupport::connect(gData->Lumivar, dir.path(), QStringLiteral("Lumivar"));
         DialogScript dialogs;
         sfi_StockCode = QStringLiteral("NOSUCH");
         QCOMPARE(sfi_SearchAltSupplier(), QString());
@@ -506,7 +508,7 @@ private slots:
             QCOMPARE(gPRounding, QString());
         }
         QVERIFY(dialogs.requests().isEmpty());
-        QVERIFY(!gData.vLoadQuery1.isActive());
+        QVERIFY(!gData->vLoadQuery1.isActive());
     }
 
     void sellPriceFillsEveryField()
@@ -560,7 +562,7 @@ private slots:
         connectScratch(dir);
         QVERIFY(sfi_GetSellPrice(QStringLiteral("EXP"), QString(), QStringLiteral("01"), QString(),
                                  QString()));
-        gData.Lumivar.execute(QStringLiteral("DROP TABLE STKPrice"));
+        gData->Lumivar.execute(QStringLiteral("DROP TABLE STKPrice"));
         DialogScript dialogs;
         QVERIFY(!sfi_GetSellPrice(QStringLiteral("EXP"), QString(), QStringLiteral("01"), QString(),
                                   QString()));
@@ -576,7 +578,7 @@ private slots:
         QVERIFY(!e.message.startsWith(QStringLiteral("SQL Error Reading : STKPRICE \r\r")));
         QCOMPARE(e.prgName, QStringLiteral("SysSTK"));
         QCOMPARE(e.routine, QStringLiteral("sk_GetSellPrice"));
-        QVERIFY(!gData.vLoadQuery1.isActive());
+        QVERIFY(!gData->vLoadQuery1.isActive());
     }
 
     // ---- On hand -------------------------------------------------------------------
@@ -665,15 +667,15 @@ private slots:
         QCOMPARE(gBParam2, true);
         QVERIFY(dialogs.requests().isEmpty());
         // Left open on its row of sums.
-        QVERIFY(gData.vLoadQuery1.isActive());
-        QCOMPARE(gData.vLoadQuery1.recordCount(), 1);
+        QVERIFY(gData->vLoadQuery1.isActive());
+        QCOMPARE(gData->vLoadQuery1.recordCount(), 1);
     }
 
     void onhandTableUnreadable()
     {
         QTemporaryDir dir;
         connectScratch(dir);
-        gData.Lumivar.execute(QStringLiteral("DROP TABLE STKBalance"));
+        gData->Lumivar.execute(QStringLiteral("DROP TABLE STKBalance"));
         DialogScript dialogs;
         gDParam1 = 5;
         QCOMPARE(sfi_GetOnhandStock(QStringLiteral("B1"), QString(), QString(), QString()), 0.0);
