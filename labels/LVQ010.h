@@ -23,11 +23,10 @@ class QAction;
 //
 // Keys: F2 stock or link code, F3 description (start, or "+" words),
 // Ctrl+F3 description anywhere (and any case from then on), F4 department
-// (start of the code),
-// F5 barcode, F6 supplier's code, Ctrl+R the starting list again, Enter or a
-// double click selects (a parent item asks for a linked item), Esc closes
-// the search panel, else the browser. Left without a choice, xRecID is 0
-// and the texts are empty.
+// (start of the code), F5 barcode, F6 supplier's code, Ctrl+R the starting
+// list again, Enter or a double click selects (a parent item asks for a
+// linked item), Esc closes the search panel, else the browser. Left without
+// a choice, xRecID is 0 and the texts are empty.
 class TfrmLVQ010 : public QDialog
 {
     Q_OBJECT
