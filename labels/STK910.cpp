@@ -1,0 +1,499 @@
+#include "labels/STK910.h"
+
+#include "data/DataULVQ.h"
+#include "data/DataUTIL.h"
+#include "frame/DialogService.h"
+#include "frame/SysFuncGlobal.h"
+#include "frame/SysLoadData.h"
+#include "labels/LabelLine.h"
+#include "labels/STK910A.h"
+#include "labels/SysSTKFindItem.h"
+#include "platform/machine/Clock.h"
+#include "platform/machine/VclText.h"
+#include "platform/sql/SqlText.h"
+#include "platform/widgets/ActionMap.h"
+#include "platform/widgets/StatusBarEx.h"
+#include "ui_STK910.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace
+{
+const int kWidths[LabelLine::ColumnCount] = {80, 81, 200, 75, 75, 75, 77, 41, 60,
+                                             82, 89, 89, 58, 79, 325, 64, 64, 89,
+                                             105, 113, 75, 59, 62, 86, 96, 190, 83};
+
+sqlsrv::Connection *mainConnection()
+{
+    return gData ? &gData->Lumivar : nullptr;
+}
+} // namespace
+
+TfrmSTK910::TfrmSTK910(QWidget *parent)
+    : QWidget(parent), ui(new Ui::TfrmSTK910), qryContracts(mainConnection(), false),
+      qryPromo(mainConnection(), false), qryPriceData(mainConnection(), false),
+      qryGRV(mainConnection(), false), qryBulkImport(mainConnection(), false)
+{
+    ui->setupUi(this);
+    QFont f = font();
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(12);
+    setFont(f);
+    resize(1019, 551);
+
+    ui->cmbLabelType->setColumnWidths({30, 200, 60});
+    ui->cmbPriceCode01->setMaxVisibleItems(15);
+    ui->cmbPriceCode02->setMaxVisibleItems(15);
+    ui->edLabelCnt->setKind(EditEx::Kind::Whole);
+    ui->edCPRNo->setKind(EditEx::Kind::Whole);
+    ui->edCPRNo->addLookupButton();
+    ui->edCPRNo->setReturnIsTab(true);
+    ui->edCPRDescription->setUpperCase(true);
+    ui->edGRVNo->setKind(EditEx::Kind::Whole);
+    ui->edGRVNo->addLookupButton();
+    ui->edGRVNo->setReturnIsTab(true);
+    ui->edTitle->setReturnIsTab(true);
+
+    buildGrid();
+    buildCommands();
+    buildStatusBar();
+
+    connect(ui->cmbPriceCode01, qOverload<int>(&QComboBox::activated), this,
+            &TfrmSTK910::cmbPriceCode01Change);
+    connect(ui->cmbPriceCode02, qOverload<int>(&QComboBox::activated), this,
+            &TfrmSTK910::cmbPriceCode02Change);
+
+    for (QWidget *w : {static_cast<QWidget *>(ui->edFromDate), static_cast<QWidget *>(ui->edToDate),
+                       static_cast<QWidget *>(ui->edFromTime),
+                       static_cast<QWidget *>(ui->edToTime)})
+        w->installEventFilter(this);
+    ui->lblSearchTitle->installEventFilter(this);
+}
+
+TfrmSTK910::~TfrmSTK910()
+{
+    delete ui;
+}
+
+QSize TfrmSTK910::sizeHint() const
+{
+    return QSize(1019, 551);
+}
+
+void TfrmSTK910::fitColumns()
+{
+    for (int c = 0; c < LabelLine::ColumnCount; ++c)
+        ui->grdLines->autoGrowColumn(c);
+}
+
+void TfrmSTK910::buildGrid()
+{
+    QVector<HiddenTable::Column> columns;
+    for (int c = 0; c < LabelLine::ColumnCount; ++c)
+        columns.append({LabelLine::columnTitle(c), kWidths[c]});
+    StringGrid *grid = ui->grdLines;
+    grid->setColumns(columns);
+    // Column titles stay readable in the font of this machine.
+    const QFontMetrics header(grid->horizontalHeader()->font());
+    for (int c = 0; c < LabelLine::ColumnCount; ++c)
+        grid->setColumnWidth(
+            c, qMax(kWidths[c], header.horizontalAdvance(LabelLine::columnTitle(c)) + 14));
+    grid->setFloatFormatHandler([this](int col, int row, QString *format) {
+        return grdLinesGetFloatFormat(col, row, format);
+    });
+    connect(grid, &StringGrid::enterPressed, this, &TfrmSTK910::grdLinesKeyPress);
+    connect(grid, &QAbstractItemView::doubleClicked, this, &TfrmSTK910::dxUpdateClick);
+}
+
+void TfrmSTK910::buildCommands()
+{
+    auto make = [this](const char *name, const QString &text) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    acAdd = make("acAdd", QStringLiteral("Add"));
+    acUpdate = make("acUpdate", QStringLiteral("Update"));
+    acDelete = make("acDelete", QStringLiteral("Delete"));
+    acExit = make("acExit", QStringLiteral("Exit"));
+    acPriceImportDate = make("acPriceImportDate", QStringLiteral("Price Updates"));
+    acGrdPrint = make("acGrdPrint", QStringLiteral("Print Labels"));
+    acBulkImport = make("acBulkImport", QStringLiteral("Bulk Import"));
+    acPromoImport = make("acPromoImport", QStringLiteral("Promotion Import"));
+    acPriceImport = make("acPriceImport", QStringLiteral("Price Import"));
+    acPrcImport = make("acPrcImport", QStringLiteral("Price Change Import"));
+    acFormShow = make("acFormShow", QStringLiteral("Show"));
+
+    connect(acAdd, &QAction::triggered, this, &TfrmSTK910::dxAddClick);
+    connect(acUpdate, &QAction::triggered, this, &TfrmSTK910::dxUpdateClick);
+    connect(acDelete, &QAction::triggered, this, &TfrmSTK910::dxDeleteClick);
+    connect(acExit, &QAction::triggered, this, &TfrmSTK910::dxExitClick);
+    connect(acPriceImportDate, &QAction::triggered, this, &TfrmSTK910::dxPriceImportDateClick);
+    connect(acGrdPrint, &QAction::triggered, this, &TfrmSTK910::dxPrintClick);
+    connect(acFormShow, &QAction::triggered, this, &TfrmSTK910::FormShow);
+
+    m_keys = new ActionMap(this);
+    m_keys->bind(QStringLiteral("acAdd"), Qt::Key_Insert, acAdd);
+    m_keys->bind(QStringLiteral("acUpdate"), Qt::CTRL | Qt::Key_Return, acUpdate);
+    m_keys->bind(QStringLiteral("acExit"), Qt::Key_Escape, acExit);
+    m_keys->bind(QStringLiteral("acPriceImportDate"), Qt::Key_F8, acPriceImportDate);
+    m_keys->bind(QStringLiteral("acGrdPrint"), Qt::Key_F10, acGrdPrint);
+    // Kept from the controls, with no command behind them.
+    m_keys->bind(QStringLiteral("acBulkImport"), Qt::Key_F5, nullptr);
+    m_keys->bind(QStringLiteral("acPromoImport"), Qt::Key_F6, nullptr);
+    m_keys->bind(QStringLiteral("acPriceImport"), Qt::Key_F7, nullptr);
+
+    NavBar *nav = ui->dxNavBar1;
+    auto key = [this](const char *action) {
+        return ActionMap::keyText(m_keys->keyFor(QLatin1String(action)));
+    };
+    const int options = nav->addGroup(QStringLiteral("Options"));
+    nav->addItem(options, QStringLiteral("dxAdd"), acAdd, key("acAdd"));
+    nav->addItem(options, QStringLiteral("dxUpdate"), acUpdate, key("acUpdate"));
+    nav->addItem(options, QStringLiteral("dxDelete"), acDelete);
+    nav->addItem(options, QStringLiteral("dxExit"), acExit, key("acExit"));
+    const int functions = nav->addGroup(QStringLiteral("Functions"));
+    nav->addItem(functions, QStringLiteral("dxPriceImportDate"), acPriceImportDate,
+                 key("acPriceImportDate"));
+    nav->addSeparator(functions);
+    const int print = nav->addGroup(QStringLiteral("Print"));
+    nav->addItem(print, QStringLiteral("dxPrint"), acGrdPrint, key("acGrdPrint"));
+}
+
+void TfrmSTK910::buildStatusBar()
+{
+    StatusBarEx *bar = ui->StatusBar1;
+    bar->addPanel(QStringLiteral("STK910"), 80, Qt::AlignCenter, true);
+    bar->addPanel(QStringLiteral("Price Label Print Utility"), 500, Qt::AlignCenter);
+    bar->addPanel(QString(), 300, Qt::AlignLeft);
+    bar->setPanelStyle(2, StatusBarEx::PanelStyle::Progress);
+    bar->setShowPercent(2, false);
+    bar->setProgress(2, 0);
+    bar->setDrawPanelHandler([this](StatusBarEx *b, int panel, QPainter &p, const QRect &r) {
+        StatusBar1DrawPanel(b, panel, p, r);
+    });
+}
+
+void TfrmSTK910::StatusBar1DrawPanel(StatusBarEx *StatusBar, int Panel, QPainter &painter,
+                                     const QRect &Rect)
+{
+    sfg_StatusBarDisplay(StatusBar, Panel, painter, Rect);
+}
+
+void TfrmSTK910::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Start-up may show dialogs; it runs once the window is on the screen.
+    if (!m_started) {
+        m_started = true;
+        QTimer::singleShot(0, this, &TfrmSTK910::FormShow);
+    }
+}
+
+void TfrmSTK910::FormShow()
+{
+    m_started = true;
+    LoadColumnCombo();
+
+    sld_LoadCombo(QStringLiteral("SysPrices"), ui->cmbPriceCode01, QStringLiteral("*BLANK*"),
+                  QString(), QString(), QString());
+    sld_LoadCombo(QStringLiteral("SysPrices"), ui->cmbPriceCode02, QStringLiteral("*BLANK*"),
+                  QString(), QString(), QString());
+
+    // Selecting here is no user's choice: the change handlers do not run.
+    sPriceCode01 = sfg_GetParam(QStringLiteral("BRANCH"), 6);
+    ui->cmbPriceCode01->setCurrentIndex(sfg_FindComboIndex(sPriceCode01, ui->cmbPriceCode01, true));
+    ui->cmbPriceCode02->setCurrentIndex(ui->cmbPriceCode02->count() > 0 ? 0 : -1);
+
+    if (ui->cmbLabelType->count() > 0)
+        ui->cmbLabelType->setCurrentIndex(sfg_FindColComboIndex(
+            sfg_GetParam(QStringLiteral("STK"), 224), ui->cmbLabelType, 0));
+
+    sFormCode = true;
+
+    if (gSParam1 == QLatin1String("STKGRV")) {
+        sGRVAccount = gSParam2;
+        sGRVNo = gIParam1;
+        Load_GRV();
+    }
+
+    const QDate today = Clock::today();
+    ui->edFromDate->setDate(today);
+    ui->edToDate->setDate(today);
+    ui->edFromTime->setTime(QTime(0, 0, 0));
+    ui->edToTime->setTime(QTime(23, 59, 59));
+    const QString section = QStringLiteral("STK910");
+    sLastFromDate = sfg_ReadSession_INIFile(section, QStringLiteral("STK910FD"));
+    sLastFromTime = sfg_ReadSession_INIFile(section, QStringLiteral("STK910FT"));
+    sLastToDate = sfg_ReadSession_INIFile(section, QStringLiteral("STK910TD"));
+    sLastToTime = sfg_ReadSession_INIFile(section, QStringLiteral("STK910TT"));
+    auto setDate = [](QDateEdit *edit, const QString &text) {
+        if (VclText::trim(text).isEmpty())
+            return;
+        const QDate d = VclText::strToDate(VclText::trim(text));
+        if (d.isValid())
+            edit->setDate(d);
+    };
+    auto setTime = [](QTimeEdit *edit, const QString &text) {
+        if (VclText::trim(text).isEmpty())
+            return;
+        const QTime t = QTime::fromString(VclText::trim(text), QStringLiteral("HH:mm:ss"));
+        if (t.isValid())
+            edit->setTime(t);
+    };
+    setDate(ui->edFromDate, sLastFromDate);
+    setTime(ui->edFromTime, sLastFromTime);
+    setDate(ui->edToDate, sLastToDate);
+    setTime(ui->edToTime, sLastToTime);
+
+    sfg_ResetParamFields(QString());
+    ui->grdLines->setFocus();
+    m_shown = true;
+}
+
+bool TfrmSTK910::LoadColumnCombo()
+{
+    if (!tData)
+        return true;
+    sqlsrv::Query &q = tData->tLoadQuery1;
+    try {
+        q.close();
+        q.clearSql();
+        q.addSql(QStringLiteral("SELECT Code, Description, UserFld2 FROM SysCodeMaster WITH "
+                                "(NOLOCK) WHERE CO = ") +
+                 sqlsrv::quoteString(gCO) + QStringLiteral(" AND CodeType = 'STKLBL' ORDER BY Code"));
+        q.open();
+        if (q.recordCount() > 0) {
+            ui->cmbLabelType->clearRows();
+            for (q.first(); !q.eof(); q.next())
+                ui->cmbLabelType->addRow({q.fieldByName(QStringLiteral("Code")).asString(),
+                                          q.fieldByName(QStringLiteral("Description")).asString(),
+                                          q.fieldByName(QStringLiteral("UserFld2")).asString()});
+        }
+        q.close();
+    } catch (const sqlsrv::SqlError &e) {
+        sfg_ErrorDlg(QStringLiteral("999999"),
+                     QStringLiteral("SQL Error on Table: SysCodeMaster :-") + QLatin1Char('\r') +
+                         e.message(),
+                     QStringLiteral("STK910"), QStringLiteral("LoadColumnCombo"));
+        q.close();
+    }
+    return true;
+}
+
+bool TfrmSTK910::grdLinesGetFloatFormat(int ACol, int /*ARow*/, QString *FloatFormat) const
+{
+    switch (ACol) {
+    case LabelLine::SellExcl:
+    case LabelLine::SellIncl:
+    case LabelLine::SecondExcl:
+    case LabelLine::SecondIncl:
+    case LabelLine::AvgSaleQty:
+        *FloatFormat = QStringLiteral("%.2n");
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmSTK910::dxAddClick()
+{
+    ShowDetailForm(1);
+}
+
+void TfrmSTK910::dxUpdateClick()
+{
+    ShowDetailForm(2);
+}
+
+void TfrmSTK910::grdLinesKeyPress()
+{
+    ShowDetailForm(2);
+}
+
+void TfrmSTK910::ShowDetailForm(int xFunction)
+{
+    sfg_ResetStatusBar(ui->StatusBar1, 1);
+    StringGrid *grid = ui->grdLines;
+    const int row = xFunction == 1 ? 0 : grid->row();
+    if (VclText::trim(grid->cells(LabelLine::StockCode, row)).isEmpty())
+        return;
+
+    {
+        TfrmSTK910A detail(this);
+        detail.xFunction = xFunction;
+        detail.xGrid = grid;
+        detail.xRow = row;
+        detail.xPriceCode01 = sPriceCode01;
+        detail.xPriceCode02 = sPriceCode02;
+        DialogService::execModal(&detail);
+    }
+
+    sFormCode = false;
+    ui->edLabelCnt->setText(QString::number(grid->rowCount() - 1));
+    fitColumns();
+}
+
+void TfrmSTK910::dxDeleteClick()
+{
+    StringGrid *grid = ui->grdLines;
+    if (!grid->hasFocus())
+        return;
+    if (grid->selectedRowCount() != 1) {
+        DeleteMultipleRows();
+        return;
+    }
+    const int row = grid->row();
+    if (!sfg_QuestionDlg(QStringLiteral("Delete Row"), QStringLiteral("DELETE : ") +
+                                                          grid->cells(LabelLine::StockCode, row) +
+                                                          QStringLiteral(" ?")))
+        return;
+    if (row == 1 && grid->rowCount() == 2)
+        sfg_ClearGrid(grid, false, false);
+    else
+        grid->removeRows(row, 1);
+}
+
+bool TfrmSTK910::DeleteMultipleRows()
+{
+    StringGrid *grid = ui->grdLines;
+    const int count = grid->selectedRowCount();
+    if (sfg_QuestionDlg(QStringLiteral("Delete Rows"), QStringLiteral("Deleted ") +
+                                                          QString::number(count) +
+                                                          QStringLiteral(" Selected Rows?")))
+        grid->removeSelectedRows();
+    return true;
+}
+
+void TfrmSTK910::dxExitClick()
+{
+    if (ui->pnlSearch->isVisible()) {
+        ui->pnlSearch->hide();
+        return;
+    }
+    if (sFormCode) {
+        closeWindow();
+        return;
+    }
+    sFormCode = true;
+}
+
+void TfrmSTK910::closeWindow()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void TfrmSTK910::cmbPriceCode01Change()
+{
+    sPriceCode01 = sfg_StripCode(ui->cmbPriceCode01->currentText(), QStringLiteral("-"),
+                                 QStringLiteral("N"));
+    if (!VclText::trim(ui->grdLines->cells(LabelLine::StockCode, 1)).isEmpty())
+        Refresh_Prices_On_Grid(1);
+}
+
+void TfrmSTK910::cmbPriceCode02Change()
+{
+    sPriceCode02 = sfg_StripCode(ui->cmbPriceCode02->currentText(), QStringLiteral("-"),
+                                 QStringLiteral("N"));
+    if (!VclText::trim(ui->grdLines->cells(LabelLine::StockCode, 1)).isEmpty())
+        Refresh_Prices_On_Grid(2);
+}
+
+bool TfrmSTK910::Refresh_Prices_On_Grid(int xPrice)
+{
+    const bool first = xPrice == 1;
+    const QString priceName = first ? QStringLiteral("First Price") : QStringLiteral("Second Price");
+    const QComboBox *combo = first ? ui->cmbPriceCode01 : ui->cmbPriceCode02;
+    const QString priceCode =
+        sfg_StripCode(combo->currentText(), QStringLiteral("-"), QStringLiteral("N"));
+    if (!sfg_QuestionDlg(QStringLiteral("Change Prices on Grid"),
+                         QStringLiteral("Confirm Update of ") + priceName + QStringLiteral(" ?")))
+        return true;
+
+    const int excl = first ? LabelLine::SellExcl : LabelLine::SecondExcl;
+    const int incl = first ? LabelLine::SellIncl : LabelLine::SecondIncl;
+    StringGrid *grid = ui->grdLines;
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        sfi_GetSellPrice(grid->cells(LabelLine::StockCode, row),
+                         grid->cells(LabelLine::LinkCode, row), priceCode, QString(), QString());
+        grid->setFloats(excl, row, gPExcl);
+        grid->setFloats(incl, row, gPIncl);
+    }
+    fitColumns();
+    sfg_ResetStatusBar(ui->StatusBar1, 1);
+    sfg_DisplayBar(QStringLiteral("Msg"), QStringLiteral("Prices on Grid Updated"), ui->StatusBar1,
+                   1);
+    return true;
+}
+
+void TfrmSTK910::dxPrintClick()
+{
+    // The print run is not part of this window yet.
+}
+
+void TfrmSTK910::dxPriceImportDateClick()
+{
+    // The price-change import is not part of this window yet.
+}
+
+bool TfrmSTK910::Load_GRV()
+{
+    // The GRV import is not part of this window yet.
+    return true;
+}
+
+bool TfrmSTK910::EditKeyPress(QWidget *Sender, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if (Sender)
+        focusNextChild();
+    return true;
+}
+
+bool TfrmSTK910::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->lblSearchTitle) {
+        // The price-date panel is moved by its title.
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            m_dragFrom = mouse->globalPosition().toPoint() - ui->pnlSearch->pos();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton)) {
+            QPoint to = mouse->globalPosition().toPoint() - m_dragFrom;
+            to.setX(qBound(0, to.x(), qMax(0, width() - ui->pnlSearch->width())));
+            to.setY(qBound(0, to.y(), qMax(0, height() - ui->pnlSearch->height())));
+            ui->pnlSearch->move(to);
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType())
+        return EditKeyPress(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmSTK910::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TfrmSTK910::FormClose()
+{
+    qryContracts.close();
+    qryPromo.close();
+    qryPriceData.close();
+    qryGRV.close();
+    qryBulkImport.close();
+}

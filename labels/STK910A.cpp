@@ -1,0 +1,518 @@
+#include "labels/STK910A.h"
+
+#include "data/DataULVQ.h"
+#include "frame/DialogService.h"
+#include "frame/SysFuncGlobal.h"
+#include "labels/LVQ010.h"
+#include "labels/LabelLine.h"
+#include "labels/SysSTKFindItem.h"
+#include "platform/machine/VclText.h"
+#include "platform/sql/SqlText.h"
+#include "platform/widgets/ActionMap.h"
+#include "platform/widgets/StatusBarEx.h"
+#include "platform/widgets/StringGrid.h"
+#include "ui_STK910A.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+
+namespace
+{
+sqlsrv::Connection *mainConnection()
+{
+    return gData ? &gData->Lumivar : nullptr;
+}
+
+bool isEnter(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+} // namespace
+
+TfrmSTK910A::TfrmSTK910A(QWidget *parent)
+    : QDialog(parent), ui(new Ui::TfrmSTK910A), Query1(mainConnection(), false)
+{
+    ui->setupUi(this);
+    QFont f = font();
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(12);
+    setFont(f);
+    resize(644, 396);
+
+    // Only the stock code and the number of labels are typed; the rest shows
+    // the item.
+    for (EditEx *e : findChildren<EditEx *>())
+        if (e != ui->edStockCode && e != ui->edNumofLables)
+            e->setLocked(true);
+
+    ui->edStockCode->setUpperCase(true);
+    ui->edStockCode->setMaxLength(25);
+    ui->edStockCode->setReturnIsTab(true);
+    ui->edStockCode->addLookupButton();
+    ui->edNumofLables->setKind(EditEx::Kind::Whole);
+    ui->edNumofLables->setAlignment(Qt::AlignCenter);
+    ui->edNumofLables->setReturnIsTab(true);
+    ui->edNumofLables->setText(QStringLiteral("1"));
+    ui->edMinBuy->setAlignment(Qt::AlignCenter);
+    ui->edMinBuy->setText(QStringLiteral("1"));
+    for (EditEx *e : {ui->edIncl01, ui->edExcl01, ui->edIncl02, ui->edExcl02, ui->edAvgSalesQty,
+                      ui->edOnhand}) {
+        e->setKind(EditEx::Kind::Money, 2);
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->setFloatValue(0);
+    }
+    ui->edSQMBox->setKind(EditEx::Kind::Float, 2);
+    ui->edSQMBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui->edSQMBox->setFloatValue(0);
+    ui->edUnits->setKind(EditEx::Kind::Whole);
+    ui->edUnits->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui->edUnits->setText(QStringLiteral("0"));
+    ui->edDescription1->setMinimumWidth(280);
+
+    connect(ui->edStockCode, &EditEx::exited, this, &TfrmSTK910A::edStockCodeExit);
+    connect(ui->edStockCode, &EditEx::buttonClicked, this, &TfrmSTK910A::edStockCodeClickBtn);
+    ui->edStockCode->setKeyPressHandler([this](QKeyEvent *e) { return edStockCodeKeyPress(e); });
+    ui->edNumofLables->setKeyPressHandler(
+        [this](QKeyEvent *e) { return edNumofLablesKeyPress(e); });
+
+    acSave = new QAction(QStringLiteral("Save"), this);
+    acSave->setObjectName(QStringLiteral("acSave"));
+    acExit = new QAction(QStringLiteral("Exit"), this);
+    acExit->setObjectName(QStringLiteral("acExit"));
+    connect(acSave, &QAction::triggered, this, &TfrmSTK910A::dxSaveClick);
+    connect(acExit, &QAction::triggered, this, &TfrmSTK910A::dxExitClick);
+    m_keys = new ActionMap(this);
+    m_keys->bind(QStringLiteral("acSave"), Qt::Key_F10, acSave);
+    m_keys->bind(QStringLiteral("acExit"), Qt::Key_Escape, acExit);
+
+    NavBar *nav = ui->dxNavBar1;
+    const int options = nav->addGroup(QStringLiteral("Options"));
+    nav->addItem(options, QStringLiteral("dxSave"), acSave, QStringLiteral("F10"));
+    nav->addItem(options, QStringLiteral("dxExit"), acExit, QStringLiteral("Esc"));
+
+    StatusBarEx *bar = ui->StatusBar1;
+    bar->addPanel(QStringLiteral("STK910A"), 80, Qt::AlignCenter, true);
+    bar->addPanel(QStringLiteral("Price Labels : Detail Lines"), 400, Qt::AlignCenter);
+    bar->setDrawPanelHandler([this](StatusBarEx *b, int panel, QPainter &p, const QRect &r) {
+        StatusBar1DrawPanel(b, panel, p, r);
+    });
+}
+
+TfrmSTK910A::~TfrmSTK910A()
+{
+    delete ui;
+}
+
+void TfrmSTK910A::StatusBar1DrawPanel(StatusBarEx *StatusBar, int Panel, QPainter &painter,
+                                      const QRect &Rect)
+{
+    sfg_StatusBarDisplay(StatusBar, Panel, painter, Rect);
+}
+
+void TfrmSTK910A::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        if (const QScreen *screen = this->screen()) {
+            QRect r = frameGeometry();
+            r.moveCenter(screen->availableGeometry().center());
+            move(r.topLeft());
+        }
+        // A dialog must not be closed from inside its first show.
+        QTimer::singleShot(0, this, &TfrmSTK910A::FormShow);
+    }
+}
+
+void TfrmSTK910A::FormShow()
+{
+    m_started = true;
+    StatusBarEx *bar = ui->StatusBar1;
+    sfg_ResetStatusBar(bar, 1);
+    const QString close = QStringLiteral("]");
+    ui->lblIncl01->setText(QStringLiteral("Price INCL [") + xPriceCode01 + close);
+    ui->lblExcl01->setText(QStringLiteral("Price EXCL [") + xPriceCode01 + close);
+    ui->lblIncl02->setText(QStringLiteral("Price INCL [") + xPriceCode02 + close);
+    ui->lblExcl02->setText(QStringLiteral("Price EXCL [") + xPriceCode02 + close);
+
+    if (xFunction != 1) {
+        ExtractData();
+        setStockCodeEditable(false);
+    }
+    switch (xFunction) {
+    case 3:
+        ui->pnlMain->setEnabled(false);
+        sfg_DisplayBar(QStringLiteral("Error"), QStringLiteral("Press [F10] to DELETE"), bar, 1);
+        acSave->setText(QStringLiteral("DELETE"));
+        break;
+    case 4:
+        ui->pnlMain->setEnabled(false);
+        sfg_DisplayBar(QStringLiteral("Warn"), QStringLiteral("VIEW Line Details Only"), bar, 1);
+        acSave->setVisible(false);
+        acSave->setEnabled(false);
+        break;
+    case 1:
+        ui->edStockCode->setFocus();
+        break;
+    default:
+        ui->edNumofLables->setFocus();
+        break;
+    }
+    m_shown = true;
+}
+
+bool TfrmSTK910A::ExtractData()
+{
+    if (!xGrid)
+        return true;
+    const int r = xRow;
+    auto text = [this, r](int col) { return xGrid->cells(col, r); };
+    ui->edStockCode->setText(text(LabelLine::StockCode));
+    ui->edLinkCode->setText(text(LabelLine::LinkCode));
+    ui->edDescription1->setText(text(LabelLine::Description));
+    ui->edNumofLables->setIntValue(xGrid->ints(LabelLine::NoOfLabels, r));
+    ui->edMinBuy->setFloatValue(xGrid->floats(LabelLine::MinBuy, r));
+    ui->edIncl01->setFloatValue(xGrid->floats(LabelLine::SellIncl, r));
+    ui->edExcl01->setFloatValue(xGrid->floats(LabelLine::SellExcl, r));
+    ui->edUnits->setIntValue(xGrid->ints(LabelLine::Units, r));
+    ui->edPackSize->setText(text(LabelLine::PackSize));
+    ui->edValidFrom->setText(text(LabelLine::ValidFrom));
+    ui->edValidTo->setText(text(LabelLine::ValidTo));
+    ui->edBarcode->setText(text(LabelLine::Barcode));
+    ui->edSuppCode->setText(text(LabelLine::SuppCode));
+    ui->edPromoCode->setText(text(LabelLine::PromoCode));
+    ui->edPromoDesc->setText(text(LabelLine::PromoDesc));
+    ui->edDCItem->setText(text(LabelLine::DCItem));
+    ui->edStatus->setText(text(LabelLine::Status));
+    ui->edPrintDate->setText(text(LabelLine::PrintDate));
+    ui->edBinlocation->setText(text(LabelLine::BinLocation));
+    ui->edCostCode->setText(text(LabelLine::CostCode));
+    ui->edExpress->setText(text(LabelLine::Express));
+    ui->edTile->setText(text(LabelLine::TileItem));
+    ui->edSQMBox->setFloatValue(xGrid->floats(LabelLine::SQMBox, r));
+    ui->edIncl02->setFloatValue(xGrid->floats(LabelLine::SecondIncl, r));
+    ui->edExcl02->setFloatValue(xGrid->floats(LabelLine::SecondExcl, r));
+    ui->edDescription3->setText(text(LabelLine::Description3));
+    ui->edAvgSalesQty->setFloatValue(xGrid->floats(LabelLine::AvgSaleQty, r));
+    return true;
+}
+
+void TfrmSTK910A::setStockCodeEditable(bool editable)
+{
+    ui->edStockCode->setLocked(!editable);
+}
+
+void TfrmSTK910A::edStockCodeExit()
+{
+    // Only a new line looks its item up; elsewhere the line keeps its item.
+    if (xFunction != 1 || m_closed || ui->edStockCode->isReadOnly())
+        return;
+    StatusBarEx *bar = ui->StatusBar1;
+    sfg_ResetStatusBar(bar, 1);
+    sfi_AllowKit = true;
+    sfi_AllowArchive = false;
+    sfi_PickChild = true;
+
+    const QString code = VclText::trim(ui->edStockCode->text());
+    if (code.isEmpty()) {
+        sfg_DisplayBar(QStringLiteral("Error"), QStringLiteral("Enter a Valid Stock Code"), bar, 1);
+        ui->edStockCode->setFocus();
+        return;
+    }
+    // A code typed over the chosen item's starts a new search; what was read
+    // for the old item must not stay behind.
+    if (sItemRecID != 0 && code != m_itemStockCode) {
+        sItemRecID = 0;
+        m_itemStockCode.clear();
+        for (EditEx *e : {ui->edExcl01, ui->edIncl01, ui->edExcl02, ui->edIncl02, ui->edOnhand})
+            e->setFloatValue(0);
+        ui->edValidFrom->clear();
+        ui->edValidTo->clear();
+    }
+    if (sItemRecID == 0)
+        sItemRecID = sfi_FindStockItem(ui->edStockCode->text());
+    if (sItemRecID == 0) {
+        sfg_DisplayBar(QStringLiteral("Error"), QStringLiteral("Please enter a Valid Stock Code"),
+                       bar, 1);
+        ui->edStockCode->setFocus();
+        return;
+    }
+    if (GetStockDetails()) {
+        ui->edNumofLables->setFocus();
+    } else {
+        sfg_DisplayBar(QStringLiteral("Error"), QStringLiteral("The Stock Code entered is Invalid"),
+                       bar, 1);
+        ui->edStockCode->setFocus();
+    }
+}
+
+bool TfrmSTK910A::GetStockDetails()
+{
+    sqlsrv::Query &q = Query1;
+    try {
+        q.close();
+        q.clearSql();
+        q.addSql(QStringLiteral("SELECT StockCode, LinkCode, Description1, Description3, Status, "
+                                "DCItem, Express, TileItem, Units, PackSize, BarCode, SuppCode, "
+                                "BinLocation, CostCode, SQMBox, AvgSalesQty"));
+        q.addSql(QStringLiteral("FROM STKMaster WITH (NOLOCK)"));
+        q.addSql(QStringLiteral("WHERE RecID = ") +
+                 sqlsrv::quoteString(QString::number(sItemRecID)));
+        q.open();
+        if (q.recordCount() == 0) {
+            q.close();
+            return false;
+        }
+        auto text = [&q](const char *name) { return q.fieldByName(QLatin1String(name)).asString(); };
+        ui->edStockCode->setText(text("StockCode"));
+        ui->edLinkCode->setText(text("LinkCode"));
+        ui->edDescription1->setText(text("Description1"));
+        ui->edDescription3->setText(text("Description3"));
+        ui->edUnits->setText(text("Units"));
+        ui->edPackSize->setText(text("PackSize"));
+        ui->edBarcode->setText(text("BarCode"));
+        ui->edSuppCode->setText(text("SuppCode"));
+        ui->edDCItem->setText(text("DCItem"));
+        ui->edStatus->setText(text("Status"));
+        ui->edBinlocation->setText(text("BinLocation"));
+        ui->edCostCode->setText(text("CostCode"));
+        ui->edExpress->setText(text("Express"));
+        ui->edTile->setText(text("TileItem"));
+        ui->edSQMBox->setFloatValue(q.fieldByName(QStringLiteral("SQMBox")).asFloat());
+        ui->edAvgSalesQty->setFloatValue(q.fieldByName(QStringLiteral("AvgSalesQty")).asFloat());
+        q.close();
+    } catch (const sqlsrv::SqlError &e) {
+        q.close();
+        sfg_ErrorDlg(QStringLiteral("999999"),
+                     QStringLiteral("SQL Error on Table: STKMaster :-") + QLatin1Char('\r') +
+                         e.message(),
+                     QStringLiteral("STK910A"), QStringLiteral("GetStockDetails"));
+        return false;
+    }
+    m_itemStockCode = VclText::trim(ui->edStockCode->text());
+
+    const QString stockCode = ui->edStockCode->text();
+    const QString linkCode = ui->edLinkCode->text();
+    sfi_GetSellPrice(stockCode, linkCode, xPriceCode01, QString(), QString());
+    if (gPExcl == 0) {
+        sfg_ResetStatusBar(ui->StatusBar1, 1);
+        sfg_DisplayBar(QStringLiteral("Error"),
+                       QStringLiteral("No Price Found for Price Code : ") + xPriceCode01,
+                       ui->StatusBar1, 1);
+        return true;
+    }
+    ui->edExcl01->setFloatValue(gPExcl);
+    ui->edIncl01->setFloatValue(gPIncl);
+    ui->edValidFrom->setText(gPFromDate);
+    ui->edValidTo->setText(gPToDate);
+    if (!VclText::trim(xPriceCode02).isEmpty()) {
+        sfi_GetSellPrice(stockCode, linkCode, xPriceCode02, QString(), QString());
+        ui->edExcl02->setFloatValue(gPExcl);
+        ui->edIncl02->setFloatValue(gPIncl);
+    }
+
+    // An item counted in single units (Units 0) shows its quantity as it is.
+    double onhand = sfi_GetOnhandStock(stockCode, QString(), QString(), QString());
+    const int units = ui->edUnits->intValue();
+    if (units != 0)
+        onhand /= units;
+    ui->edOnhand->setFloatValue(onhand);
+
+    setStockCodeEditable(false);
+    return true;
+}
+
+bool TfrmSTK910A::edStockCodeKeyPress(QKeyEvent *event)
+{
+    if (!isEnter(event) || VclText::trim(ui->edStockCode->text()) != QLatin1String("?"))
+        return false;
+    edStockCodeClickBtn();
+    return true;
+}
+
+void TfrmSTK910A::edStockCodeClickBtn()
+{
+    if (ui->edStockCode->isReadOnly())
+        return;
+    sItemRecID = BrowseSTKMaster();
+    m_itemStockCode = sItemRecID != 0 ? VclText::trim(ui->edStockCode->text()) : QString();
+    if (sItemRecID == 0)
+        ui->edStockCode->setFocus();
+}
+
+int TfrmSTK910A::BrowseSTKMaster()
+{
+    TfrmLVQ010 browser(this);
+    browser.xSpecialStkType = QString();
+    DialogService::execModal(&browser);
+    ui->edStockCode->setText(browser.xStockCode);
+    ui->edLinkCode->setText(browser.xLinkCode);
+    ui->edDescription1->setText(browser.xDescription1);
+    return browser.xRecID;
+}
+
+bool TfrmSTK910A::edNumofLablesKeyPress(QKeyEvent *event)
+{
+    if (!isEnter(event))
+        return false;
+    bool ok = false;
+    const int labels = ui->edNumofLables->intValue(&ok);
+    if (!ok || labels <= 0)
+        return false; // moves on to the next field
+    dxSaveClick();
+    return true;
+}
+
+bool TfrmSTK910A::Validation()
+{
+    StatusBarEx *bar = ui->StatusBar1;
+    sfg_ResetStatusBar(bar, 1);
+    const QString error = QStringLiteral("Error");
+    if (VclText::trim(ui->edStockCode->text()).isEmpty()) {
+        sfg_DisplayBar(error, QStringLiteral("Select the Stock Item"), bar, 1);
+        ui->edStockCode->setFocus();
+        return false;
+    }
+    // Anything but a whole number from 1 up (a barcode scanned into the
+    // field, say) is no number of labels.
+    bool ok = false;
+    const int labels = ui->edNumofLables->intValue(&ok);
+    if (!ok || labels <= 0) {
+        sfg_DisplayBar(error, QStringLiteral("Select the Number of Labels to Print"), bar, 1);
+        ui->edNumofLables->setFocus();
+        return false;
+    }
+    if (ui->edIncl01->floatValue() <= 0) {
+        sfg_DisplayBar(error, QStringLiteral("Price CANNOT be ZERO"), bar, 1);
+        setStockCodeEditable(true);
+        ui->edStockCode->setFocus();
+        return false;
+    }
+    if (xFunction == 1 && xGrid) {
+        const QString stockCode = ui->edStockCode->text();
+        const QString linkCode = ui->edLinkCode->text();
+        for (int row = 1; row < xGrid->rowCount(); ++row) {
+            if (xGrid->cells(LabelLine::StockCode, row) == stockCode &&
+                xGrid->cells(LabelLine::LinkCode, row) == linkCode) {
+                sfg_DisplayBar(error, QStringLiteral("Item Already Exists on Print List"), bar, 1);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void TfrmSTK910A::writeLine(int row, bool withItem)
+{
+    StringGrid *g = xGrid;
+    if (withItem) {
+        g->setCells(LabelLine::StockCode, row, ui->edStockCode->text());
+        g->setCells(LabelLine::LinkCode, row, ui->edLinkCode->text());
+        g->setCells(LabelLine::Description, row, ui->edDescription1->text());
+    }
+    g->setFloats(LabelLine::SellExcl, row, ui->edExcl01->floatValue());
+    g->setFloats(LabelLine::SellIncl, row, ui->edIncl01->floatValue());
+    g->setCells(LabelLine::ValidFrom, row, ui->edValidFrom->text());
+    g->setCells(LabelLine::ValidTo, row, ui->edValidTo->text());
+    g->setInts(LabelLine::Units, row, ui->edUnits->intValue());
+    g->setCells(LabelLine::PackSize, row, ui->edPackSize->text());
+    g->setInts(LabelLine::NoOfLabels, row, ui->edNumofLables->intValue());
+    g->setCells(LabelLine::Barcode, row, ui->edBarcode->text());
+    g->setCells(LabelLine::SuppCode, row, ui->edSuppCode->text());
+    const int minBuy = int(VclText::roundHalfEven(ui->edMinBuy->floatValue()));
+    if (withItem)
+        g->setFloats(LabelLine::MinBuy, row, minBuy);
+    else
+        g->setInts(LabelLine::MinBuy, row, minBuy);
+    g->setCells(LabelLine::PromoCode, row, ui->edPromoCode->text());
+    g->setCells(LabelLine::PromoDesc, row, ui->edPromoDesc->text());
+    g->setCells(LabelLine::Status, row, ui->edStatus->text());
+    g->setCells(LabelLine::DCItem, row, ui->edDCItem->text());
+    g->setCells(LabelLine::PrintDate, row, sfg_Date(0));
+    g->setCells(LabelLine::BinLocation, row, ui->edBinlocation->text());
+    g->setCells(LabelLine::CostCode, row, ui->edCostCode->text());
+    g->setCells(LabelLine::Express, row, ui->edExpress->text());
+    g->setCells(LabelLine::TileItem, row, ui->edTile->text());
+    g->setFloats(LabelLine::SQMBox, row, ui->edSQMBox->floatValue());
+    // The second price shown is the one the label prints.
+    g->setFloats(LabelLine::SecondExcl, row, ui->edExcl02->floatValue());
+    g->setFloats(LabelLine::SecondIncl, row, ui->edIncl02->floatValue());
+    g->setCells(LabelLine::Description3, row, ui->edDescription3->text());
+    g->setFloats(LabelLine::AvgSaleQty, row, ui->edAvgSalesQty->floatValue());
+}
+
+bool TfrmSTK910A::AddData()
+{
+    if (!xGrid)
+        return true;
+    if (ui->edMinBuy->floatValue() == 0)
+        ui->edMinBuy->setText(QStringLiteral("1"));
+    if (!VclText::trim(xGrid->cells(LabelLine::StockCode, 1)).isEmpty())
+        xGrid->addRow();
+    const int row = xGrid->rowCount() - 1;
+    writeLine(row, true);
+    xGrid->setRow(row);
+    return true;
+}
+
+bool TfrmSTK910A::UpdateData()
+{
+    if (xGrid && xRow >= 1 && xRow < xGrid->rowCount())
+        writeLine(xRow, false);
+    return true;
+}
+
+bool TfrmSTK910A::DeleteData()
+{
+    if (!xGrid || xRow < 1 || xRow >= xGrid->rowCount())
+        return true;
+    if (xGrid->rowCount() == 2)
+        sfg_ClearGrid(xGrid, false, false);
+    else
+        xGrid->removeRows(xRow, 1);
+    return true;
+}
+
+void TfrmSTK910A::dxSaveClick()
+{
+    if (m_closed)
+        return;
+    if (xFunction != 3 && !Validation())
+        return;
+    switch (xFunction) {
+    case 1:
+        AddData();
+        break;
+    case 2:
+        UpdateData();
+        break;
+    case 3:
+        DeleteData();
+        break;
+    default:
+        break;
+    }
+    accept();
+}
+
+void TfrmSTK910A::dxExitClick()
+{
+    reject();
+}
+
+void TfrmSTK910A::done(int result)
+{
+    m_closed = true;
+    FormClose();
+    QDialog::done(result);
+}
+
+void TfrmSTK910A::FormClose()
+{
+    Query1.close();
+}
