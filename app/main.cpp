@@ -1,6 +1,8 @@
 #include "app/DataHooks.h"
 #include "app/MAIN000.h"
+#include "frame/SysMDI.h"
 #include "frame/ZUN999K.h"
+#include "labels/STK910.h"
 #include "platform/machine/SystemLocale.h"
 #include "platform/machine/VclText.h"
 
@@ -24,6 +26,9 @@ int main(int argc, char *argv[])
     installDataModules();
 
     gMainHooks.showLogIn = [] { zun_ShowLogIn(); };
+    // The print button and the start-up timer open the label list, or bring
+    // the open one forward.
+    gMainHooks.showPrintForm = [] { smdi_ShowMDIChild<TfrmSTK910>(false, QString()); };
 
     mainWindow.showMaximized();
     const int code = app.exec();

@@ -48,6 +48,7 @@ TfrmSTK910::TfrmSTK910(QWidget *parent)
     resize(1019, 551);
 
     ui->cmbLabelType->setColumnWidths({30, 200, 60});
+    ui->cmbLabelType->setMinimumWidth(ui->cmbLabelType->sizeHint().width());
     ui->cmbPriceCode01->setMaxVisibleItems(15);
     ui->cmbPriceCode02->setMaxVisibleItems(15);
     ui->edLabelCnt->setKind(EditEx::Kind::Whole);
@@ -88,8 +89,16 @@ QSize TfrmSTK910::sizeHint() const
 
 void TfrmSTK910::fitColumns()
 {
-    for (int c = 0; c < LabelLine::ColumnCount; ++c)
-        ui->grdLines->autoGrowColumn(c);
+    // Long texts widen a column up to about twice its width; beyond that the
+    // list would no longer show the prices beside the description.
+    StringGrid *grid = ui->grdLines;
+    for (int c = 0; c < LabelLine::ColumnCount; ++c) {
+        const int before = grid->columnWidth(c);
+        grid->autoGrowColumn(c);
+        const int cap = qMax(before, qMax(2 * kWidths[c], 150));
+        if (grid->columnWidth(c) > cap)
+            grid->setColumnWidth(c, cap);
+    }
 }
 
 void TfrmSTK910::buildGrid()
