@@ -25,9 +25,9 @@
 
 namespace
 {
-const int kWidths[LabelLine::ColumnCount] = {80, 81, 200, 75, 75, 75, 77, 41, 60,
-                                             82, 89, 89, 58, 79, 325, 64, 64, 89,
-                                             105, 113, 75, 59, 62, 86, 96, 190, 83};
+const int kWidths[LabelLine::ColumnCount] = {80,  81,  200, 75, 75, 75,  77, 41,  60,
+                                             82,  89,  89,  58, 79, 325, 64, 64,  89,
+                                             105, 113, 75,  59, 62, 86,  96, 190, 83};
 
 sqlsrv::Connection *mainConnection()
 {
@@ -70,9 +70,9 @@ TfrmSTK910::TfrmSTK910(QWidget *parent)
     connect(ui->cmbPriceCode02, qOverload<int>(&QComboBox::activated), this,
             &TfrmSTK910::cmbPriceCode02Change);
 
-    for (QWidget *w : {static_cast<QWidget *>(ui->edFromDate), static_cast<QWidget *>(ui->edToDate),
-                       static_cast<QWidget *>(ui->edFromTime),
-                       static_cast<QWidget *>(ui->edToTime)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->edFromDate), static_cast<QWidget *>(ui->edToDate),
+          static_cast<QWidget *>(ui->edFromTime), static_cast<QWidget *>(ui->edToTime)})
         w->installEventFilter(this);
     ui->lblSearchTitle->installEventFilter(this);
 }
@@ -221,8 +221,8 @@ void TfrmSTK910::FormShow()
     ui->cmbPriceCode02->setCurrentIndex(ui->cmbPriceCode02->count() > 0 ? 0 : -1);
 
     if (ui->cmbLabelType->count() > 0)
-        ui->cmbLabelType->setCurrentIndex(sfg_FindColComboIndex(
-            sfg_GetParam(QStringLiteral("STK"), 224), ui->cmbLabelType, 0));
+        ui->cmbLabelType->setCurrentIndex(
+            sfg_FindColComboIndex(sfg_GetParam(QStringLiteral("STK"), 224), ui->cmbLabelType, 0));
 
     sFormCode = true;
 
@@ -276,7 +276,8 @@ bool TfrmSTK910::LoadColumnCombo()
         q.clearSql();
         q.addSql(QStringLiteral("SELECT Code, Description, UserFld2 FROM SysCodeMaster WITH "
                                 "(NOLOCK) WHERE CO = ") +
-                 sqlsrv::quoteString(gCO) + QStringLiteral(" AND CodeType = 'STKLBL' ORDER BY Code"));
+                 sqlsrv::quoteString(gCO) +
+                 QStringLiteral(" AND CodeType = 'STKLBL' ORDER BY Code"));
         q.open();
         if (q.recordCount() > 0) {
             ui->cmbLabelType->clearRows();
@@ -360,8 +361,8 @@ void TfrmSTK910::dxDeleteClick()
     }
     const int row = grid->row();
     if (!sfg_QuestionDlg(QStringLiteral("Delete Row"), QStringLiteral("DELETE : ") +
-                                                          grid->cells(LabelLine::StockCode, row) +
-                                                          QStringLiteral(" ?")))
+                                                           grid->cells(LabelLine::StockCode, row) +
+                                                           QStringLiteral(" ?")))
         return;
     if (row == 1 && grid->rowCount() == 2)
         sfg_ClearGrid(grid, false, false);
@@ -374,8 +375,8 @@ bool TfrmSTK910::DeleteMultipleRows()
     StringGrid *grid = ui->grdLines;
     const int count = grid->selectedRowCount();
     if (sfg_QuestionDlg(QStringLiteral("Delete Rows"), QStringLiteral("Deleted ") +
-                                                          QString::number(count) +
-                                                          QStringLiteral(" Selected Rows?")))
+                                                           QString::number(count) +
+                                                           QStringLiteral(" Selected Rows?")))
         grid->removeSelectedRows();
     return true;
 }
@@ -403,16 +404,16 @@ void TfrmSTK910::closeWindow()
 
 void TfrmSTK910::cmbPriceCode01Change()
 {
-    sPriceCode01 = sfg_StripCode(ui->cmbPriceCode01->currentText(), QStringLiteral("-"),
-                                 QStringLiteral("N"));
+    sPriceCode01 =
+        sfg_StripCode(ui->cmbPriceCode01->currentText(), QStringLiteral("-"), QStringLiteral("N"));
     if (!VclText::trim(ui->grdLines->cells(LabelLine::StockCode, 1)).isEmpty())
         Refresh_Prices_On_Grid(1);
 }
 
 void TfrmSTK910::cmbPriceCode02Change()
 {
-    sPriceCode02 = sfg_StripCode(ui->cmbPriceCode02->currentText(), QStringLiteral("-"),
-                                 QStringLiteral("N"));
+    sPriceCode02 =
+        sfg_StripCode(ui->cmbPriceCode02->currentText(), QStringLiteral("-"), QStringLiteral("N"));
     if (!VclText::trim(ui->grdLines->cells(LabelLine::StockCode, 1)).isEmpty())
         Refresh_Prices_On_Grid(2);
 }
@@ -420,7 +421,8 @@ void TfrmSTK910::cmbPriceCode02Change()
 bool TfrmSTK910::Refresh_Prices_On_Grid(int xPrice)
 {
     const bool first = xPrice == 1;
-    const QString priceName = first ? QStringLiteral("First Price") : QStringLiteral("Second Price");
+    const QString priceName =
+        first ? QStringLiteral("First Price") : QStringLiteral("Second Price");
     const QComboBox *combo = first ? ui->cmbPriceCode01 : ui->cmbPriceCode02;
     const QString priceCode =
         sfg_StripCode(combo->currentText(), QStringLiteral("-"), QStringLiteral("N"));

@@ -58,8 +58,8 @@ public:
     sqlsrv::Query qryContracts, qryPromo, qryPriceData, qryGRV, qryBulkImport;
 
     // Commands (the navigation items and keys run these).
-    QAction *acAdd, *acUpdate, *acDelete, *acExit, *acPriceImportDate, *acGrdPrint,
-        *acBulkImport, *acPromoImport, *acPriceImport, *acPrcImport, *acFormShow;
+    QAction *acAdd, *acUpdate, *acDelete, *acExit, *acPriceImportDate, *acGrdPrint, *acBulkImport,
+        *acPromoImport, *acPriceImport, *acPrcImport, *acFormShow;
     ActionMap *keys() const { return m_keys; }
 
     // True once the start-up of the window (FormShow) has run.

@@ -268,7 +268,9 @@ bool TfrmSTK910A::GetStockDetails()
             q.close();
             return false;
         }
-        auto text = [&q](const char *name) { return q.fieldByName(QLatin1String(name)).asString(); };
+        auto text = [&q](const char *name) {
+            return q.fieldByName(QLatin1String(name)).asString();
+        };
         ui->edStockCode->setText(text("StockCode"));
         ui->edLinkCode->setText(text("LinkCode"));
         ui->edDescription1->setText(text("Description1"));
