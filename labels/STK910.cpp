@@ -456,11 +456,38 @@ void TfrmSTK910::dxPriceImportDateClick()
     // The price-change import is not part of this window yet.
 }
 
+// The imports are not part of this window yet; their controls are wired to
+// these handlers.
 bool TfrmSTK910::Load_GRV()
 {
-    // The GRV import is not part of this window yet.
     return true;
 }
+
+bool TfrmSTK910::edGRVNoKeyPress(QKeyEvent *)
+{
+    return false;
+}
+
+void TfrmSTK910::edGRVNoClickBtn() {}
+
+void TfrmSTK910::btnImportGRVLinesClick() {}
+
+void TfrmSTK910::btnPrintGRVClick() {}
+
+bool TfrmSTK910::edCPRNoKeyPress(QKeyEvent *)
+{
+    return false;
+}
+
+void TfrmSTK910::edCPRNoClickBtn() {}
+
+void TfrmSTK910::edCPRNoExit() {}
+
+void TfrmSTK910::btnImportPromoLinesClick() {}
+
+void TfrmSTK910::btnCancelClick() {}
+
+void TfrmSTK910::btnEnterClick() {}
 
 bool TfrmSTK910::EditKeyPress(QWidget *Sender, QKeyEvent *event)
 {

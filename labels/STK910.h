@@ -77,6 +77,15 @@ public slots:
     void dxDeleteClick();
     void dxPrintClick();
     void dxPriceImportDateClick();
+    // GRV, promotion and price-change imports.
+    void edGRVNoClickBtn();
+    void btnImportGRVLinesClick();
+    void btnPrintGRVClick();
+    void edCPRNoClickBtn();
+    void edCPRNoExit();
+    void btnImportPromoLinesClick();
+    void btnCancelClick();
+    void btnEnterClick();
     void cmbPriceCode01Change();
     void cmbPriceCode02Change();
 
@@ -94,6 +103,9 @@ public:
     bool Refresh_Prices_On_Grid(int xPrice);
     // Imports the lines of the GRV in sGRVAccount / sGRVNo.
     bool Load_GRV();
+    // Key presses in the GRV and promotion fields; true when consumed.
+    bool edGRVNoKeyPress(QKeyEvent *event);
+    bool edCPRNoKeyPress(QKeyEvent *event);
 
 protected:
     void showEvent(QShowEvent *event) override;
