@@ -368,6 +368,16 @@ void TfrmSTK910::dxDeleteClick()
         sfg_ClearGrid(grid, false, false);
     else
         grid->removeRows(row, 1);
+    afterDelete(row);
+}
+
+void TfrmSTK910::afterDelete(int row)
+{
+    // The count follows the list, and the line now in the deleted one's place
+    // is the one the next command acts on.
+    StringGrid *grid = ui->grdLines;
+    ui->edLabelCnt->setText(QString::number(grid->rowCount() - 1));
+    grid->setRow(qMin(row, grid->rowCount() - 1));
 }
 
 bool TfrmSTK910::DeleteMultipleRows()
@@ -376,8 +386,11 @@ bool TfrmSTK910::DeleteMultipleRows()
     const int count = grid->selectedRowCount();
     if (sfg_QuestionDlg(QStringLiteral("Delete Rows"), QStringLiteral("Deleted ") +
                                                            QString::number(count) +
-                                                           QStringLiteral(" Selected Rows?")))
+                                                           QStringLiteral(" Selected Rows?"))) {
+        const int first = grid->selectedRows().first();
         grid->removeSelectedRows();
+        afterDelete(first);
+    }
     return true;
 }
 

@@ -118,6 +118,7 @@ private:
     void buildStatusBar();
     // Closes the window, or the sub-window that holds it.
     void closeWindow();
+    void afterDelete(int row);
 
     ActionMap *m_keys = nullptr;
     bool m_started = false;

@@ -405,6 +405,10 @@ private slots:
             now << grid->cells(LabelLine::StockCode, r);
         QCOMPARE(now, left);
         QCOMPARE(w->sFormCode, guard);
+        // The count follows the list; the next line in place is selected.
+        QCOMPARE(w->ui->edLabelCnt->text(), QString::number(grid->rowCount() - 1));
+        QCOMPARE(grid->selectedRowCount(), 1);
+        QCOMPARE(grid->selectedRows().first(), qMin(selected.first(), grid->rowCount() - 1));
     }
 
     void priceCodeChangeWithAnEmptyListAsksNothing()
