@@ -5,6 +5,7 @@
 #include "labels/STK910.h"
 #include "platform/machine/SystemLocale.h"
 #include "platform/machine/VclText.h"
+#include "reports/RepSys.h"
 
 #include <QApplication>
 
@@ -17,6 +18,9 @@ int main(int argc, char *argv[])
     const QString decimal = SystemLocale::current().read(QStringLiteral("sDecimal"));
     if (decimal.size() == 1)
         FormatSettings::program().decimalSeparator = decimal.at(0);
+
+    // Every report layout may call the program's own script functions.
+    rep_RegisterFunctions();
 
     TfrmMAIN000 mainWindow;
     frmMAIN000 = &mainWindow;

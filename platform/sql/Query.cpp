@@ -259,6 +259,13 @@ Field Query::field(int index) const
     return Field(m_names[index], onRow ? m_rows[m_row][index] : QVariant());
 }
 
+QVariant Query::value(int row, int column) const
+{
+    if (!m_active || row < 0 || row >= m_rows.size() || column < 0 || column >= m_names.size())
+        return QVariant();
+    return m_rows[row][column];
+}
+
 Field Query::fieldByName(const QString &name) const
 {
     const int i = indexOf(name);

@@ -84,6 +84,9 @@ public:
     Field fieldByName(const QString &name) const; // throws SqlError (Usage)
     Field field(int index) const;
     Field findField(const QString &name) const; // an empty, null field when missing
+    // The value in column `column` of row `row` (0-based) without moving to
+    // it; null outside the rows of an open query.
+    QVariant value(int row, int column) const;
 
     QStringList paramNames() const { return m_paramNames; }
     bool hasParam(const QString &name) const;
