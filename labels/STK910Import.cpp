@@ -6,6 +6,7 @@
 #include "platform/sql/Query.h"
 #include "platform/sql/SqlText.h"
 #include "platform/widgets/StatusBarEx.h"
+#include "platform/widgets/StringGrid.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -57,6 +58,69 @@ void LabelLinesTarget::setInts(int col, int row, int value)
 void LabelLinesTarget::addRow()
 {
     m_lines.append(LabelLine());
+}
+
+// ======================================================================
+// StringGridTarget
+// ======================================================================
+
+StringGridTarget::StringGridTarget(StringGrid *grid) : m_grid(grid) {}
+
+int StringGridTarget::rowCount() const
+{
+    return m_grid->rowCount();
+}
+
+QString StringGridTarget::cells(int col, int row) const
+{
+    return m_grid->cells(col, row);
+}
+
+void StringGridTarget::setCells(int col, int row, const QString &text)
+{
+    m_grid->setCells(col, row, text);
+}
+
+void StringGridTarget::setFloats(int col, int row, double value)
+{
+    m_grid->setFloats(col, row, value);
+}
+
+void StringGridTarget::setInts(int col, int row, int value)
+{
+    m_grid->setInts(col, row, value);
+}
+
+void StringGridTarget::addRow()
+{
+    m_grid->addRow();
+}
+
+void StringGridTarget::beginUpdate()
+{
+    ++m_updates;
+    m_grid->beginUpdate();
+}
+
+void StringGridTarget::endUpdate()
+{
+    m_grid->endUpdate();
+    if (m_updates > 0 && --m_updates == 0) {
+        for (int col : std::as_const(m_grow))
+            m_grid->autoGrowColumn(col);
+        m_grow.clear();
+    }
+}
+
+void StringGridTarget::autoGrowColumn(int col)
+{
+    // Measuring needs the rows shown; while the grid is suspended, wait.
+    if (m_updates > 0) {
+        if (!m_grow.contains(col))
+            m_grow.append(col);
+    } else {
+        m_grid->autoGrowColumn(col);
+    }
 }
 
 // ======================================================================

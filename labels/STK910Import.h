@@ -2,6 +2,7 @@
 
 #include "labels/LabelLine.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -9,6 +10,7 @@
 class QLineEdit;
 class QWidget;
 class StatusBarEx;
+class StringGrid;
 
 namespace sqlsrv
 {
@@ -66,6 +68,29 @@ public:
 
 private:
     LabelLines &m_lines;
+};
+
+// The label list grid of the window as the target. Columns grow to their
+// contents once the list is repainted again.
+class StringGridTarget : public LabelListTarget
+{
+public:
+    explicit StringGridTarget(StringGrid *grid);
+
+    int rowCount() const override;
+    QString cells(int col, int row) const override;
+    void setCells(int col, int row, const QString &text) override;
+    void setFloats(int col, int row, double value) override;
+    void setInts(int col, int row, int value) override;
+    void addRow() override;
+    void beginUpdate() override;
+    void endUpdate() override;
+    void autoGrowColumn(int col) override;
+
+private:
+    StringGrid *m_grid;
+    int m_updates = 0;
+    QList<int> m_grow;
 };
 
 // The stock lookups an import prices and counts with. The price lookup

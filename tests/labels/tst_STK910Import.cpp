@@ -7,6 +7,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
 #include "platform/widgets/StatusBarEx.h"
+#include "platform/widgets/StringGrid.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/SqlTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -388,6 +389,31 @@ private slots:
         // A second import adds the same lines again.
         QVERIFY(Load_GRV(query, 9001, QStringLiteral("01"), ctx));
         QCOMPARE(lines.size(), stockCodes.size() + 3);
+    }
+
+    void grvIntoTheGrid()
+    {
+        StringGrid grid;
+        QVector<HiddenTable::Column> columns;
+        for (int c = 0; c < LabelLine::ColumnCount; ++c)
+            columns.append({LabelLine::columnTitle(c), 40});
+        grid.setColumns(columns);
+        grid.resize(800, 300);
+        grid.show();
+        FakeStock stock;
+        StringGridTarget list(&grid);
+        ImportContext ctx{&list, m_bar, stock.lookups(), m_count};
+        sqlsrv::Query query(&m_db);
+        QVERIFY(Load_GRV(query, 9001, QStringLiteral("01"), ctx));
+        QCOMPARE(grid.rowCount(), 4);
+        QCOMPARE(grid.cells(LabelLine::StockCode, 1), QStringLiteral("FXLOWER"));
+        QCOMPARE(grid.cells(LabelLine::StockCode, 3), QStringLiteral("FXNEG"));
+        QCOMPARE(grid.cells(LabelLine::MinBuy, 3), QStringLiteral("1.00"));
+        QCOMPARE(grid.ints(LabelLine::NoOfLabels, 1), 2);
+        // The description column grew to its text; the others kept their width.
+        QVERIFY(grid.columnWidth(LabelLine::Description) > 40);
+        QCOMPARE(grid.columnWidth(LabelLine::Barcode), 40);
+        QCOMPARE(m_count->text(), QStringLiteral("3"));
     }
 
     void grvWithoutLines()
