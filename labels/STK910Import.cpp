@@ -1,6 +1,9 @@
 #include "labels/STK910Import.h"
 
+#include "frame/DialogService.h"
 #include "frame/SysFuncGlobal.h"
+#include "labels/LVQ112.h"
+#include "labels/LVQ200.h"
 #include "platform/machine/VclText.h"
 #include "platform/machine/WinPath.h"
 #include "platform/sql/Query.h"
@@ -417,6 +420,14 @@ bool Load_GRV(sqlsrv::Query &qryGRV, int sGRVNo, const QString &sPriceCode01,
     return true;
 }
 
+int BrowseGRV(QWidget *owner)
+{
+    // Every creditor's GRVs: the account filter stays empty.
+    TfrmLVQ200 browser(owner);
+    DialogService::execModal(&browser);
+    return browser.xGRVNo;
+}
+
 // ---------------------------------------------------------------- Promotion
 
 QString contractDetailsSql(const QString &fieldText)
@@ -518,6 +529,19 @@ bool ExtractPromo(sqlsrv::Query &qryPromo, int cprNo, bool onhandLabels, const I
         run.grow();
     }
     return true;
+}
+
+PromoChoice BrowseContracts()
+{
+    TfrmLVQ112 browser;
+    DialogService::execModal(&browser);
+    PromoChoice choice;
+    choice.xCprNo = browser.xCprNo;
+    choice.xCRPRDescription = browser.xCRPRDescription;
+    choice.xFromDate = browser.xFromDate;
+    choice.xToDate = browser.xToDate;
+    choice.xCRPType = browser.xCRPType;
+    return choice;
 }
 
 // ---------------------------------------------------------------- Price changes
