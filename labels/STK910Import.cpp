@@ -4,6 +4,7 @@
 #include "frame/SysFuncGlobal.h"
 #include "labels/LVQ112.h"
 #include "labels/LVQ200.h"
+#include "labels/SysSTKFindItem.h"
 #include "platform/machine/VclText.h"
 #include "platform/machine/WinPath.h"
 #include "platform/sql/Query.h"
@@ -124,6 +125,18 @@ void StringGridTarget::autoGrowColumn(int col)
     } else {
         m_grid->autoGrowColumn(col);
     }
+}
+
+StockLookups stockLookups()
+{
+    StockLookups s;
+    s.sellPrice = [](const QString &stockCode, const QString &linkCode, const QString &priceCode) {
+        return sfi_GetSellPrice(stockCode, linkCode, priceCode, QString(), QString());
+    };
+    s.onhand = [](const QString &stockCode) {
+        return sfi_GetOnhandStock(stockCode, QString(), QString(), QString());
+    };
+    return s;
 }
 
 // ======================================================================

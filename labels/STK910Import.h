@@ -103,6 +103,10 @@ struct StockLookups {
     std::function<double(const QString &stockCode)> onhand;
 };
 
+// The program's own lookups (sfi_GetSellPrice, sfi_GetOnhandStock) for the
+// session company and stock branch.
+StockLookups stockLookups();
+
 // What the imports need of the window. The status bar (message panel 1,
 // progress panel 2) and the label-count field may be left out.
 struct ImportContext {

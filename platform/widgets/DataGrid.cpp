@@ -101,9 +101,11 @@ QString DataGridModel::displayText(int row, int column) const
     if (f < 0)
         return QString();
     const QVariant v = m_rows.at(row).at(f);
+    const GridColumn &c = m_columns.at(column);
+    if (c.display)
+        return c.display(sqlsrv::Field(c.field, v).asString());
     if (!v.isValid() || v.isNull())
         return QString();
-    const GridColumn &c = m_columns.at(column);
     if (!c.displayFormat.isEmpty()) {
         bool ok = false;
         const double d = v.toDouble(&ok);
@@ -117,10 +119,16 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return QVariant();
+    const bool checkBox = m_columns.at(index.column()).checkBox;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return displayText(index.row(), index.column());
+        return checkBox ? QVariant() : QVariant(displayText(index.row(), index.column()));
+    case Qt::CheckStateRole:
+        if (!checkBox)
+            return QVariant();
+        return displayText(index.row(), index.column()) == QLatin1String("Y") ? Qt::Checked
+                                                                              : Qt::Unchecked;
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns.at(index.column()).alignment);
     default:
@@ -135,7 +143,7 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
     if (role == Qt::DisplayRole)
         return m_columns.at(section).header;
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        return QVariant::fromValue(m_columns.at(section).headerAlignment);
     return QVariant();
 }
 

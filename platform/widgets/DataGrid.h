@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 namespace sqlsrv
 {
 class Query;
@@ -23,6 +25,11 @@ struct GridColumn {
     bool visible = true;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QString displayFormat;
+    Qt::Alignment headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // Shows a stored text another way (a status letter as its name).
+    std::function<QString(const QString &stored)> display = nullptr;
+    // A check box instead of the text: ticked for "Y".
+    bool checkBox = false;
 };
 
 // The rows of an opened query, copied so that the list stays as it was when

@@ -1,8 +1,11 @@
 // The label list's bulk imports and the checks of the GRV and promotion
 // numbers, run on the demo databases and on small fixtures added to them.
+#include "data/DataULVQ.h"
 #include "frame/SysFuncGlobal.h"
 #include "labels/STK910Import.h"
+#include "labels/SysSTKFindItem.h"
 #include "platform/machine/Clock.h"
+#include "platform/machine/VclText.h"
 #include "platform/machine/WinPath.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Query.h"
@@ -92,6 +95,8 @@ private slots:
         options.items = 200;
         QVERIFY(TestSupport::createDatabases(m_dir.path(), options));
         SqlTestSupport::connect(m_db, m_dir.path(), DemoSeed::mainDatabaseName());
+        gData = new TgData;
+        SqlTestSupport::connect(gData->Lumivar, m_dir.path(), DemoSeed::mainDatabaseName());
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("prog/SQL")));
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("prog/TEMP")));
 
@@ -154,6 +159,8 @@ private slots:
     {
         delete m_bar;
         delete m_count;
+        delete gData;
+        gData = nullptr;
         Clock::reset();
     }
 
@@ -560,6 +567,47 @@ private slots:
                                                 "",           "0",     "",
                                                 "",           "",      "0.00"}));
         QCOMPARE(m_count->text(), QStringLiteral("4"));
+    }
+
+    void demoWithTheProgramsLookups()
+    {
+        LabelLines lines;
+        LabelLinesTarget list(lines);
+        ImportContext ctx{&list, m_bar, stockLookups(), m_count};
+        sqlsrv::Query query(&m_db);
+
+        // GRV lines priced as valid today; a price code without prices gives 0.00.
+        QVERIFY(Load_GRV(query, 1234, QStringLiteral("01"), ctx));
+        QVERIFY(Load_GRV(query, 1234, QStringLiteral("09"), ctx));
+        QCOMPARE(lines.size(), 16);
+        for (int i = 0; i < 8; ++i) {
+            const LabelLine &l = lines[i];
+            QVERIFY(sfi_GetSellPrice(l.stockCode(), l.linkCode(), QStringLiteral("01"), QString(),
+                                     QString()));
+            QVERIFY(gPIncl > 0);
+            QCOMPARE(l.cell(LabelLine::SellIncl), VclText::formatFixed(gPIncl, 2));
+            QCOMPARE(l.cell(LabelLine::ValidFrom), gPFromDate);
+            const LabelLine &none = lines[i + 8];
+            QCOMPARE(none.cell(LabelLine::SellExcl), QStringLiteral("0.00"));
+            QCOMPARE(none.cell(LabelLine::SellIncl), QStringLiteral("0.00"));
+            QCOMPARE(none.cell(LabelLine::ValidFrom), QString());
+            QCOMPARE(none.cell(LabelLine::ValidTo), QString());
+        }
+
+        // On-hand labels of the promotion, the item of 0 units counted singly.
+        lines.clear();
+        LabelLinesTarget promo(lines);
+        ctx.list = &promo;
+        QVERIFY(ExtractPromo(query, 1, true, ctx));
+        const QStringList codes = column(lines, LabelLine::StockCode);
+        for (const char *code : {"UNITS0", "UNITS4"}) {
+            const int at = codes.indexOf(QString::fromLatin1(code));
+            QVERIFY(at >= 0);
+            const int units = qMax(1, lines[at].cell(LabelLine::Units).toInt());
+            const double onhand =
+                sfi_GetOnhandStock(QString::fromLatin1(code), QString(), QString(), QString());
+            QCOMPARE(lines[at].cell(LabelLine::NoOfLabels), QString::number(int(onhand / units)));
+        }
     }
 
     // ---- Price changes ----

@@ -77,6 +77,38 @@ private slots:
         QCOMPARE(grid.text(QStringLiteral("Code")), QStringLiteral("A"));
     }
 
+    void namedValuesCheckBoxesAndHeaders()
+    {
+        sqlsrv::Query q(&m_db, false);
+        q.setSql(QStringLiteral("SELECT * FROM T ORDER BY Code"));
+        q.open();
+        GridColumn code{QStringLiteral("Code"), QStringLiteral("Code"), 80, true, {}, {}};
+        code.display = [](const QString &stored) {
+            return stored == QLatin1String("A") ? QStringLiteral("Alpha") : stored;
+        };
+        code.headerAlignment = Qt::AlignCenter;
+        GridColumn flag{QStringLiteral("Flag"), QStringLiteral("Note"), 40, true, {}, {}};
+        flag.checkBox = true;
+        DataGrid grid;
+        grid.setColumns({code, flag});
+        grid.load(q);
+        const QAbstractItemModel *m = grid.model();
+        QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("Alpha"));
+        QCOMPARE(m->index(1, 0).data().toString(), QStringLiteral("B"));
+        QCOMPARE(m->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+                 Qt::Alignment(Qt::AlignCenter));
+        QCOMPARE(m->index(0, 0).data(Qt::CheckStateRole), QVariant());
+        // A check box shows no text; only "Y" ticks it.
+        QCOMPARE(m->index(0, 1).data(), QVariant());
+        QCOMPARE(m->index(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        q.close();
+        q.setSql(QStringLiteral("SELECT 'Y' AS Note UNION ALL SELECT 'N'"));
+        q.open();
+        grid.load(q);
+        QCOMPARE(m->index(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(m->index(1, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    }
+
     void homeAndEndGoToTheFirstAndLastRow()
     {
         sqlsrv::Query q(&m_db, false);
