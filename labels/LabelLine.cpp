@@ -2,6 +2,9 @@
 
 #include "platform/machine/VclText.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace
 {
 
@@ -46,6 +49,21 @@ void LabelLine::setCell(int column, const QString &text)
 double LabelLine::number(int column) const
 {
     return VclText::strToFloatDef(VclText::trim(cell(column)), 0.0);
+}
+
+int LabelLine::integer(int column) const
+{
+    const QString text = VclText::trim(cell(column));
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 whole = text.toLongLong(&ok);
+    if (ok)
+        return int(std::clamp<qint64>(whole, INT_MIN, INT_MAX));
+    const double value = VclText::strToFloatDef(text, 0.0);
+    if (!(value > double(INT_MIN) && value < double(INT_MAX)))
+        return 0;
+    return int(VclText::roundHalfEven(value));
 }
 
 bool LabelLine::isEmpty() const

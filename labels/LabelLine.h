@@ -55,6 +55,10 @@ public:
     // A decimal cell read as the grid's float accessor does: empty or not a
     // number reads as 0.
     double number(int column) const;
+    // A whole-number cell read as the grid's integer accessor does: empty or
+    // not a number reads as 0, a decimal rounds (halves to even); a whole
+    // number beyond the int range is clamped, a decimal beyond it reads as 0.
+    int integer(int column) const;
 
     // A line whose stock code is blank after trimming; printing skips it.
     bool isEmpty() const;
