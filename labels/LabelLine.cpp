@@ -48,7 +48,9 @@ void LabelLine::setCell(int column, const QString &text)
 
 double LabelLine::number(int column) const
 {
-    return VclText::strToFloatDef(VclText::trim(cell(column)), 0.0);
+    const QString text = VclText::trim(cell(column));
+    // Most number cells of a line are empty; skip the failed conversion.
+    return text.isEmpty() ? 0.0 : VclText::strToFloatDef(text, 0.0);
 }
 
 int LabelLine::integer(int column) const

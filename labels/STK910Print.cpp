@@ -1,7 +1,16 @@
 #include "labels/STK910Print.h"
 
+#include "data/DataModules.h"
+#include "data/DataUTIL.h"
 #include "frame/SysFuncGlobal.h"
+#include "labels/SysPrtPriceLabel01.h"
 #include "platform/machine/VclText.h"
+#include "platform/sql/SqlText.h"
+#include "platform/widgets/StatusBarEx.h"
+#include "reports/SysReport.h"
+#include "reports/SysTempTables.h"
+
+#include <QCoreApplication>
 
 namespace
 {
@@ -69,6 +78,12 @@ static_assert(kColumnCount == 33, "#STK910R has 33 columns after RecID");
 QString decimalText(double value)
 {
     return VclText::floatToStr(value);
+}
+
+// The value the server keeps for that text.
+double decimalValue(double value)
+{
+    return value == 0 ? 0.0 : decimalText(value).toDouble();
 }
 
 QString quoted(const QString &text)
@@ -141,7 +156,7 @@ QVector<QVariant> stk910r_RowValues(const LabelLine &line, const QString &showDa
             else if (c.type == 'I')
                 values.append(line.integer(c.cell));
             else
-                values.append(decimalText(line.number(c.cell)).toDouble());
+                values.append(decimalValue(line.number(c.cell)));
             break;
         case Source::PrintCode: {
             const QString link = line.cell(LabelLine::LinkCode);
@@ -154,10 +169,9 @@ QVector<QVariant> stk910r_RowValues(const LabelLine &line, const QString &showDa
             values.append(line.integer(LabelLine::NoOfLabels));
             break;
         case Source::UnitPrice:
-            values.append(units > 1 ? decimalText(sfg_RoundTo(
-                                                      line.number(LabelLine::SellIncl) / units, 2))
-                                          .toDouble()
-                                    : 0.0);
+            values.append(
+                units > 1 ? decimalValue(sfg_RoundTo(line.number(LabelLine::SellIncl) / units, 2))
+                          : 0.0);
             break;
         case Source::Picture:
             values.append(QByteArray("", 0));
@@ -205,4 +219,263 @@ QString stk910r_InsertText(const LabelLine &line, const QString &showDate, const
             sql += QLatin1Char(',');
     }
     return sql + QLatin1String(kTallyFrom);
+}
+
+// ======================================================================
+// The run
+// ======================================================================
+
+namespace
+{
+
+const QString kTable = QStringLiteral("STK910R");
+const QString kProgram = QStringLiteral("STK910");
+
+// A second F10 while the run lets the window handle its messages would drop
+// the table under the first run.
+bool g_running = false;
+
+void sqlErrorDialog(const QString &table, const QString &reason, const QString &routine)
+{
+    sfg_ErrorDlg(QStringLiteral("999999"),
+                 QStringLiteral("SQL Error on Table: ") + table + QStringLiteral(" :-\r") + reason,
+                 kProgram, routine);
+}
+
+} // namespace
+
+TLabelPrintRun::TLabelPrintRun(const LabelLines &lines, const LabelPrintOptions &options)
+    : m_lines(lines), m_options(options), m_statusBar(options.statusBar)
+{
+}
+
+LabelPrintResult TLabelPrintRun::dxPrintClick()
+{
+    if (g_running)
+        return LabelPrintResult::Busy;
+    if (!sfg_QuestionDlg(QStringLiteral("Shelf Labels Printing"), QStringLiteral("Begin Print ?")))
+        return LabelPrintResult::Declined;
+    return run();
+}
+
+LabelPrintResult TLabelPrintRun::run()
+{
+    if (g_running)
+        return LabelPrintResult::Busy;
+    g_running = true;
+    struct Running {
+        ~Running() { g_running = false; }
+    } running;
+
+    bool created = false;
+    try {
+        created = Create_TempTable();
+    } catch (const std::exception &e) {
+        // A till connection that cannot be opened again.
+        gErrorMsg = DataModules::errorText(e);
+    }
+    if (!created) {
+        sqlErrorDialog(QStringLiteral("#STK910R"), gErrorMsg, QStringLiteral("Create_TempTable"));
+        return LabelPrintResult::NotCreated;
+    }
+    // From here on the table goes whatever happens, also when the report
+    // window raises.
+    struct Drop {
+        ~Drop()
+        {
+            // The reason of a failed run outlives the drop's own batch.
+            const QString reason = gErrorMsg;
+            try {
+                if (stt_DropTempTable(kTable))
+                    gErrorMsg = reason;
+            } catch (...) {
+                // A session that is gone took the table with it.
+            }
+        }
+    } drop;
+
+    if (!Load_TempTable()) {
+        sqlErrorDialog(QStringLiteral("#STK910R"), gErrorMsg, QStringLiteral("Load_TempTable"));
+        return LabelPrintResult::NotLoaded;
+    }
+    return PrintReport();
+}
+
+bool TLabelPrintRun::Create_TempTable()
+{
+    stt_TempTable(kTable);
+    for (const Stk910rColumn &c : stk910r_Columns())
+        stt_AddField(QLatin1String(c.name), QString(QLatin1Char(c.type)), c.length);
+    return stt_CreateTempTable();
+}
+
+bool TLabelPrintRun::Load_TempTable()
+{
+    progress(0, true);
+    sfg_ClearSQL();
+    const bool loaded = insertRows();
+    // A failed batch left nothing to put pictures on.
+    if (loaded) {
+        gPrtImageCode = QStringLiteral("IMAGESMALL");
+        const QString branchCode = sfg_GetParam(QStringLiteral("BRANCH"), 148);
+        if (!VclText::trim(branchCode).isEmpty())
+            gPrtImageCode = branchCode;
+        if (LoadImage(gPrtImageCode))
+            putImage(QStringLiteral("IMAGESMALL"));
+        if (LoadImage(QStringLiteral("IMAGELARGE")))
+            putImage(QStringLiteral("IMAGELARGE"));
+    }
+    progress(0, false);
+    return loaded;
+}
+
+bool TLabelPrintRun::insertRows()
+{
+    m_rows = 0;
+    gErrorMsg.clear();
+    const QString showDate = m_options.printDate ? QStringLiteral("Y") : QStringLiteral("N");
+    const QString title = m_options.title.left(100);
+    sqlsrv::Connection &till = tData->LumivarTILL;
+    const QString sql = stk910r_InsertStatement();
+
+    sqlsrv::Params params(34);
+    params[0].name = QStringLiteral("copies");
+    for (int i = 1; i < params.size(); ++i)
+        params[i].name = QStringLiteral("v") + QString::number(i);
+
+    int failedAt = -1;
+    try {
+        if (!till.isConnected())
+            tData->ConnectDB_TIL();
+        if (!till.isConnected()) {
+            gErrorMsg =
+                QStringLiteral("STK910.Load_TempTable - Not connected to the TILL database.");
+            return false;
+        }
+        till.startTransaction();
+        const int n = m_lines.size();
+        for (int r = 0; r < n; ++r) {
+            progress(int(double(r + 1) / n * 100), true);
+            const LabelLine &line = m_lines.at(r);
+            const int copies = stk910r_Copies(line);
+            if (copies <= 0)
+                continue;
+            failedAt = r;
+            const QVector<QVariant> values = stk910r_RowValues(line, showDate, title);
+            params[0].value = copies;
+            for (int i = 0; i < values.size(); ++i)
+                params[i + 1].value = values.at(i);
+            till.execute(sql, params);
+            m_rows += copies;
+        }
+        failedAt = -1;
+        till.commit();
+        return true;
+    } catch (const std::exception &e) {
+        DataModules::rollbackQuietly(till);
+        m_rows = 0;
+        // The error file shows what was sent, with the values written in.
+        QString batch;
+        for (int r = 0; r < m_lines.size() && (failedAt < 0 || r <= failedAt); ++r)
+            if (stk910r_Copies(m_lines.at(r)) > 0)
+                batch +=
+                    stk910r_InsertText(m_lines.at(r), showDate, title) + QStringLiteral(" ;\r\n");
+        DataModules::saveBatch(gSQLPath + QStringLiteral("SQLError-TILL.log"), batch);
+        gErrorMsg =
+            QStringLiteral("STK910.Load_TempTable - Error Executing SQL Command. Reason: ") +
+            DataModules::errorText(e);
+        return false;
+    }
+}
+
+bool TLabelPrintRun::LoadImage(const QString &xImageCode)
+{
+    sqlsrv::Query &q = tData->qryImages;
+    try {
+        q.close();
+        q.clearSql();
+        q.setSql(QStringLiteral("SELECT ImageData FROM SysRepImages WITH (NOLOCK)") +
+                 QStringLiteral(" WHERE CO = ") + sqlsrv::quoteString(gCO) +
+                 QStringLiteral(" AND ImageCode = ") + sqlsrv::quoteString(xImageCode));
+        q.open();
+        if (q.recordCount() == 0)
+            return false;
+        const QByteArray data = q.fieldByName(QStringLiteral("ImageData")).asBytes();
+        q.close();
+        if (data.isEmpty())
+            return false;
+        gImageStream = data;
+        return true;
+    } catch (const std::exception &e) {
+        q.close();
+        sqlErrorDialog(QStringLiteral("SysRepImages"), DataModules::errorText(e),
+                       QStringLiteral("LoadImage"));
+        return false;
+    }
+}
+
+void TLabelPrintRun::putImage(const QString &column)
+{
+    sqlsrv::Query &q = tData->qryImages;
+    try {
+        q.close();
+        q.clearSql();
+        q.setSql(QStringLiteral("UPDATE #STK910R SET ") + QLatin1Char(' ') + column +
+                 QStringLiteral(" = :imgBlob "));
+        q.setBlobParam(QStringLiteral("imgBlob"), gImageStream);
+        q.execute();
+        q.close();
+    } catch (const std::exception &e) {
+        // The labels still print, only without this picture.
+        q.close();
+        sqlErrorDialog(QStringLiteral("#STK910R"), DataModules::errorText(e),
+                       QStringLiteral("Load_TempTable"));
+    }
+}
+
+LabelPrintResult TLabelPrintRun::PrintReport()
+{
+    const QString code = VclText::trim(m_options.labelType);
+    const QString report = VclText::trim(m_options.reportName);
+    sfg_ResetStatusBar(m_statusBar, 1);
+    sfg_DisplayBar(QStringLiteral("Warn"), QStringLiteral("Printing Price Tags.."), m_statusBar, 1);
+
+    LabelPrintResult result = LabelPrintResult::Printed;
+    if (!report.isEmpty()) {
+        sr_PrintReport(QStringLiteral("STK"), report, QString(), m_options.outputType);
+    } else if (code == QLatin1String("C")) {
+        sl01Grid = m_lines;
+        QString reason;
+        if (!ss_PriceLabel01(&reason)) {
+            sfg_DisplayBar(QStringLiteral("Error"), reason, m_statusBar, 1);
+            return LabelPrintResult::PrintFailed;
+        }
+    } else {
+        // Say why nothing came out, and leave it shown.
+        sfg_DisplayBar(QStringLiteral("Error"),
+                       code.isEmpty()
+                           ? QStringLiteral("No label type is selected: nothing printed.")
+                           : QStringLiteral("Label type \"%1\" has no report layout: "
+                                            "nothing printed.")
+                                 .arg(code),
+                       m_statusBar, 1);
+        return LabelPrintResult::NoOutput;
+    }
+    sfg_ResetStatusBar(m_statusBar, 1);
+    return result;
+}
+
+void TLabelPrintRun::progress(int position, bool showPercent)
+{
+    if (m_statusBar) {
+        m_statusBar->setShowPercent(2, showPercent);
+        m_statusBar->setProgress(2, position);
+    }
+    QCoreApplication::processEvents();
+}
+
+LabelPrintResult stk910_PrintLabels(const LabelLines &lines, const LabelPrintOptions &options)
+{
+    TLabelPrintRun run(lines, options);
+    return run.dxPrintClick();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "labels/LabelLine.h"
+#include "platform/widgets/StatusBarEx.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-
-class StatusBarEx;
 
 // The label print run of the label list: one row per label copy in the till
 // connection's table #STK910R, the label images, then the label type's report
@@ -18,8 +18,8 @@ class StatusBarEx;
 
 // What the label list hands to a run besides its lines.
 struct LabelPrintOptions {
-    QString labelType;  // code of the chosen label type; empty when none is chosen
-    QString reportName; // the label type's report; blank for the raw type "C"
+    QString labelType;      // code of the chosen label type; empty when none is chosen
+    QString reportName;     // the label type's report; blank for the raw type "C"
     bool printDate = false; // "Print Date on Label"
     QString title;          // "Title *Optional"
     // Output of the report window: "N" previews (what the label list asks
@@ -30,19 +30,20 @@ struct LabelPrintOptions {
 };
 
 enum class LabelPrintResult {
-    Declined,   // No to "Begin Print ?"
-    Busy,       // a run was already under way
-    NotCreated, // the label table could not be created; the reason was shown
-    NotLoaded,  // the rows could not be inserted; the reason was shown, nothing printed
-    NoOutput,   // no label type, or one that prints nothing; an "Error" message says so
+    Declined,    // No to "Begin Print ?"
+    Busy,        // a run was already under way
+    NotCreated,  // the label table could not be created; the reason was shown
+    NotLoaded,   // the rows could not be inserted; the reason was shown, nothing printed
+    NoOutput,    // no label type, or one that prints nothing; an "Error" message says so
     PrintFailed, // the raw printer refused the labels; the reason was shown
-    Printed,    // handed to the report window or the raw printer
+    Printed,     // handed to the report window or the raw printer
 };
 
 class TLabelPrintRun
 {
 public:
     TLabelPrintRun(const LabelLines &lines, const LabelPrintOptions &options);
+    virtual ~TLabelPrintRun() = default;
 
     // The whole run: asks "Begin Print ?", creates, fills, prints, drops.
     LabelPrintResult dxPrintClick();
@@ -50,10 +51,10 @@ public:
     LabelPrintResult run();
 
     // The steps of a run, in this order.
-    bool Create_TempTable();
-    bool Load_TempTable();
-    bool LoadImage(const QString &xImageCode);
-    LabelPrintResult PrintReport();
+    virtual bool Create_TempTable();
+    virtual bool Load_TempTable();
+    virtual bool LoadImage(const QString &xImageCode);
+    virtual LabelPrintResult PrintReport();
 
     // Rows the last Load_TempTable inserted.
     qint64 rowsInserted() const { return m_rows; }
@@ -65,6 +66,8 @@ private:
 
     LabelLines m_lines;
     LabelPrintOptions m_options;
+    // The window may go while the run lets it handle its messages.
+    QPointer<StatusBarEx> m_statusBar;
     qint64 m_rows = 0;
 };
 

@@ -1,0 +1,601 @@
+#include "labels/STK910Print.h"
+
+#include "data/DataModules.h"
+#include "data/DataUTIL.h"
+#include "frame/SysFuncGlobal.h"
+#include "labels/SysPrtPriceLabel01.h"
+#include "platform/machine/Clock.h"
+#include "platform/machine/WinPath.h"
+#include "platform/sql/Query.h"
+#include "platform/widgets/StatusBarEx.h"
+#include "reports/SysTempTables.h"
+#include "tests/support/DialogScript.h"
+#include "tests/support/PrivateCups.h"
+#include "tests/support/TestSupport.h"
+
+#include <QPdfWriter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace
+{
+
+// A line as the label list holds it: number cells written "%.2f" and whole
+// numbers plain.
+LabelLine line(const QString &stockCode, int labels,
+               const QString &sellIncl = QStringLiteral("10.00"),
+               const QString &units = QStringLiteral("1"))
+{
+    LabelLine l;
+    l.setCell(LabelLine::StockCode, stockCode);
+    l.setCell(LabelLine::Description, QStringLiteral("Item ") + stockCode);
+    l.setCell(LabelLine::SellExcl, QStringLiteral("8.70"));
+    l.setCell(LabelLine::SellIncl, sellIncl);
+    l.setCell(LabelLine::Units, units);
+    l.setCell(LabelLine::NoOfLabels, QString::number(labels));
+    l.setCell(LabelLine::PackSize, QStringLiteral("500G"));
+    l.setCell(LabelLine::Barcode, QStringLiteral("6001234567890"));
+    l.setCell(LabelLine::PrintDate, QStringLiteral("2026/05/04"));
+    return l;
+}
+
+int column(const QString &name)
+{
+    return int(stk910r_InsertColumns().indexOf(name));
+}
+
+// The rows of a statement on the till connection as "a|b;c|d".
+QString rows(const QString &sql)
+{
+    sqlsrv::Query q(&tData->LumivarTILL, false);
+    q.setSql(sql);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            values.append(q.field(i).asString());
+        out.append(values.join(u'|'));
+    }
+    return out.join(u';');
+}
+
+bool tableExists()
+{
+    QSqlQuery q(tData->LumivarTILL.database());
+    q.exec(QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE name = '#STK910R'"));
+    return q.next();
+}
+
+QByteArray imageData(const QString &code)
+{
+    sqlsrv::Query q(&tData->LumivarTILL, false);
+    q.setSql(QStringLiteral("SELECT ImageData FROM SysRepImages WHERE ImageCode = '%1'").arg(code));
+    q.open();
+    return q.recordCount() ? q.field(0).asBytes() : QByteArray();
+}
+
+// Engine text run straight on the till session, for faults a test plants.
+void engine(const QString &sql)
+{
+    QSqlQuery q(tData->LumivarTILL.database());
+    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+}
+
+void setBranchParam(int number, const QString &value)
+{
+    grdParams.reset();
+    const int row = grdParams.addDataRow();
+    grdParams.setCell(0, row, QStringLiteral("BRANCH"));
+    grdParams.setCell(1, row, QString::number(number));
+    grdParams.setCell(3, row, value);
+}
+
+// A run whose table gets a trap planted right after it is created.
+class TrappedRun : public TLabelPrintRun
+{
+public:
+    TrappedRun(const LabelLines &lines, const LabelPrintOptions &options, const QString &trap)
+        : TLabelPrintRun(lines, options), m_trap(trap)
+    {
+    }
+    bool Create_TempTable() override
+    {
+        const bool created = TLabelPrintRun::Create_TempTable();
+        if (created)
+            engine(m_trap);
+        return created;
+    }
+
+private:
+    QString m_trap;
+};
+
+const QString kRefuseInsert =
+    QStringLiteral("CREATE TEMP TRIGGER refuse_rows BEFORE INSERT ON [#STK910R] WHEN "
+                   "NEW.StockCode = 'BAD' BEGIN SELECT RAISE(ABORT, 'row refused'); END");
+const QString kRefuseUpdate =
+    QStringLiteral("CREATE TEMP TRIGGER refuse_pictures BEFORE UPDATE ON [#STK910R] BEGIN "
+                   "SELECT RAISE(ABORT, 'pictures refused'); END");
+
+// The label list's status bar: message panel 1, progress panel 2.
+void setUpBar(StatusBarEx &bar)
+{
+    bar.addPanel(QStringLiteral("STK910"), 80);
+    bar.addPanel(QStringLiteral("Price Label Print Utility"), 500);
+    bar.addPanel(QString(), 300);
+    bar.setPanelStyle(2, StatusBarEx::PanelStyle::Progress);
+    bar.setShowPercent(2, false);
+}
+
+LabelPrintOptions shelfLabels(StatusBarEx *bar = nullptr)
+{
+    LabelPrintOptions o;
+    o.labelType = QStringLiteral("S");
+    o.reportName = QStringLiteral("LBLSHELF");
+    o.statusBar = bar;
+    return o;
+}
+
+} // namespace
+
+class tst_STK910Print : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QTemporaryDir m_programDir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid() && m_programDir.isValid());
+        qputenv("LABELPRINT_PROGRAM_DIR", m_programDir.path().toLocal8Bit());
+        Clock::setFixed(QDateTime(QDate(2026, 5, 4), QTime(9, 30)));
+        sfg_InitGlobalVars();
+        QVERIFY(TestSupport::createDatabases(m_dir.path(), true));
+        DataModules::create();
+        gLocHost = QStringLiteral("sqlite:") + m_dir.path();
+        gLocDBName = QStringLiteral("LumivarTILL");
+        gLocUser = QStringLiteral("sa");
+        gCO = QStringLiteral("01");
+        QVERIFY(tData->ConnectDB_TIL());
+    }
+    void cleanupTestCase()
+    {
+        DataModules::destroy();
+        Clock::reset();
+    }
+    void init()
+    {
+        grdParams.reset();
+        gStatusMsg1.clear();
+        gStatusType1.clear();
+        if (!tData->LumivarTILL.isConnected())
+            tData->ConnectDB_TIL();
+    }
+    void cleanup() { stt_DropTempTable(QStringLiteral("STK910R")); }
+
+    // ---- the values of a row ----
+
+    void rowValues_data()
+    {
+        QTest::addColumn<LabelLine>("item");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+
+        LabelLine l = line(QStringLiteral("A100"), 3);
+        QTest::newRow("stock code") << l << "StockCode" << QVariant(QStringLiteral("A100"));
+        QTest::newRow("copies in every row") << l << "LabelCnt" << QVariant(3);
+        QTest::newRow("units 1: no unit price") << l << "UnitPrice" << QVariant(0.0);
+        QTest::newRow("decimal cell") << l << "Incl01" << QVariant(10.0);
+        QTest::newRow("empty decimal cell") << l << "Excl02" << QVariant(0.0);
+        QTest::newRow("picture left empty") << l << "ImageSmall" << QVariant(QByteArray(""));
+        QTest::newRow("blank link code prints the stock code")
+            << l << "PrintCode" << QVariant(QStringLiteral("A100"));
+
+        QTest::newRow("units 4, Sell Incl. 10: 2.5 a unit")
+            << line(QStringLiteral("A"), 1, QStringLiteral("10.00"), QStringLiteral("4"))
+            << "UnitPrice" << QVariant(2.5);
+        QTest::newRow("unit price rounded to cents, halves to even")
+            << line(QStringLiteral("A"), 1, QStringLiteral("0.25"), QStringLiteral("2"))
+            << "UnitPrice" << QVariant(0.12);
+        QTest::newRow("units 0: no unit price")
+            << line(QStringLiteral("A"), 1, QStringLiteral("10.00"), QStringLiteral("0"))
+            << "UnitPrice" << QVariant(0.0);
+        QTest::newRow("units not a number")
+            << line(QStringLiteral("A"), 1, QStringLiteral("10.00"), QStringLiteral("four"))
+            << "Units" << QVariant(0);
+        QTest::newRow("labels written with decimals") << [] {
+            LabelLine x = line(QStringLiteral("A"), 0);
+            x.setCell(LabelLine::NoOfLabels, QStringLiteral("2.00"));
+            return x;
+        }() << "LabelCnt" << QVariant(2);
+
+        LabelLine blankLink = line(QStringLiteral("A100"), 1);
+        blankLink.setCell(LabelLine::LinkCode, QStringLiteral("   "));
+        QTest::newRow("link code of blanks prints the stock code")
+            << blankLink << "PrintCode" << QVariant(QStringLiteral("A100"));
+        LabelLine link = line(QStringLiteral("A100"), 1);
+        link.setCell(LabelLine::LinkCode, QStringLiteral("  L7"));
+        QTest::newRow("link code kept as stored")
+            << link << "PrintCode" << QVariant(QStringLiteral("  L7"));
+
+        LabelLine longTexts = line(QStringLiteral("A100"), 1);
+        longTexts.setCell(LabelLine::Description, QString(60, QLatin1Char('d')));
+        longTexts.setCell(LabelLine::BinLocation, QString(25, QLatin1Char('b')));
+        longTexts.setCell(LabelLine::PromoCode, QStringLiteral("1234567"));
+        QTest::newRow("description cut to 50")
+            << longTexts << "Description1" << QVariant(QString(50, QLatin1Char('d')));
+        QTest::newRow("bin location cut to 20")
+            << longTexts << "BinLocation" << QVariant(QString(20, QLatin1Char('b')));
+        QTest::newRow("promotion code cut to 5")
+            << longTexts << "PromoCode" << QVariant(QStringLiteral("12345"));
+    }
+    void rowValues()
+    {
+        QFETCH(LabelLine, item);
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        const QVector<QVariant> values = stk910r_RowValues(item, QStringLiteral("N"), QString());
+        QCOMPARE(values.size(), 33);
+        QCOMPARE(values.at(::column(column)), value);
+    }
+
+    void columns()
+    {
+        QCOMPARE(stk910r_Columns().size(), 33);
+        // The table ends with the two pictures; the inserts give them after UnitPrice.
+        QCOMPARE(QLatin1String(stk910r_Columns().at(31).name), QLatin1String("ImageSmall"));
+        QCOMPARE(stk910r_Columns().at(31).type, 'P');
+        QCOMPARE(stk910r_InsertColumns().indexOf(QStringLiteral("ImageSmall")),
+                 stk910r_InsertColumns().indexOf(QStringLiteral("UnitPrice")) + 1);
+    }
+
+    // The text kept for a failed run holds each line once, whatever its count.
+    void insertText()
+    {
+        LabelLine l = line(QStringLiteral("A100"), 3, QStringLiteral("14.40"), QStringLiteral("4"));
+        l.setCell(LabelLine::Description, QStringLiteral("O'Brien tea 500g"));
+        const QString text = stk910r_InsertText(l, QStringLiteral("Y"), QString());
+        QVERIFY(text.contains(QStringLiteral("INSERT INTO #STK910R ( [StockCode], [LinkCode], "
+                                             "[PrintCode], [Description1], ")));
+        QVERIFY(text.contains(QStringLiteral("[AvgSalesQty]  ) SELECT TOP (3) 'A100','','A100',"
+                                             "'O''Brien tea 500g','','8.7','14.4','0','0',")));
+        QVERIFY(text.contains(QStringLiteral(",'3.6','','',")));
+        l.setCell(LabelLine::NoOfLabels, QStringLiteral("1000000"));
+        QCOMPARE(stk910r_InsertText(l, QStringLiteral("Y"), QString()).size(), text.size() + 12);
+    }
+
+    // ---- the rows in the table ----
+
+    void loadTable_data()
+    {
+        QTest::addColumn<LabelLines>("lines");
+        QTest::addColumn<QString>("expected"); // StockCode|RecID|LabelCnt per row
+
+        QTest::newRow("3 labels and 0 labels")
+            << LabelLines{line(QStringLiteral("A"), 3), line(QStringLiteral("B"), 0)}
+            << "A|1|3;A|2|3;A|3|3";
+        QTest::newRow("copies stay together in list order")
+            << LabelLines{line(QStringLiteral("A"), 2), line(QStringLiteral("B"), 2)}
+            << "A|1|2;A|2|2;B|3|2;B|4|2";
+        QTest::newRow("blank and negative lines give no rows")
+            << LabelLines{line(QStringLiteral("   "), 4), line(QStringLiteral("A"), -2),
+                          line(QStringLiteral("B"), 1)}
+            << "B|1|1";
+        QTest::newRow("empty list") << LabelLines{LabelLine()} << "";
+    }
+    void loadTable()
+    {
+        QFETCH(LabelLines, lines);
+        QFETCH(QString, expected);
+        DialogScript dialogs;
+        TLabelPrintRun run(lines, shelfLabels());
+        QVERIFY(run.Create_TempTable());
+        QVERIFY(run.Load_TempTable());
+        QCOMPARE(
+            rows(QStringLiteral("SELECT StockCode, RecID, LabelCnt FROM #STK910R ORDER BY RecID")),
+            expected);
+        QVERIFY(dialogs.errors().isEmpty());
+    }
+
+    // What the report reads back is what the list held.
+    void storedValues()
+    {
+        LabelLine l = line(QStringLiteral("A100"), 2, QStringLiteral("14.40"), QStringLiteral("4"));
+        l.setCell(LabelLine::Description, QStringLiteral("O'Brien tea 500g"));
+        l.setCell(LabelLine::LinkCode, QStringLiteral("L100"));
+        l.setCell(LabelLine::SQMBox, QStringLiteral("1.44"));
+        LabelPrintOptions o = shelfLabels();
+        o.printDate = true;
+        o.title = QString(100, QLatin1Char('T'));
+        DialogScript dialogs;
+        TLabelPrintRun run({l}, o);
+        QVERIFY(run.Create_TempTable());
+        QVERIFY(run.Load_TempTable());
+        QCOMPARE(rows(QStringLiteral("SELECT PrintCode, Description1, Incl01, Units, UnitPrice, "
+                                     "SQMBox, ShowDate, Barcode FROM #STK910R")),
+                 QStringLiteral("L100|O'Brien tea 500g|14.4|4|3.6|1.44|Y|6001234567890;"
+                                "L100|O'Brien tea 500g|14.4|4|3.6|1.44|Y|6001234567890"));
+        QCOMPARE(rows(QStringLiteral("SELECT DISTINCT Title FROM #STK910R")), o.title);
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM #STK910R WHERE LinkCode = 'L100' AND "
+                                     "Excl02 = 0 AND PromoCode = '' AND MinBuy = 0")),
+                 QStringLiteral("2"));
+    }
+
+    // A huge count is multiplied by the server, not sent copy by copy.
+    void manyCopies()
+    {
+        // Pictures for 100,000 rows are another matter.
+        class WithoutImages : public TLabelPrintRun
+        {
+        public:
+            using TLabelPrintRun::TLabelPrintRun;
+            bool LoadImage(const QString &) override { return false; }
+        };
+        DialogScript dialogs;
+        WithoutImages run({line(QStringLiteral("A"), 100000), line(QStringLiteral("B"), 1)},
+                          shelfLabels());
+        QVERIFY(run.Create_TempTable());
+        QVERIFY(run.Load_TempTable());
+        QCOMPARE(run.rowsInserted(), qint64(100001));
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*), MIN(RecID), MAX(RecID) FROM #STK910R WHERE "
+                                     "StockCode = 'A'")),
+                 QStringLiteral("100000|1|100000"));
+        QCOMPARE(rows(QStringLiteral("SELECT RecID FROM #STK910R WHERE StockCode = 'B'")),
+                 QStringLiteral("100001"));
+    }
+
+    // ---- label images ----
+
+    void images_data()
+    {
+        QTest::addColumn<QString>("branchCode"); // BRANCH 148
+        QTest::addColumn<QString>("smallImage"); // the image code expected in ImageSmall
+        QTest::newRow("parameter blank") << ""
+                                         << "IMAGESMALL";
+        QTest::newRow("parameter of blanks") << "  "
+                                             << "IMAGESMALL";
+        QTest::newRow("parameter names another image") << "IMAGEALT"
+                                                       << "IMAGEALT";
+        QTest::newRow("image without data") << "IMAGEEMPTY"
+                                            << "";
+        QTest::newRow("no such image") << "NOSUCH"
+                                       << "";
+        QTest::newRow("a quote in the code") << "IM'AGE"
+                                             << "";
+    }
+    void images()
+    {
+        QFETCH(QString, branchCode);
+        QFETCH(QString, smallImage);
+        setBranchParam(148, branchCode);
+        DialogScript dialogs;
+        TLabelPrintRun run({line(QStringLiteral("A"), 2)}, shelfLabels());
+        QVERIFY(run.Create_TempTable());
+        QVERIFY(run.Load_TempTable());
+        QVERIFY(dialogs.errors().isEmpty());
+
+        sqlsrv::Query q(&tData->LumivarTILL, false);
+        q.setSql(QStringLiteral("SELECT ImageSmall, ImageLarge FROM #STK910R"));
+        q.open();
+        QCOMPARE(q.recordCount(), 2);
+        const QByteArray large = imageData(QStringLiteral("IMAGELARGE"));
+        QVERIFY(!large.isEmpty());
+        for (q.first(); !q.eof(); q.next()) {
+            QCOMPARE(q.field(0).asBytes(),
+                     smallImage.isEmpty() ? QByteArray() : imageData(smallImage));
+            QCOMPARE(q.field(1).asBytes(), large);
+        }
+    }
+
+    // An image that cannot be read is reported; the labels go on without it.
+    void imageReadError()
+    {
+        engine(QStringLiteral("ALTER TABLE SysRepImages RENAME TO SysRepImagesAway"));
+        DialogScript dialogs;
+        TLabelPrintRun run({line(QStringLiteral("A"), 1)}, shelfLabels());
+        QVERIFY(run.Create_TempTable());
+        const bool loaded = run.Load_TempTable();
+        engine(QStringLiteral("ALTER TABLE SysRepImagesAway RENAME TO SysRepImages"));
+        QVERIFY(loaded);
+        QCOMPARE(dialogs.errors().size(), 2); // small and large
+        const DialogRequest e = dialogs.errors().first();
+        QCOMPARE(e.errorNo, QStringLiteral("999999"));
+        QVERIFY2(e.message.startsWith(QStringLiteral("SQL Error on Table: SysRepImages :-\r")),
+                 qPrintable(e.message));
+        QVERIFY(e.message.size() > 40);
+        QCOMPARE(e.prgName, QStringLiteral("STK910"));
+        QCOMPARE(e.routine, QStringLiteral("LoadImage"));
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM #STK910R")), QStringLiteral("1"));
+    }
+
+    // A refused picture update is reported and the labels print without it.
+    void imageUpdateError()
+    {
+        QTemporaryDir out;
+        gEXEPath = out.path() + QLatin1Char('/');
+        DialogScript dialogs({true});
+        LabelPrintOptions o = shelfLabels();
+        o.outputType = QStringLiteral("P");
+        TrappedRun run({line(QStringLiteral("A"), 1)}, o, kRefuseUpdate);
+        QCOMPARE(run.dxPrintClick(), LabelPrintResult::Printed);
+        QCOMPARE(dialogs.errors().size(), 2);
+        QVERIFY(dialogs.errors().at(0).message.startsWith(
+            QStringLiteral("SQL Error on Table: #STK910R :-\r")));
+        QVERIFY(dialogs.errors().at(0).message.contains(QStringLiteral("pictures refused")));
+        QCOMPARE(QDir(out.filePath(QStringLiteral("PDF"))).entryList(QDir::Files).size(), 1);
+        QVERIFY(!tableExists());
+    }
+
+    // ---- failures of the run ----
+
+    // A refused row undoes every row: nothing prints, the reason is shown,
+    // the table goes.
+    void insertRefused()
+    {
+        QFile::remove(WinPath::local(gSQLPath + QStringLiteral("SQLError-TILL.log")));
+        gPrtImageCode = QStringLiteral("untouched");
+        DialogScript dialogs({true});
+        TrappedRun run({line(QStringLiteral("A"), 3), line(QStringLiteral("BAD"), 2),
+                        line(QStringLiteral("C"), 1)},
+                       shelfLabels(), kRefuseInsert);
+        QCOMPARE(run.dxPrintClick(), LabelPrintResult::NotLoaded);
+        QCOMPARE(run.rowsInserted(), qint64(0));
+        QCOMPARE(gPrtImageCode, QStringLiteral("untouched")); // no picture was read
+        QCOMPARE(dialogs.errors().size(), 1);
+        const DialogRequest e = dialogs.errors().first();
+        QCOMPARE(e.errorNo, QStringLiteral("999999"));
+        QCOMPARE(e.routine, QStringLiteral("Load_TempTable"));
+        QVERIFY2(e.message.contains(QStringLiteral("row refused")), qPrintable(e.message));
+        QVERIFY(gErrorMsg.contains(QStringLiteral("row refused"))); // kept past the drop
+        for (const DialogRequest &r : dialogs.requests())
+            QVERIFY(r.kind != DialogKind::Window); // no report
+        QVERIFY(!tableExists());
+
+        // The error file holds the statements up to the refused one.
+        QFile file(WinPath::local(gSQLPath + QStringLiteral("SQLError-TILL.log")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QCOMPARE(text.count(QStringLiteral("INSERT INTO #STK910R")), 2);
+        QVERIFY(text.contains(QStringLiteral("SELECT TOP (2) 'BAD',")));
+    }
+
+    // A table that cannot be created says why; nothing else happens.
+    void createRefused()
+    {
+        tData->LumivarTILL.disconnect();
+        const QString database = gLocDBName;
+        gLocDBName = QStringLiteral("NoSuchTill");
+        DialogScript dialogs({true});
+        TLabelPrintRun run({line(QStringLiteral("A"), 1)}, shelfLabels());
+        const LabelPrintResult result = run.dxPrintClick();
+        gLocDBName = database;
+        QCOMPARE(result, LabelPrintResult::NotCreated);
+        QCOMPARE(dialogs.errors().size(), 1);
+        QCOMPARE(dialogs.errors().first().routine, QStringLiteral("Create_TempTable"));
+        QVERIFY2(dialogs.errors().first().message.contains(QStringLiteral("NoSuchTill")),
+                 qPrintable(dialogs.errors().first().message));
+    }
+
+    void declined()
+    {
+        DialogScript dialogs({false});
+        QCOMPARE(stk910_PrintLabels({line(QStringLiteral("A"), 1)}, shelfLabels()),
+                 LabelPrintResult::Declined);
+        QCOMPARE(dialogs.questions().size(), 1);
+        QCOMPARE(dialogs.questions().first().title, QStringLiteral("Shelf Labels Printing"));
+        QCOMPARE(dialogs.questions().first().message, QStringLiteral("Begin Print ?"));
+        QCOMPARE(dialogs.requests().size(), 1);
+        QVERIFY(!tableExists());
+    }
+
+    // ---- printing ----
+
+    // The preview reads the filled table; afterwards it is gone and the
+    // status bar is back as it was.
+    void preview()
+    {
+        StatusBarEx bar;
+        setUpBar(bar);
+
+        QString seen;
+        bool nested = false;
+        ScopedDialogResponder answer([&](const DialogRequest &r) {
+            if (r.kind == DialogKind::Question)
+                return 1;
+            if (r.kind == DialogKind::Window) {
+                seen = rows(QStringLiteral("SELECT COUNT(*) FROM #STK910R"));
+                // A second F10 while the first run shows its report.
+                nested = TLabelPrintRun({line(QStringLiteral("B"), 1)}, shelfLabels()).run() ==
+                         LabelPrintResult::Busy;
+            }
+            return 0;
+        });
+        QCOMPARE(stk910_PrintLabels({line(QStringLiteral("A"), 5), line(QStringLiteral("B"), 2)},
+                                    shelfLabels(&bar)),
+                 LabelPrintResult::Printed);
+        QCOMPARE(seen, QStringLiteral("7"));
+        QVERIFY(nested);
+        QVERIFY(!tableExists());
+        QCOMPARE(bar.progressPosition(2), 0);
+        QCOMPARE(bar.panelStyle(1), StatusBarEx::PanelStyle::Html); // reset
+        QCOMPARE(gStatusMsg1, QStringLiteral("Printing Price Tags.."));
+    }
+
+    // Unattended, the labels end up in a PDF file of 24 labels a page.
+    void pdf()
+    {
+        QTemporaryDir out;
+        gEXEPath = out.path() + QLatin1Char('/');
+        DialogScript dialogs({true});
+        LabelPrintOptions o = shelfLabels();
+        o.outputType = QStringLiteral("P");
+        QCOMPARE(
+            stk910_PrintLabels({line(QStringLiteral("A"), 30), line(QStringLiteral("B"), 20)}, o),
+            LabelPrintResult::Printed);
+        const QStringList files = QDir(out.filePath(QStringLiteral("PDF"))).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QFile pdf(out.filePath(QStringLiteral("PDF/") + files.first()));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.readAll().count("/Type /Page\n") + 0, 3); // 50 labels
+    }
+
+    void noOutput_data()
+    {
+        QTest::addColumn<QString>("labelType");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no label type") << ""
+                                       << "No label type is selected: nothing printed.";
+        QTest::newRow("type without report")
+            << "N"
+            << "Label type \"N\" has no report layout: nothing printed.";
+    }
+    void noOutput()
+    {
+        QFETCH(QString, labelType);
+        QFETCH(QString, message);
+        StatusBarEx bar;
+        setUpBar(bar);
+        DialogScript dialogs({true});
+        LabelPrintOptions o;
+        o.labelType = labelType;
+        o.statusBar = &bar;
+        QCOMPARE(stk910_PrintLabels({line(QStringLiteral("A"), 1)}, o), LabelPrintResult::NoOutput);
+        QCOMPARE(bar.panelStyle(1), StatusBarEx::PanelStyle::OwnerDraw); // left shown
+        QCOMPARE(gStatusType1, QStringLiteral("Error"));
+        QCOMPARE(gStatusMsg1, message);
+        QCOMPARE(dialogs.requests().size(), 1); // the question only
+        QVERIFY(!tableExists());
+    }
+
+    // The raw type sends each line once to the session's printer.
+    void raw()
+    {
+        TestSupport::PrivateCups cups;
+        LVQ_REQUIRE_CUPS(cups);
+        gDefaultPrinter = QStringLiteral("Labels");
+        const LabelLines lines{line(QStringLiteral("A"), 5), line(QStringLiteral("B"), 5),
+                               LabelLine(), line(QStringLiteral("C"), 5)};
+        StatusBarEx bar;
+        setUpBar(bar);
+        DialogScript dialogs({true, true});
+        LabelPrintOptions o;
+        o.labelType = QStringLiteral("C");
+        o.statusBar = &bar;
+        QCOMPARE(stk910_PrintLabels(lines, o), LabelPrintResult::Printed);
+        QTRY_COMPARE(cups.output(QStringLiteral("Labels")), ss_PriceLabel01Stream(lines));
+        QCOMPARE(ss_PriceLabel01Stream(lines).count("Stock Code: "), 3);
+        QVERIFY(dialogs.errors().isEmpty());
+
+        gDefaultPrinter = QStringLiteral("Gone");
+        QCOMPARE(stk910_PrintLabels(lines, o), LabelPrintResult::PrintFailed);
+        QCOMPARE(gStatusType1, QStringLiteral("Error"));
+        QVERIFY2(gStatusMsg1.contains(QStringLiteral("\"Gone\"")), qPrintable(gStatusMsg1));
+        QVERIFY(!tableExists());
+    }
+};
+
+QTEST_MAIN(tst_STK910Print)
+#include "tst_STK910Print.moc"
