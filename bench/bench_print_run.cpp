@@ -49,8 +49,9 @@ LabelLines demoLines(const QString &folder, int count, int copies)
     q.setSql(QStringLiteral(
         "SELECT T0.StockCode, T0.LinkCode, T0.Description1, T0.Units, T0.PackSize, T0.Barcode, "
         "T0.SuppCode, T0.BinLocation, T0.Status, T1.Excl, T1.Incl, T1.FromDate, T1.ToDate "
-        "FROM STKMaster T0 JOIN STKPrice T1 ON T1.CO = T0.CO AND T1.StockCode = T0.StockCode "
-        "AND T1.LinkCode = T0.LinkCode WHERE T1.PriceCode = '01' ORDER BY T0.StockCode"));
+        "FROM STKMaster T0 JOIN STKPrice T1 ON T1.CO = T0.CO AND T1.Branch = T0.Branch AND "
+        "T1.StockCode = T0.StockCode AND T1.LinkCode = T0.LinkCode AND T1.PriceCode = '01' "
+        "WHERE T0.CO = '01'"));
     q.open();
     LabelLines lines;
     lines.reserve(count);
