@@ -162,7 +162,7 @@ int main(int argc, char *argv[])
     LabelPrintOptions options;
     options.labelType = QStringLiteral("S");
     options.reportName = report ? QStringLiteral("LBLSHELF") : QString();
-    options.outputType = QStringLiteral("P");
+    options.pdfFile = dir.filePath(QStringLiteral("labels.pdf"));
     DialogScript dialogs({true});
 
     QElapsedTimer total;
@@ -171,19 +171,16 @@ int main(int argc, char *argv[])
     run.dxPrintClick();
     const double seconds = total.nsecsElapsed() / 1e9;
 
-    const QStringList pdfs = QDir(dir.filePath(QStringLiteral("PDF"))).entryList(QDir::Files);
     std::printf(
         "%d lines x %d copies: create %.0f ms, insert %.0f ms (%.0f rows/s, %.0f MB peak "
         "after the inserts), images %.0f ms, report %.0f ms%s\n",
         int(lines.size()), copies, run.createMs, run.insertMs,
         run.rowsInserted() / (run.insertMs / 1000.0), run.insertPeakMb,
         run.loadMs - run.createMs - run.insertMs, run.printMs,
-        pdfs.isEmpty()
-            ? ""
-            : qPrintable(
-                  QStringLiteral(", PDF %1 KB")
-                      .arg(QFileInfo(dir.filePath(QStringLiteral("PDF/") + pdfs.first())).size() /
-                           1024)));
+        QFile::exists(options.pdfFile)
+            ? qPrintable(
+                  QStringLiteral(", PDF %1 KB").arg(QFileInfo(options.pdfFile).size() / 1024))
+            : "");
     std::printf("%lld labels, %.2f s, %.0f MB peak\n", static_cast<long long>(run.rowsInserted()),
                 seconds, peakMb());
     DataModules::destroy();

@@ -440,9 +440,16 @@ LabelPrintResult TLabelPrintRun::PrintReport()
     sfg_ResetStatusBar(m_statusBar, 1);
     sfg_DisplayBar(QStringLiteral("Warn"), QStringLiteral("Printing Price Tags.."), m_statusBar, 1);
 
-    LabelPrintResult result = LabelPrintResult::Printed;
     if (!report.isEmpty()) {
-        sr_PrintReport(QStringLiteral("STK"), report, QString(), m_options.outputType);
+        if (m_options.pdfFile.isEmpty()) {
+            sr_PrintReport(QStringLiteral("STK"), report, QString(), QStringLiteral("N"));
+        } else {
+            QString reason;
+            if (!sr_PrintReportToPdf(report, m_options.pdfFile, &reason)) {
+                sfg_DisplayBar(QStringLiteral("Error"), reason, m_statusBar, 1);
+                return LabelPrintResult::PrintFailed;
+            }
+        }
     } else if (code == QLatin1String("C")) {
         sl01Grid = m_lines;
         QString reason;
@@ -462,7 +469,7 @@ LabelPrintResult TLabelPrintRun::PrintReport()
         return LabelPrintResult::NoOutput;
     }
     sfg_ResetStatusBar(m_statusBar, 1);
-    return result;
+    return LabelPrintResult::Printed;
 }
 
 void TLabelPrintRun::progress(int position, bool showPercent)

@@ -22,9 +22,9 @@ struct LabelPrintOptions {
     QString reportName;     // the label type's report; blank for the raw type "C"
     bool printDate = false; // "Print Date on Label"
     QString title;          // "Title *Optional"
-    // Output of the report window: "N" previews (what the label list asks
-    // for); "P" writes the PDF file without a window, as benchmarks do.
-    QString outputType = QStringLiteral("N");
+    // Empty: the report window previews, as the label list asks. A file name:
+    // the report is written there as PDF without a window (benchmarks, tests).
+    QString pdfFile;
     // Progress goes to panel 2, the printing message to panel 1; may be null.
     StatusBarEx *statusBar = nullptr;
 };
@@ -35,7 +35,7 @@ enum class LabelPrintResult {
     NotCreated,  // the label table could not be created; the reason was shown
     NotLoaded,   // the rows could not be inserted; the reason was shown, nothing printed
     NoOutput,    // no label type, or one that prints nothing; an "Error" message says so
-    PrintFailed, // the raw printer refused the labels; the reason was shown
+    PrintFailed, // the printer or the PDF file refused the labels; the reason was shown
     Printed,     // handed to the report window or the raw printer
 };
 

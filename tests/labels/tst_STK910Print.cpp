@@ -415,17 +415,16 @@ private slots:
     void imageUpdateError()
     {
         QTemporaryDir out;
-        gEXEPath = out.path() + QLatin1Char('/');
         DialogScript dialogs({true});
         LabelPrintOptions o = shelfLabels();
-        o.outputType = QStringLiteral("P");
+        o.pdfFile = out.filePath(QStringLiteral("labels.pdf"));
         TrappedRun run({line(QStringLiteral("A"), 1)}, o, kRefuseUpdate);
         QCOMPARE(run.dxPrintClick(), LabelPrintResult::Printed);
         QCOMPARE(dialogs.errors().size(), 2);
         QVERIFY(dialogs.errors().at(0).message.startsWith(
             QStringLiteral("SQL Error on Table: #STK910R :-\r")));
         QVERIFY(dialogs.errors().at(0).message.contains(QStringLiteral("pictures refused")));
-        QCOMPARE(QDir(out.filePath(QStringLiteral("PDF"))).entryList(QDir::Files).size(), 1);
+        QVERIFY(QFile::exists(o.pdfFile));
         QVERIFY(!tableExists());
     }
 
@@ -528,18 +527,16 @@ private slots:
     void pdf()
     {
         QTemporaryDir out;
-        gEXEPath = out.path() + QLatin1Char('/');
         DialogScript dialogs({true});
         LabelPrintOptions o = shelfLabels();
-        o.outputType = QStringLiteral("P");
+        o.pdfFile = out.filePath(QStringLiteral("labels.pdf"));
         QCOMPARE(
             stk910_PrintLabels({line(QStringLiteral("A"), 30), line(QStringLiteral("B"), 20)}, o),
             LabelPrintResult::Printed);
-        const QStringList files = QDir(out.filePath(QStringLiteral("PDF"))).entryList(QDir::Files);
-        QCOMPARE(files.size(), 1);
-        QFile pdf(out.filePath(QStringLiteral("PDF/") + files.first()));
+        QFile pdf(o.pdfFile);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QCOMPARE(pdf.readAll().count("/Type /Page\n") + 0, 3); // 50 labels
+        QVERIFY(dialogs.errors().isEmpty());
     }
 
     void noOutput_data()
