@@ -7,6 +7,7 @@
 #include "frame/SysLoadData.h"
 #include "labels/LabelLine.h"
 #include "labels/STK910A.h"
+#include "labels/STK910Print.h"
 #include "labels/SysSTKFindItem.h"
 #include "platform/machine/Clock.h"
 #include "platform/machine/VclText.h"
@@ -461,7 +462,24 @@ bool TfrmSTK910::Refresh_Prices_On_Grid(int xPrice)
 
 void TfrmSTK910::dxPrintClick()
 {
-    // The print run is not part of this window yet.
+    LabelLines lines;
+    for (int row = 1; row < ui->grdLines->rowCount(); ++row)
+        lines.append(LabelLine(ui->grdLines->rowCells(row)));
+    LabelPrintOptions options;
+    options.labelType = sfg_StripColCode(ui->cmbLabelType, 0);
+    options.reportName = sfg_StripColCode(ui->cmbLabelType, 2);
+    options.printDate = ui->chkPrintDate->isChecked();
+    options.title = ui->edTitle->text();
+    options.statusBar = ui->StatusBar1;
+    switch (stk910_PrintLabels(lines, options)) {
+    case LabelPrintResult::Declined:
+    case LabelPrintResult::Busy:
+    case LabelPrintResult::NotCreated:
+        return; // no run: the exit guard stays
+    default:
+        sShowDate = options.printDate ? QStringLiteral("Y") : QStringLiteral("N");
+        sFormCode = false;
+    }
 }
 
 void TfrmSTK910::dxPriceImportDateClick()

@@ -1,22 +1,29 @@
 #include "labels/STK910Print.h"
 
-#include "data/DataModules.h"
+#include "data/DataULVQ.h"
 #include "data/DataUTIL.h"
 #include "frame/SysFuncGlobal.h"
+#include "frame/SysMDI.h"
+#include "frame/SysTillLogIn.h"
+#include "labels/STK910.h"
 #include "labels/SysPrtPriceLabel01.h"
-#include "platform/machine/Clock.h"
 #include "platform/machine/WinPath.h"
 #include "platform/sql/Query.h"
+#include "platform/widgets/ColumnComboBox.h"
 #include "platform/widgets/StatusBarEx.h"
+#include "platform/widgets/StringGrid.h"
 #include "reports/SysTempTables.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/PrivateCups.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/TillSession.h"
+#include "ui_STK910.h"
 
-#include <QPdfWriter>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QtTest>
+
+#include <memory>
 
 namespace
 {
@@ -45,27 +52,18 @@ int column(const QString &name)
     return int(stk910r_InsertColumns().indexOf(name));
 }
 
-// The rows of a statement on the till connection as "a|b;c|d".
+// The session of the test program; the run's table lives in its till connection.
+TillSession *g_till = nullptr;
+
 QString rows(const QString &sql)
 {
-    sqlsrv::Query q(&tData->LumivarTILL, false);
-    q.setSql(sql);
-    q.open();
-    QStringList out;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.fieldCount(); ++i)
-            values.append(q.field(i).asString());
-        out.append(values.join(u'|'));
-    }
-    return out.join(u';');
+    return g_till->rows(sql);
 }
 
 bool tableExists()
 {
-    QSqlQuery q(tData->LumivarTILL.database());
-    q.exec(QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE name = '#STK910R'"));
-    return q.next();
+    return !rows(QStringLiteral("SELECT name FROM sqlite_temp_master WHERE name = '#STK910R'"))
+                .isEmpty();
 }
 
 QByteArray imageData(const QString &code)
@@ -74,13 +72,6 @@ QByteArray imageData(const QString &code)
     q.setSql(QStringLiteral("SELECT ImageData FROM SysRepImages WHERE ImageCode = '%1'").arg(code));
     q.open();
     return q.recordCount() ? q.field(0).asBytes() : QByteArray();
-}
-
-// Engine text run straight on the till session, for faults a test plants.
-void engine(const QString &sql)
-{
-    QSqlQuery q(tData->LumivarTILL.database());
-    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
 }
 
 void setBranchParam(int number, const QString &value)
@@ -104,7 +95,7 @@ public:
     {
         const bool created = TLabelPrintRun::Create_TempTable();
         if (created)
-            engine(m_trap);
+            g_till->execRaw(m_trap);
         return created;
     }
 
@@ -143,28 +134,19 @@ LabelPrintOptions shelfLabels(StatusBarEx *bar = nullptr)
 class tst_STK910Print : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QTemporaryDir m_programDir;
+    std::unique_ptr<TillSession> m_till;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid() && m_programDir.isValid());
-        qputenv("LABELPRINT_PROGRAM_DIR", m_programDir.path().toLocal8Bit());
-        Clock::setFixed(QDateTime(QDate(2026, 5, 4), QTime(9, 30)));
-        sfg_InitGlobalVars();
-        QVERIFY(TestSupport::createDatabases(m_dir.path(), true));
-        DataModules::create();
-        gLocHost = QStringLiteral("sqlite:") + m_dir.path();
-        gLocDBName = QStringLiteral("LumivarTILL");
-        gLocUser = QStringLiteral("sa");
-        gCO = QStringLiteral("01");
-        QVERIFY(tData->ConnectDB_TIL());
+        m_till = std::make_unique<TillSession>();
+        QVERIFY(m_till->ok());
+        g_till = m_till.get();
     }
     void cleanupTestCase()
     {
-        DataModules::destroy();
-        Clock::reset();
+        g_till = nullptr;
+        m_till.reset();
     }
     void init()
     {
@@ -393,12 +375,12 @@ private slots:
     // An image that cannot be read is reported; the labels go on without it.
     void imageReadError()
     {
-        engine(QStringLiteral("ALTER TABLE SysRepImages RENAME TO SysRepImagesAway"));
+        g_till->execRaw(QStringLiteral("ALTER TABLE SysRepImages RENAME TO SysRepImagesAway"));
         DialogScript dialogs;
         TLabelPrintRun run({line(QStringLiteral("A"), 1)}, shelfLabels());
         QVERIFY(run.Create_TempTable());
         const bool loaded = run.Load_TempTable();
-        engine(QStringLiteral("ALTER TABLE SysRepImagesAway RENAME TO SysRepImages"));
+        g_till->execRaw(QStringLiteral("ALTER TABLE SysRepImagesAway RENAME TO SysRepImages"));
         QVERIFY(loaded);
         QCOMPARE(dialogs.errors().size(), 2); // small and large
         const DialogRequest e = dialogs.errors().first();
@@ -591,6 +573,72 @@ private slots:
         QCOMPARE(gStatusType1, QStringLiteral("Error"));
         QVERIFY2(gStatusMsg1.contains(QStringLiteral("\"Gone\"")), qPrintable(gStatusMsg1));
         QVERIFY(!tableExists());
+    }
+
+    // Print Labels in the label list prints its lines with its settings; No
+    // leaves the list and its exit guard as they were.
+    void printFromTheList()
+    {
+        {
+            DialogScript logIn;
+            QVERIFY(sli_LogIn(QStringLiteral("DEMO"), QStringLiteral("DEMO")));
+        }
+        QVERIFY(m_till->connectMain());
+        QMainWindow main;
+        auto *area = new QMdiArea;
+        main.setCentralWidget(area);
+        gMDIClientArea = area;
+        main.show();
+
+        QList<bool> answers{false, true};
+        int reports = 0;
+        QString seen;
+        ScopedDialogResponder answer([&](const DialogRequest &r) {
+            if (r.kind == DialogKind::Question)
+                return answers.isEmpty() ? 0 : int(answers.takeFirst());
+            if (r.kind == DialogKind::Window) {
+                ++reports;
+                seen = rows(QStringLiteral("SELECT StockCode, LabelCnt, Title, ShowDate FROM "
+                                           "#STK910R ORDER BY RecID"));
+            }
+            return 0;
+        });
+        smdi_ShowMDIChild<TfrmSTK910>(false, QString());
+        auto *w = qobject_cast<TfrmSTK910 *>(area->subWindowList().last()->widget());
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitFor([&] { return w->isShown(); }, 2000));
+        QCOMPARE(sfg_StripColCode(w->ui->cmbLabelType, 2), QStringLiteral("LBLSHELF"));
+
+        StringGrid *grid = w->ui->grdLines;
+        const LabelLine a = line(QStringLiteral("A100"), 2), b = line(QStringLiteral("B200"), 1);
+        grid->setRowCount(3);
+        for (int c = 0; c < LabelLine::ColumnCount; ++c) {
+            grid->setCells(c, 1, a.cell(c));
+            grid->setCells(c, 2, b.cell(c));
+        }
+        w->ui->edTitle->setText(QStringLiteral("Weekend special"));
+        w->ui->chkPrintDate->setChecked(true);
+        QVERIFY(w->sFormCode);
+
+        w->acGrdPrint->trigger(); // No
+        QCOMPARE(reports, 0);
+        QVERIFY(w->sFormCode);
+        QVERIFY(!tableExists());
+
+        w->acGrdPrint->trigger(); // Yes
+        QCOMPARE(reports, 1);
+        QCOMPARE(seen, QStringLiteral("A100|2|Weekend special|Y;A100|2|Weekend special|Y;"
+                                      "B200|1|Weekend special|Y"));
+        QVERIFY(!w->sFormCode);
+        QCOMPARE(w->sShowDate, QStringLiteral("Y"));
+        QCOMPARE(grid->rowCount(), 3); // the list stays as it was
+        QCOMPARE(grid->cells(LabelLine::StockCode, 2), QStringLiteral("B200"));
+        QVERIFY(!tableExists());
+        QCOMPARE(w->ui->StatusBar1->progressPosition(2), 0);
+
+        area->closeAllSubWindows();
+        gMDIClientArea = nullptr;
+        clearLoggedInSession();
     }
 };
 
