@@ -7,20 +7,17 @@
 //
 // --lines 1 --no-report --no-images checks that a single line of N copies
 // inserts with flat memory.
-#include "data/DataModules.h"
-#include "data/DataUTIL.h"
+#include "data/DataULVQ.h"
 #include "frame/SysFuncGlobal.h"
 #include "labels/STK910Print.h"
-#include "platform/machine/Clock.h"
 #include "platform/sql/Query.h"
 #include "tests/support/DialogScript.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/TillSession.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -39,13 +36,9 @@ double peakMb()
 }
 
 // Label lines from the demo stock items, as the label list writes them.
-LabelLines demoLines(const QString &folder, int count, int copies)
+LabelLines demoLines(int count, int copies)
 {
-    sqlsrv::Connection main(QStringLiteral("bench-main"));
-    main.setConnectionString(
-        QStringLiteral("Server=sqlite:%1;Database=Lumivar;User ID=sa;Password=;").arg(folder));
-    main.connect();
-    sqlsrv::Query q(&main, false);
+    sqlsrv::Query q(&gData->Lumivar, false);
     q.setSql(QStringLiteral(
         "SELECT T0.StockCode, T0.LinkCode, T0.Description1, T0.Units, T0.PackSize, T0.Barcode, "
         "T0.SuppCode, T0.BinLocation, T0.Status, T1.Excl, T1.Incl, T1.FromDate, T1.ToDate "
@@ -145,24 +138,15 @@ int main(int argc, char *argv[])
         lineCount = std::max(1, labels / 10);
     const int copies = labels / lineCount;
 
-    QTemporaryDir dir;
-    qputenv("LABELPRINT_PROGRAM_DIR", dir.path().toLocal8Bit());
-    sfg_InitGlobalVars();
-    if (!TestSupport::createDatabases(dir.path(), true))
+    TillSession till;
+    if (!till.ok() || !till.connectMain())
         return 1;
-    DataModules::create();
-    gLocHost = QStringLiteral("sqlite:") + dir.path();
-    gLocDBName = QStringLiteral("LumivarTILL");
-    gLocUser = QStringLiteral("sa");
-    gCO = QStringLiteral("01");
-    gBranch = QStringLiteral("01");
-    tData->ConnectDB_TIL();
-    const LabelLines lines = demoLines(dir.path(), lineCount, copies);
+    const LabelLines lines = demoLines(lineCount, copies);
 
     LabelPrintOptions options;
     options.labelType = QStringLiteral("S");
     options.reportName = report ? QStringLiteral("LBLSHELF") : QString();
-    options.pdfFile = dir.filePath(QStringLiteral("labels.pdf"));
+    options.pdfFile = till.folder() + QStringLiteral("/labels.pdf");
     DialogScript dialogs({true});
 
     QElapsedTimer total;
@@ -183,6 +167,5 @@ int main(int argc, char *argv[])
             : "");
     std::printf("%lld labels, %.2f s, %.0f MB peak\n", static_cast<long long>(run.rowsInserted()),
                 seconds, peakMb());
-    DataModules::destroy();
     return 0;
 }
