@@ -335,10 +335,13 @@ private slots:
         addLine(w, QStringLiteral("UNITS1"));
         m_asked.clear();
         StringGrid *grid = w->ui->grdLines;
-        for (Qt::Key k :
-             {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F10, Qt::Key_Delete})
+        for (Qt::Key k : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_Delete})
             QTest::keyClick(grid, k);
         QVERIFY(m_asked.isEmpty());
+        // F10 asks before it prints; No leaves everything as it was.
+        QTest::keyClick(grid, Qt::Key_F10);
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(m_asked.first().message, QStringLiteral("Begin Print ?"));
         QCOMPARE(grid->rowCount(), 2);
         QCOMPARE(grid->cells(LabelLine::StockCode, 1), QStringLiteral("UNITS1"));
     }
