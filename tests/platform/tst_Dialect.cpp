@@ -44,7 +44,7 @@ CREATE TABLE STKCprHdr (RECID INTEGER PRIMARY KEY, CO TEXT COLLATE MSSQL_CI, Bra
 INSERT INTO STKCprHdr (CO, Branch, CprNo, Description, FromDate, ToDate) VALUES ('01','01',5,'Easter','2024/03/01','2024/03/31'), ('01','01',12,'Winter','2024/06/01','2024/06/30');
 )";
 
-// Part 2.103's statements, exactly as the temporary-table routines build them.
+// The temporary-table statements, exactly as the temporary-table routines build them.
 const char *const kCreateLabels =
     "CREATE TABLE [dbo].[#STK910R] ([RecID]                  int IDENTITY(1, 1) NOT NULL, "
     "[StockCode]  nvarchar(25) NOT NULL ,[LinkCode]  nvarchar(25) NOT NULL ,[PrintCode]  "
