@@ -113,7 +113,10 @@ int bindValue(sqlite3_stmt *stmt, int i, const QVariant &v)
         return sqlite3_bind_double(stmt, i, v.toDouble());
     default: {
         const QByteArray t = v.toString().toUtf8();
-        return sqlite3_bind_text(stmt, i, t.constData(), t.size(), SQLITE_TRANSIENT);
+        // A text the engine knows to be terminated is not copied again each
+        // time a function reads it (the length check of every text column).
+        return sqlite3_bind_text(stmt, i, t.constData(), t.contains('\0') ? int(t.size()) : -1,
+                                 SQLITE_TRANSIENT);
     }
     }
 }

@@ -103,6 +103,35 @@ private slots:
                  expected);
     }
 
+    // Bound texts arrive whole, also with a NUL inside; a text too long for its
+    // column is refused.
+    void boundTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QStringLiteral("O'Brien");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("NUL inside") << QString::fromUtf16(u"a\0b", 3);
+        QTest::newRow("outside Latin-1") << QStringLiteral("caf\u00e9 \u20ac5");
+    }
+    void boundTexts()
+    {
+        QFETCH(QString, text);
+        Connection c(QStringLiteral("bound"));
+        fresh(c, QStringLiteral("bound"));
+        c.execute(QStringLiteral("CREATE TABLE [dbo].[#B] ([RecID]                  int "
+                                 "IDENTITY(1, 1) NOT NULL, [Code]  nvarchar(7) NOT NULL )"));
+        c.execute(QStringLiteral("INSERT INTO #B ( [Code] ) VALUES ( :code )"),
+                  {{QStringLiteral("code"), text}});
+        const ResultSet r = c.open(QStringLiteral("SELECT Code FROM #B"));
+        QCOMPARE(r.rows.size(), 1);
+        QCOMPARE(r.rows.first().first().toString(), text);
+        if (text.contains(QChar(0)))
+            return; // the engine counts characters up to a NUL
+        QVERIFY_THROWS_EXCEPTION(
+            SqlError, c.execute(QStringLiteral("INSERT INTO #B ( [Code] ) VALUES ( :code )"),
+                                {{QStringLiteral("code"), text + QStringLiteral("12345678")}}));
+    }
+
     void refusedServer()
     {
         Connection c(QStringLiteral("refused"));
