@@ -7,6 +7,7 @@
 #include "frame/SysLoadData.h"
 #include "labels/LabelLine.h"
 #include "labels/STK910A.h"
+#include "labels/STK910Import.h"
 #include "labels/STK910Print.h"
 #include "labels/SysSTKFindItem.h"
 #include "platform/machine/Clock.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 
 namespace
@@ -76,6 +78,22 @@ TfrmSTK910::TfrmSTK910(QWidget *parent)
           static_cast<QWidget *>(ui->edFromTime), static_cast<QWidget *>(ui->edToTime)})
         w->installEventFilter(this);
     ui->lblSearchTitle->installEventFilter(this);
+
+    ui->edGRVNo->setKeyPressHandler([this](QKeyEvent *e) { return edGRVNoKeyPress(e); });
+    connect(ui->edGRVNo, &EditEx::buttonClicked, this, &TfrmSTK910::edGRVNoClickBtn);
+    connect(ui->btnImportGRVLines, &QPushButton::clicked, this,
+            &TfrmSTK910::btnImportGRVLinesClick);
+    connect(ui->btnPrintGRV, &QPushButton::clicked, this, &TfrmSTK910::btnPrintGRVClick);
+    // A number, or "?" for the promotion browser.
+    ui->edCPRNo->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[-+]?[0-9]*|\\?")), ui->edCPRNo));
+    ui->edCPRNo->setKeyPressHandler([this](QKeyEvent *e) { return edCPRNoKeyPress(e); });
+    connect(ui->edCPRNo, &EditEx::buttonClicked, this, &TfrmSTK910::edCPRNoClickBtn);
+    connect(ui->edCPRNo, &EditEx::exited, this, &TfrmSTK910::edCPRNoExit);
+    connect(ui->btnImportPromoLines, &QPushButton::clicked, this,
+            &TfrmSTK910::btnImportPromoLinesClick);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &TfrmSTK910::btnCancelClick);
+    connect(ui->btnEnter, &QPushButton::clicked, this, &TfrmSTK910::btnEnterClick);
 }
 
 TfrmSTK910::~TfrmSTK910()
@@ -484,41 +502,178 @@ void TfrmSTK910::dxPrintClick()
 
 void TfrmSTK910::dxPriceImportDateClick()
 {
-    // The price-change import is not part of this window yet.
+    ui->pnlSearch->show();
+    ui->pnlSearch->raise();
+    ui->edFromDate->setFocus();
 }
 
-// The imports are not part of this window yet; their controls are wired to
-// these handlers.
+void TfrmSTK910::btnCancelClick()
+{
+    ui->pnlSearch->hide();
+    ui->grdLines->setFocus();
+}
+
+void TfrmSTK910::btnEnterClick()
+{
+    ui->pnlSearch->hide();
+    STK910Import::storePriceRange({ui->edFromDate->text(), ui->edFromTime->text(),
+                                   ui->edToDate->text(), ui->edToTime->text()});
+    Extract_Price_Data();
+}
+
+bool TfrmSTK910::Extract_Price_Data()
+{
+    sPriceCode01 =
+        sfg_StripCode(ui->cmbPriceCode01->currentText(), QStringLiteral("-"), QStringLiteral("N"));
+    sPriceCode02 =
+        sfg_StripCode(ui->cmbPriceCode02->currentText(), QStringLiteral("-"), QStringLiteral("N"));
+    StringGridTarget list(ui->grdLines, [this] { fitColumns(); });
+    return STK910Import::Extract_Price_Data(
+        qryPriceData,
+        {ui->edFromDate->text(), ui->edFromTime->text(), ui->edToDate->text(),
+         ui->edToTime->text()},
+        sPriceCode01, sPriceCode02, ui->chkPrintOnhandQty->isChecked(),
+        {&list, ui->StatusBar1, stockLookups(), ui->edLabelCnt});
+}
+
 bool TfrmSTK910::Load_GRV()
 {
+    StringGridTarget list(ui->grdLines, [this] { fitColumns(); });
+    return STK910Import::Load_GRV(qryGRV, sGRVNo, sPriceCode01,
+                                  {&list, ui->StatusBar1, stockLookups(), ui->edLabelCnt});
+}
+
+bool TfrmSTK910::Validate_GRV()
+{
+    STK910Import::GrvChoice grv{sGRVNo, sGRVAccount, sGRVTxTp};
+    const bool found =
+        gData && STK910Import::Validate_GRV(gData->vLoadQuery1, ui->edGRVNo->text(), grv);
+    sGRVNo = found ? grv.sGRVNo : 0;
+    sGRVAccount = found ? grv.sGRVAccount : QString();
+    sGRVTxTp = grv.sGRVTxTp;
+    return found;
+}
+
+bool TfrmSTK910::showGRVCheck(bool found)
+{
+    if (found) {
+        ui->btnImportGRVLines->show();
+        ui->btnPrintGRV->show();
+        return true;
+    }
+    sfg_DisplayBar(QStringLiteral("Error"), QStringLiteral("GRV Number Entered was NOT FOUND"),
+                   ui->StatusBar1, 1);
+    ui->edGRVNo->setFocus();
+    return false;
+}
+
+bool TfrmSTK910::edGRVNoKeyPress(QKeyEvent *event)
+{
+    sfg_ResetStatusBar(ui->StatusBar1, 1);
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    bool fits = false;
+    if (STK910Import::fieldValue(ui->edGRVNo->text(), &fits) <= 0 && fits)
+        return false;
+    // A number too long for a GRV number is not found either. Found, Enter
+    // moves on; not found, the field keeps the focus.
+    return !showGRVCheck(Validate_GRV());
+}
+
+void TfrmSTK910::edGRVNoClickBtn()
+{
+    const int chosen = STK910Import::BrowseGRV(this);
+    if (chosen == 0)
+        return;
+    ui->edGRVNo->setText(QString::number(chosen));
+    showGRVCheck(Validate_GRV());
+}
+
+void TfrmSTK910::btnImportGRVLinesClick()
+{
+    // The lines of the checked GRV, not of a number typed since.
+    if (STK910Import::fieldValue(ui->edGRVNo->text()) > 0)
+        Load_GRV();
+}
+
+void TfrmSTK910::btnPrintGRVClick()
+{
+    // The document is that of the checked GRV, never of a number typed since.
+    if (sGRVNo == 0)
+        return;
+}
+
+bool TfrmSTK910::edCPRNoKeyPress(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        VclText::trim(ui->edCPRNo->text()) == QLatin1String("?")) {
+        edCPRNoClickBtn();
+        return true;
+    }
+    return false;
+}
+
+void TfrmSTK910::edCPRNoClickBtn()
+{
+    BrowseContracts();
+    sCPRNo.clear();
+    ui->edCPRNo->setFocus();
+}
+
+void TfrmSTK910::edCPRNoExit()
+{
+    const QString text = VclText::trim(ui->edCPRNo->text());
+    if (text.isEmpty())
+        return;
+    sfg_ResetStatusBar(ui->StatusBar1, 1);
+    if (text == QLatin1String("?")) {
+        BrowseContracts();
+        sCPRNo.clear();
+    }
+    if (GetContractDetails()) {
+        ui->btnImportPromoLines->show();
+        ui->grdLines->setFocus();
+    } else {
+        sfg_DisplayBar(QStringLiteral("Error"),
+                       QStringLiteral("The Contrat Pricing Number entered is Invalid"),
+                       ui->StatusBar1, 1);
+        ui->edCPRNo->setFocus();
+    }
+}
+
+void TfrmSTK910::BrowseContracts()
+{
+    const STK910Import::PromoChoice chosen = STK910Import::BrowseContracts();
+    ui->edCPRNo->setText(QString::number(chosen.xCprNo));
+    ui->edCPRDescription->setText(chosen.xCRPRDescription.toUpper());
+    sFromDate = chosen.xFromDate;
+    sToDate = chosen.xToDate;
+    sCPRType = chosen.xCRPType;
+    ui->btnImportPromoLines->show();
+}
+
+bool TfrmSTK910::GetContractDetails()
+{
+    QString description;
+    if (!STK910Import::GetContractDetails(qryContracts, ui->edCPRNo->text(), &description))
+        return false;
+    ui->edCPRDescription->setText(description.toUpper());
     return true;
 }
 
-bool TfrmSTK910::edGRVNoKeyPress(QKeyEvent *)
+void TfrmSTK910::btnImportPromoLinesClick()
 {
-    return false;
+    if (STK910Import::fieldValue(ui->edCPRNo->text()) > 0)
+        ExtractPromo();
 }
 
-void TfrmSTK910::edGRVNoClickBtn() {}
-
-void TfrmSTK910::btnImportGRVLinesClick() {}
-
-void TfrmSTK910::btnPrintGRVClick() {}
-
-bool TfrmSTK910::edCPRNoKeyPress(QKeyEvent *)
+bool TfrmSTK910::ExtractPromo()
 {
-    return false;
+    StringGridTarget list(ui->grdLines, [this] { fitColumns(); });
+    return STK910Import::ExtractPromo(qryPromo, STK910Import::fieldValue(ui->edCPRNo->text()),
+                                      ui->chkPrintOnhandQty->isChecked(),
+                                      {&list, ui->StatusBar1, stockLookups(), ui->edLabelCnt});
 }
-
-void TfrmSTK910::edCPRNoClickBtn() {}
-
-void TfrmSTK910::edCPRNoExit() {}
-
-void TfrmSTK910::btnImportPromoLinesClick() {}
-
-void TfrmSTK910::btnCancelClick() {}
-
-void TfrmSTK910::btnEnterClick() {}
 
 bool TfrmSTK910::EditKeyPress(QWidget *Sender, QKeyEvent *event)
 {

@@ -106,6 +106,14 @@ public:
     // Key presses in the GRV and promotion fields; true when consumed.
     bool edGRVNoKeyPress(QKeyEvent *event);
     bool edCPRNoKeyPress(QKeyEvent *event);
+    // The GRV of the field, found for the stock branch: sGRVNo, sGRVAccount
+    // and sGRVTxTp follow it.
+    bool Validate_GRV();
+    // The promotion of the field; its description goes beside it.
+    bool GetContractDetails();
+    void BrowseContracts();
+    bool ExtractPromo();
+    bool Extract_Price_Data();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -119,6 +127,9 @@ private:
     // Closes the window, or the sub-window that holds it.
     void closeWindow();
     void afterDelete(int row);
+    // The buttons after a GRV check, or the "not found" message; false when
+    // the field keeps the focus.
+    bool showGRVCheck(bool found);
 
     ActionMap *m_keys = nullptr;
     bool m_started = false;

@@ -68,7 +68,10 @@ void LabelLinesTarget::addRow()
 // StringGridTarget
 // ======================================================================
 
-StringGridTarget::StringGridTarget(StringGrid *grid) : m_grid(grid) {}
+StringGridTarget::StringGridTarget(StringGrid *grid, std::function<void()> fit)
+    : m_grid(grid), m_fit(std::move(fit))
+{
+}
 
 int StringGridTarget::rowCount() const
 {
@@ -109,9 +112,13 @@ void StringGridTarget::beginUpdate()
 void StringGridTarget::endUpdate()
 {
     m_grid->endUpdate();
-    if (m_updates > 0 && --m_updates == 0) {
-        for (int col : std::as_const(m_grow))
-            m_grid->autoGrowColumn(col);
+    if (m_updates > 0 && --m_updates == 0 && !m_grow.isEmpty()) {
+        if (m_fit) {
+            m_fit();
+        } else {
+            for (int col : std::as_const(m_grow))
+                m_grid->autoGrowColumn(col);
+        }
         m_grow.clear();
     }
 }
@@ -122,6 +129,8 @@ void StringGridTarget::autoGrowColumn(int col)
     if (m_updates > 0) {
         if (!m_grow.contains(col))
             m_grow.append(col);
+    } else if (m_fit) {
+        m_fit();
     } else {
         m_grid->autoGrowColumn(col);
     }

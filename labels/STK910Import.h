@@ -71,11 +71,12 @@ private:
 };
 
 // The label list grid of the window as the target. Columns grow to their
-// contents once the list is repainted again.
+// contents once the list is repainted again, through `fit` when given (the
+// window's own rule for column widths).
 class StringGridTarget : public LabelListTarget
 {
 public:
-    explicit StringGridTarget(StringGrid *grid);
+    explicit StringGridTarget(StringGrid *grid, std::function<void()> fit = nullptr);
 
     int rowCount() const override;
     QString cells(int col, int row) const override;
@@ -89,6 +90,7 @@ public:
 
 private:
     StringGrid *m_grid;
+    std::function<void()> m_fit;
     int m_updates = 0;
     QList<int> m_grow;
 };
