@@ -1,3 +1,4 @@
+#include "app/Application.h"
 #include "app/DataHooks.h"
 #include "app/MAIN000.h"
 #include "frame/SysMDI.h"
@@ -7,11 +8,9 @@
 #include "platform/machine/VclText.h"
 #include "reports/RepSys.h"
 
-#include <QApplication>
-
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    LvqApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("labelprint"));
 
     // The program keeps the decimal separator the machine had when it started.

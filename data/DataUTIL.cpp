@@ -85,8 +85,9 @@ bool TtData::til_ExecSQL(int xMemoNo)
     } catch (const std::exception &e) {
         DataModules::rollbackQuietly(LumivarTILL);
         // The reason matters more than the copy of the batch: a file that
-        // cannot be written must not hide it.
-        DataModules::saveBatch(gSQLPath + QStringLiteral("SQLError-TILL.log"), tUpdSQL.text());
+        // cannot be written must not hide it. The batch, not the query's text:
+        // a failed start leaves the previous batch in the query.
+        DataModules::saveBatch(gSQLPath + QStringLiteral("SQLError-TILL.log"), batch);
         gErrorMsg = kUnit + QStringLiteral(".til_ExecSQL - Error Executing SQL Command. Reason: ") +
                     DataModules::errorText(e);
         return false;

@@ -338,6 +338,21 @@ QString sld_LoadComboSQL(const QString &xTable, const QString &xParam1, const QS
     return special(key, xParam1, xParam2, xParam3);
 }
 
+namespace
+{
+
+// Tax rates read the same on every till, whatever its decimal separator.
+QString taxRateText(double rate)
+{
+    QString text = VclText::floatToStr(rate);
+    const QChar sep = FormatSettings::program().decimalSeparator;
+    if (sep != QLatin1Char('.'))
+        text.replace(sep, QLatin1Char('.'));
+    return text;
+}
+
+} // namespace
+
 void sld_LoadCombo(const QString &xTable, QComboBox *cmbCombo, const QString &xALL,
                    const QString &xParam1, const QString &xParam2, const QString &xParam3)
 {
@@ -370,7 +385,7 @@ void sld_LoadCombo(const QString &xTable, QComboBox *cmbCombo, const QString &xA
             if (key == QLatin1String("SYSTAX"))
                 item = q.fieldByName(QStringLiteral("TAXCODE")).asString() + QStringLiteral(" - ") +
                        q.fieldByName(QStringLiteral("TAXDESC")).asString() + QStringLiteral(" (") +
-                       VclText::floatToStr(q.fieldByName(QStringLiteral("TAXRATE")).asFloat()) +
+                       taxRateText(q.fieldByName(QStringLiteral("TAXRATE")).asFloat()) +
                        QLatin1Char(')');
             else if (key == QLatin1String("GLGCBTXTP"))
                 item = q.fieldByName(QStringLiteral("TxTp")).asString() + QStringLiteral(" - ") +
@@ -381,6 +396,8 @@ void sld_LoadCombo(const QString &xTable, QComboBox *cmbCombo, const QString &xA
                 item = q.field(0).asString() + QStringLiteral(" - ") + q.field(1).asString();
             cmbCombo->addItem(item);
         }
+        // The caller chooses what is selected.
+        cmbCombo->setCurrentIndex(-1);
     } catch (const sqlsrv::SqlError &e) {
         cmbCombo->setUpdatesEnabled(true);
         q.close();

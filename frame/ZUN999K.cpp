@@ -87,10 +87,7 @@ void TfrmZUN999K::showEvent(QShowEvent *event)
 void TfrmZUN999K::FormShow()
 {
     gErrorMsg.clear();
-    if (gIniTillMode == QLatin1String("K")) {
-        sfg_ImageKeybd32(ui->btnCancel, QStringLiteral("ESC"));
-        sfg_ImageKeybd32(ui->btnProceed, QStringLiteral("ENTER"));
-    }
+    // Key pictures belong to the message dialogs only, even on a keyboard till.
     if (const QScreen *s = screen()) {
         const QRect area = s->availableGeometry();
         move(area.left() + (area.width() - frameGeometry().width()) / 2,

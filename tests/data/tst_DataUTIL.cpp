@@ -183,6 +183,25 @@ private slots:
         QCOMPARE(readFile(m_errorFile), QStringLiteral("INSERT INTO Nowhere VALUES (1) ;\r\n"));
     }
 
+    void failureBeforeTheStatementRuns()
+    {
+        TtData t;
+        QVERIFY(t.ConnectDB_TIL());
+        sfg_AddSQL(QStringLiteral("INSERT INTO Nowhere VALUES (1)"), QStringLiteral("NEW"));
+        QVERIFY(!t.til_ExecSQL(1));
+        // A transaction left open makes the next start fail before its statement runs.
+        t.LumivarTILL.startTransaction();
+        sfg_AddSQL(QStringLiteral("INSERT INTO Item VALUES ('A', 1)"), QStringLiteral("NEW"));
+        QVERIFY(!t.til_ExecSQL(1));
+        QVERIFY2(gErrorMsg.startsWith(QStringLiteral(
+                     "DataUTIL.til_ExecSQL - Error Executing SQL Command. Reason: ")),
+                 qPrintable(gErrorMsg));
+        QVERIFY(gSQL.isEmpty());
+        QCOMPARE(readFile(m_errorFile), QStringLiteral("INSERT INTO Item VALUES ('A', 1) ;\r\n"));
+        QVERIFY(!t.LumivarTILL.inTransaction());
+        QCOMPARE(rows(t, QStringLiteral("SELECT COUNT(*) FROM Item")), QStringLiteral("0"));
+    }
+
     void errorFileCannotBeWritten()
     {
         TtData t;

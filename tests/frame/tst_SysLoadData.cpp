@@ -1,5 +1,7 @@
 #include "frame/SysFuncGlobal.h"
+#include "data/DataUTIL.h"
 #include "frame/SysLoadData.h"
+#include "platform/machine/VclText.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TillSession.h"
 
@@ -138,7 +140,24 @@ private slots:
         QCOMPARE(got.size(), count);
         if (!items.isEmpty())
             QCOMPARE(got, items);
-        QCOMPARE(combo.currentIndex(), count ? 0 : -1);
+        QCOMPARE(combo.currentIndex(), -1); // the caller selects
+    }
+
+    void taxRateKeepsItsPoint()
+    {
+        TillSession till;
+        QVERIFY(till.ok());
+        tData->LumivarTILL.execute(QStringLiteral(
+            "INSERT INTO SYSTAX (TaxCode, TaxDesc, TaxRate) VALUES ('H', 'Half', 7.5)"));
+        FormatSettings &fs = FormatSettings::program();
+        const QChar before = fs.decimalSeparator;
+        fs.decimalSeparator = QLatin1Char(',');
+        QComboBox combo;
+        DialogScript dialogs;
+        sld_LoadCombo(QStringLiteral("SYSTAX"), &combo, QStringLiteral("N"), {}, {}, {});
+        fs.decimalSeparator = before;
+        QVERIFY(combo.findText(QStringLiteral("H - Half (7.5)")) >= 0);
+        QCOMPARE(combo.currentIndex(), -1);
     }
 
     void catalogueHasEveryKey()

@@ -283,30 +283,24 @@ private slots:
         QCOMPARE(gErrorMsg, QString());
     }
 
-    void keyPicturesOnAKeyboardTill_data()
+    void noKeyPictures_data()
     {
         QTest::addColumn<QString>("mode");
-        QTest::addColumn<bool>("pictures");
-        QTest::newRow("K") << "K" << true;
-        QTest::newRow("k") << "k" << false;
-        QTest::newRow("none") << "" << false;
+        QTest::newRow("keyboard till") << "K";
+        QTest::newRow("none") << "";
     }
-    void keyPicturesOnAKeyboardTill()
+    void noKeyPictures()
     {
+        // Only the message dialogs carry key pictures.
         QFETCH(QString, mode);
-        QFETCH(bool, pictures);
         gIniTillMode = mode;
         TfrmZUN999K dialog;
         QVERIFY(showAndWait(dialog));
-        const QVariant cancel = dialog.ui->btnCancel->property("imageIndex");
-        const QVariant proceed = dialog.ui->btnProceed->property("imageIndex");
-        if (pictures) {
-            QCOMPARE(cancel.toInt(), Pictures::keyIndex(QStringLiteral("ESC")));
-            QCOMPARE(proceed.toInt(), Pictures::keyIndex(QStringLiteral("ENTER")));
-            QVERIFY(!dialog.ui->btnCancel->icon().isNull());
-        } else {
-            QVERIFY(!cancel.isValid() || cancel.toInt() < 0);
-            QVERIFY(dialog.ui->btnProceed->icon().isNull());
+        for (QAbstractButton *b : {static_cast<QAbstractButton *>(dialog.ui->btnCancel),
+                                   static_cast<QAbstractButton *>(dialog.ui->btnProceed)}) {
+            const QVariant index = b->property("imageIndex");
+            QVERIFY(!index.isValid() || index.toInt() < 0);
+            QVERIFY(b->icon().isNull());
         }
     }
 
