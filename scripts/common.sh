@@ -8,6 +8,9 @@ PACKAGES=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-declarative-dev libqt6sql6-sqlite libqt6sql6-odbc
   libsqlite3-dev sqlite3 tdsodbc odbcinst unixodbc-dev libzint-dev libcups2-dev libgl-dev
   cups cups-client cups-bsd zbar-tools poppler-utils fonts-dejavu-core)
+# Free fonts with the metrics of the ones the windows were laid out for (Arial, Tahoma),
+# and a rounded bold one for the main window's title.
+PACKAGES+=(fonts-liberation fonts-wine fonts-comfortaa)
 
 install_missing() {
   local missing=() p
@@ -28,9 +31,14 @@ install_missing() {
   fi
 }
 
+# build [TARGET...]: everything, or only the targets named.
 build() {
   if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
-  cmake --build "$BUILD" -j "$(nproc)"
+  if [ $# -gt 0 ]; then
+    cmake --build "$BUILD" -j "$(nproc)" --target "$@"
+  else
+    cmake --build "$BUILD" -j "$(nproc)"
+  fi
 }

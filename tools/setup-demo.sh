@@ -17,6 +17,7 @@ fi
 
 # Machine configuration of the demo till, encoded by the program's own encoder.
 # The Windows folder keeps the date and number settings that start-up writes.
+# LVQ_DEMO_PRINTER names the till's label printer (a CUPS queue) for the raw label type.
 CNF_DIR="$DEMO/C/Program Files (x86)/Common Files/Microsoft Shared/MSHelp16"
 mkdir -p "$CNF_DIR" "$DEMO/C/Windows"
 "$BUILD/lvq_encode" - "$CNF_DIR/MSHelp24.cnf" <<CNF
@@ -43,4 +44,5 @@ CapName=DEMO
 CapMode=K
 HelpType=
 InitPswd=QJT847
+PrtString0=${LVQ_DEMO_PRINTER:-}
 CNF
