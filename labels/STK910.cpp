@@ -491,6 +491,7 @@ void TfrmSTK910::dxPrintClick()
     options.statusBar = ui->StatusBar1;
     switch (stk910_PrintLabels(lines, options)) {
     case LabelPrintResult::Declined:
+    case LabelPrintResult::Nothing:
     case LabelPrintResult::Busy:
     case LabelPrintResult::NotCreated:
         return; // no run: the exit guard stays
@@ -519,6 +520,8 @@ void TfrmSTK910::btnEnterClick()
     STK910Import::storePriceRange({ui->edFromDate->text(), ui->edFromTime->text(),
                                    ui->edToDate->text(), ui->edToTime->text()});
     Extract_Price_Data();
+    // Back to the list, as after Cancel: arrow keys must not change the label type.
+    ui->grdLines->setFocus();
 }
 
 bool TfrmSTK910::Extract_Price_Data()
@@ -623,7 +626,8 @@ void TfrmSTK910::edCPRNoClickBtn()
 void TfrmSTK910::edCPRNoExit()
 {
     const QString text = VclText::trim(ui->edCPRNo->text());
-    if (text.isEmpty())
+    // 0 is no promotion chosen (a browser left with Esc leaves it): nothing to check.
+    if (text.isEmpty() || text == QLatin1String("0"))
         return;
     sfg_ResetStatusBar(ui->StatusBar1, 1);
     if (text == QLatin1String("?")) {

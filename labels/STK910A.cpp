@@ -54,7 +54,9 @@ TfrmSTK910A::TfrmSTK910A(QWidget *parent)
     ui->edStockCode->setMaxLength(25);
     ui->edStockCode->setReturnIsTab(true);
     ui->edStockCode->addLookupButton();
-    ui->edNumofLables->setKind(EditEx::Kind::Whole);
+    // Float, so that a typed "." stays in the field for the check to refuse
+    // instead of vanishing ("2.5" is no 25).
+    ui->edNumofLables->setKind(EditEx::Kind::Float);
     ui->edNumofLables->setAlignment(Qt::AlignCenter);
     ui->edNumofLables->setReturnIsTab(true);
     ui->edNumofLables->setText(QStringLiteral("1"));
@@ -364,6 +366,13 @@ bool TfrmSTK910A::edNumofLablesKeyPress(QKeyEvent *event)
         return false;
     bool ok = false;
     const int labels = ui->edNumofLables->intValue(&ok);
+    if (!ok && !VclText::trim(ui->edNumofLables->text()).isEmpty()) {
+        // Not a whole number in range: said so, not passed over.
+        sfg_DisplayBar(QStringLiteral("Error"),
+                       QStringLiteral("Select the Number of Labels to Print"), ui->StatusBar1, 1);
+        ui->edNumofLables->setFocus();
+        return true;
+    }
     if (!ok || labels <= 0)
         return false; // moves on to the next field
     dxSaveClick();

@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -253,6 +255,19 @@ LabelPrintResult TLabelPrintRun::dxPrintClick()
 {
     if (g_running)
         return LabelPrintResult::Busy;
+    // A raw label goes out once per listed item; a report label as many times as asked.
+    const bool raw = VclText::trim(m_options.labelType) == QLatin1String("C") &&
+                     VclText::trim(m_options.reportName).isEmpty();
+    const bool printable = std::any_of(m_lines.begin(), m_lines.end(), [raw](const LabelLine &l) {
+        return raw ? !l.isEmpty() : stk910r_Copies(l) > 0;
+    });
+    if (!printable) {
+        sfg_DisplayBar(QStringLiteral("Warn"),
+                       QStringLiteral("Nothing to print: no line has a stock code and a number "
+                                      "of labels."),
+                       m_statusBar, 1);
+        return LabelPrintResult::Nothing;
+    }
     if (!sfg_QuestionDlg(QStringLiteral("Shelf Labels Printing"), QStringLiteral("Begin Print ?")))
         return LabelPrintResult::Declined;
     return run();

@@ -31,6 +31,7 @@ struct LabelPrintOptions {
 
 enum class LabelPrintResult {
     Declined,    // No to "Begin Print ?"
+    Nothing,     // no line would print a label; the status bar says so, nothing was asked
     Busy,        // a run was already under way
     NotCreated,  // the label table could not be created; the reason was shown
     NotLoaded,   // the rows could not be inserted; the reason was shown, nothing printed

@@ -355,6 +355,19 @@ private slots:
         QCOMPARE(w->ui->grdLines->cells(LabelLine::NoOfLabels, 2), QStringLiteral("5"));
     }
 
+    // F10 with no line that would print asks nothing and says why.
+    void nothingToPrint()
+    {
+        TfrmSTK910 *w = openList();
+        w->ui->grdLines->setFocus();
+        QTest::keyClick(w->ui->grdLines, Qt::Key_F10);
+        QVERIFY(questions().isEmpty());
+        const StatusPanelLook look = sfg_StatusPanelLook(w->ui->StatusBar1, 1);
+        QCOMPARE(look.text, QStringLiteral("Nothing to print: no line has a stock code and a "
+                                           "number of labels."));
+        QVERIFY(w->sFormCode); // no run: the exit guard stays
+    }
+
     void deleteRows_data()
     {
         QTest::addColumn<int>("lines");

@@ -276,6 +276,33 @@ private slots:
         QVERIFY(m_list->grid->cells(LabelLine::StockCode, 1).isEmpty());
     }
 
+    // A number of labels that is no whole number in range is refused with
+    // the message; what was typed stays as typed.
+    void enterWithAnImpossibleNumberOfLabels_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("not whole") << "2.5";
+        QTest::newRow("beyond 32 bits") << "12345678901234";
+    }
+    void enterWithAnImpossibleNumberOfLabels()
+    {
+        QFETCH(QString, typed);
+        DialogScript dialogs;
+        auto w = open(1);
+        enterCode(*w, QStringLiteral("UNITS1"));
+        EditEx *count = w->ui->edNumofLables;
+        QVERIFY(count->hasFocus());
+        count->selectAll();
+        QTest::keyClicks(count, typed);
+        QCOMPARE(count->text(), typed);
+        QTest::keyClick(count, Qt::Key_Return);
+        QVERIFY(w->isVisible());
+        QCOMPARE(message(), QStringLiteral("Select the Number of Labels to Print"));
+        QVERIFY(count->hasFocus());
+        QCOMPARE(count->text(), typed);
+        QVERIFY(m_list->grid->cells(LabelLine::StockCode, 1).isEmpty());
+    }
+
     void sameItemIsRefusedOnlyWithTheSameLinkCode()
     {
         m_list->addLine(QStringLiteral("UNITS1"), QStringLiteral("OTHER"));

@@ -278,7 +278,7 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::newRow("current") << "1" << true << false << "WINTER PAINT SPECIAL";
         QTest::newRow("unknown") << "77" << false << true << "";
-        QTest::newRow("no promotion 0") << "0" << false << true << "";
+        QTest::newRow("no promotion 0") << "0" << false << false << "";
         QTest::newRow("too long") << "99999999999" << false << true << "";
         QTest::newRow("empty") << "" << false << false << "";
     }
@@ -368,6 +368,15 @@ private slots:
             // Nothing chosen: the button shows, but there is nothing to import.
             QTest::mouseClick(w->ui->btnImportPromoLines, Qt::LeftButton);
             QCOMPARE(w->ui->edLabelCnt->text(), QStringLiteral("0"));
+            // The 0 left in the field lets the user go on, again and again.
+            for (int i = 0; i < 2; ++i) {
+                w->ui->edCPRNo->setFocus();
+                QTest::keyClick(w->ui->edCPRNo, Qt::Key_Tab);
+                settle();
+                QVERIFY(!w->ui->edCPRNo->hasFocus());
+                QVERIFY(!showsError(w, QStringLiteral(
+                                           "The Contrat Pricing Number entered is Invalid")));
+            }
         }
     }
 
@@ -396,6 +405,7 @@ private slots:
         settle();
         QVERIFY(!w->ui->pnlSearch->isVisible());
         StringGrid *grid = w->ui->grdLines;
+        QVERIFY(grid->hasFocus()); // arrow keys move in the list, not in the label types
         QCOMPARE(w->ui->edLabelCnt->text(), QStringLiteral("14"));
         QCOMPARE(w->sPriceCode02, QStringLiteral("02"));
         for (int r = 1; r < grid->rowCount(); ++r) {
