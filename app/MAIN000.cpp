@@ -17,15 +17,18 @@ TfrmMAIN000::TfrmMAIN000(QWidget *parent) : QMainWindow(parent), ui(new Ui::Tfrm
     ui->setupUi(this);
     setWindowIcon(Pictures::appIcon());
     QFont f = font();
-    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans")});
+    f.setFamilies(
+        {QStringLiteral("Segoe UI"), QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
     f.setPixelSize(12);
     setFont(f);
 
     ui->btnMainPrint->setIcon(Pictures::printButton());
     ui->btnMainClose->setIcon(Pictures::exitButton());
     QFont title;
-    title.setFamilies({QStringLiteral("Arial Rounded MT Bold"), QStringLiteral("DejaVu Sans")});
-    title.setPixelSize(30);
+    // Comfortaa: a free rounded face where the original one is missing.
+    title.setFamilies({QStringLiteral("Arial Rounded MT Bold"), QStringLiteral("Comfortaa"),
+                       QStringLiteral("DejaVu Sans")});
+    title.setPixelSize(32);
     title.setBold(true);
     ui->Label1->setFont(title);
 

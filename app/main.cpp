@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/DataHooks.h"
 #include "app/MAIN000.h"
+#include "frame/Fonts.h"
 #include "frame/SysMDI.h"
 #include "frame/ZUN999K.h"
 #include "labels/STK910.h"
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
 {
     LvqApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("labelprint"));
+    Fonts::registerFallbacks();
 
     // The program keeps the decimal separator the machine had when it started.
     const QString decimal = SystemLocale::current().read(QStringLiteral("sDecimal"));

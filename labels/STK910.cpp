@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -50,11 +51,20 @@ TfrmSTK910::TfrmSTK910(QWidget *parent)
     setFont(f);
     resize(1019, 551);
 
-    ui->cmbLabelType->setColumnWidths({30, 200, 60});
-    ui->cmbLabelType->setMinimumWidth(ui->cmbLabelType->sizeHint().width());
+    // A squeezed check box clips its caption.
+    for (QCheckBox *c : {ui->chkPrintDate, ui->chkPrintOnhandQty})
+        c->setMinimumWidth(c->sizeHint().width());
+    // The least widths; the loaded label types widen their columns to fit.
+    ui->cmbLabelType->setColumnWidths({30, 120, 60});
     ui->cmbPriceCode01->setMaxVisibleItems(15);
     ui->cmbPriceCode02->setMaxVisibleItems(15);
     ui->edLabelCnt->setKind(EditEx::Kind::Whole);
+    // Room for nine digits besides the lookup button.
+    const int numberWidth = fontMetrics().horizontalAdvance(QStringLiteral("999999999")) + 44;
+    for (EditEx *e : {ui->edCPRNo, ui->edGRVNo}) {
+        e->setMinimumWidth(numberWidth);
+        e->setMaximumWidth(numberWidth);
+    }
     ui->edCPRNo->setKind(EditEx::Kind::Whole);
     ui->edCPRNo->addLookupButton();
     ui->edCPRNo->setReturnIsTab(true);
@@ -503,6 +513,8 @@ void TfrmSTK910::dxPrintClick()
 
 void TfrmSTK910::dxPriceImportDateClick()
 {
+    // The panel's stored size is too small for these fonts: whole dates and captions.
+    ui->pnlSearch->resize(ui->pnlSearch->sizeHint().expandedTo(ui->pnlSearch->size()));
     ui->pnlSearch->show();
     ui->pnlSearch->raise();
     ui->edFromDate->setFocus();

@@ -74,7 +74,11 @@ TfrmSTK910A::TfrmSTK910A(QWidget *parent)
     ui->edUnits->setKind(EditEx::Kind::Whole);
     ui->edUnits->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ui->edUnits->setText(QStringLiteral("0"));
-    ui->edDescription1->setMinimumWidth(280);
+    // Room for the longest description and bin location the item file holds,
+    // in capitals, as the suite stores them.
+    const int capital = fontMetrics().horizontalAdvance(QLatin1Char('N'));
+    ui->edDescription1->setMinimumWidth(qMax(280, capital * 60 + 16));
+    ui->edBinlocation->setMinimumWidth(capital * 25 + 16);
 
     connect(ui->edStockCode, &EditEx::exited, this, &TfrmSTK910A::edStockCodeExit);
     connect(ui->edStockCode, &EditEx::buttonClicked, this, &TfrmSTK910A::edStockCodeClickBtn);

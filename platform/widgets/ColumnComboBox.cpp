@@ -47,6 +47,16 @@ void ColumnComboBox::addRow(const QStringList &texts)
         items.append(item);
     }
     m_model->appendRow(items);
+    // The set widths are the least; a wider text widens its column, so that
+    // no code or name is cut.
+    for (int c = 0; c < m_widths.size() && c < texts.size(); ++c) {
+        const int needed = fontMetrics().horizontalAdvance(texts.at(c)) + 12;
+        if (needed > m_widths.at(c)) {
+            m_widths[c] = needed;
+            m_view->setColumnWidth(c, needed);
+        }
+    }
+    updateGeometry();
 }
 
 QString ColumnComboBox::columnText(int row, int col) const
@@ -66,7 +76,8 @@ QSize ColumnComboBox::sizeHint() const
 
 QSize ColumnComboBox::minimumSizeHint() const
 {
-    return QSize(120, QComboBox::minimumSizeHint().height());
+    // Never narrower than its columns: a cut code or report name misleads.
+    return QSize(qMax(120, sizeHint().width()), QComboBox::minimumSizeHint().height());
 }
 
 void ColumnComboBox::showPopup()

@@ -4,6 +4,7 @@
 #include "platform/sql/Query.h"
 
 #include <QHeaderView>
+#include <QStyle>
 
 // ---- DataGridModel ---------------------------------------------------------------
 
@@ -168,9 +169,34 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridMo
 void DataGrid::setColumns(const QVector<GridColumn> &columns)
 {
     m_model->setColumns(columns);
+    // The given widths are the least: a caption wider than its column widens it
+    // (measured bold, as the windows' headers are drawn).
+    QFont bold = horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics header(bold);
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
     for (int c = 0; c < columns.size(); ++c) {
-        setColumnWidth(c, columns.at(c).width);
+        setColumnWidth(c, qMax(columns.at(c).width,
+                               header.horizontalAdvance(columns.at(c).header) + margin));
         setColumnHidden(c, !columns.at(c).visible);
+    }
+}
+
+void DataGrid::widenToValues()
+{
+    // A long list is measured on its first rows: enough for the widest values
+    // a shop keeps, without measuring every row of a large stock file.
+    const int rows = qMin(m_model->rowCount(), 2000);
+    const QFontMetrics fm(font());
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 4;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c) || m_model->columns().at(c).checkBox)
+            continue;
+        int widest = 0;
+        for (int r = 0; r < rows; ++r)
+            widest = qMax(widest, fm.horizontalAdvance(m_model->displayText(r, c)));
+        if (widest + margin > columnWidth(c))
+            setColumnWidth(c, widest + margin);
     }
 }
 
@@ -190,6 +216,7 @@ bool DataGrid::isColumnVisible(const QString &field) const
 void DataGrid::load(sqlsrv::Query &query)
 {
     m_model->load(query);
+    widenToValues();
     setCurrentRow(0);
 }
 

@@ -106,5 +106,8 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    // Widens the columns whose values would be cut; never narrows one.
+    void widenToValues();
+
     DataGridModel *m_model;
 };
