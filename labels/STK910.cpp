@@ -55,12 +55,12 @@ TfrmSTK910::TfrmSTK910(QWidget *parent)
     for (QCheckBox *c : {ui->chkPrintDate, ui->chkPrintOnhandQty})
         c->setMinimumWidth(c->sizeHint().width());
     // The least widths; the loaded label types widen their columns to fit.
-    ui->cmbLabelType->setColumnWidths({30, 120, 60});
+    ui->cmbLabelType->setColumnWidths({24, 60, 60});
     ui->cmbPriceCode01->setMaxVisibleItems(15);
     ui->cmbPriceCode02->setMaxVisibleItems(15);
     ui->edLabelCnt->setKind(EditEx::Kind::Whole);
-    // Room for nine digits besides the lookup button.
-    const int numberWidth = fontMetrics().horizontalAdvance(QStringLiteral("999999999")) + 44;
+    // Room for eight digits besides the lookup button.
+    const int numberWidth = fontMetrics().horizontalAdvance(QStringLiteral("99999999")) + 44;
     for (EditEx *e : {ui->edCPRNo, ui->edGRVNo}) {
         e->setMinimumWidth(numberWidth);
         e->setMaximumWidth(numberWidth);
@@ -238,6 +238,18 @@ void TfrmSTK910::FormShow()
 {
     m_started = true;
     LoadColumnCombo();
+    // The label types may have widened their box beyond the size the window
+    // was given: grow it so that nothing is clipped.
+    if (QWidget *frame = parentWidget(); frame && layout()) {
+        layout()->activate();
+        const QSize extra = frame->size() - size();
+        frame->resize(frame->size().expandedTo(minimumSizeHint() + extra));
+        if (const QWidget *area = frame->parentWidget()) {
+            const int overflow = frame->geometry().right() - area->width() + 1;
+            if (overflow > 0)
+                frame->move(qMax(0, frame->x() - overflow), frame->y());
+        }
+    }
 
     sld_LoadCombo(QStringLiteral("SysPrices"), ui->cmbPriceCode01, QStringLiteral("*BLANK*"),
                   QString(), QString(), QString());

@@ -89,6 +89,15 @@ QStringList cutTexts(QWidget *root)
         if (!w->isVisible())
             continue;
         const QFontMetrics fm = w->fontMetrics();
+        const bool text = qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w) ||
+                          qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w);
+        // A field its window cuts off shows no more than one too narrow.
+        if (text && w != root && w->visibleRegion().boundingRect().width() < w->width() &&
+            !qobject_cast<QToolButton *>(w))
+            cut << QStringLiteral("%1: clipped to %2 of %3")
+                       .arg(nameOf(w))
+                       .arg(w->visibleRegion().boundingRect().width())
+                       .arg(w->width());
         if (auto *l = qobject_cast<QLabel *>(w)) {
             if (l->text().isEmpty() || l->wordWrap() || Qt::mightBeRichText(l->text()))
                 continue;
