@@ -314,6 +314,107 @@ private slots:
         }
     }
 
+    // The texts of an unreadable table: the reason returned, or the error
+    // dialog with its number and routine.
+    void unreadableTableTexts_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("reason"); // start of the returned reason, or empty
+        QTest::addColumn<QString>("errorNo");
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<QString>("message"); // start of the dialog's message
+        QTest::newRow("SysCompany") << "SysCompany"
+                                    << "SQL Error on Table: SysCompany\r"
+                                    << "" << "" << "";
+        QTest::newRow("SYSBranch") << "SYSBranch"
+                                   << "SQL Error on Table: SYSBranch\r"
+                                   << "" << "" << "";
+        QTest::newRow("POSTillMaster") << "POSTillMaster"
+                                       << "SQL Error on Table: POSTillMaster\r"
+                                       << "" << "" << "";
+        QTest::newRow("SYSTender") << "SYSTender"
+                                   << "SQL Error on Table: SYSTENDER\r"
+                                   << "" << "" << "";
+        QTest::newRow("SYSTAX") << "SYSTAX"
+                                << "SQL Error on Table: SYSTAX\r"
+                                << "" << "" << "";
+        QTest::newRow("900004") << "SYSGrpParam"
+                                << ""
+                                << "900004"
+                                << "siu_LoadGroupParams"
+                                << "SQL Error on Table: SYSGrpParam\r";
+        QTest::newRow("900005") << "SysUserParam"
+                                << ""
+                                << "900005"
+                                << "siu_LoadGroupParams"
+                                << "SQL Error on Table: SysUserParam\r";
+        QTest::newRow("900006") << "SYSGrpAccess"
+                                << ""
+                                << "900006"
+                                << "siu_LoadAccessParams"
+                                << "SQL Error on Table: SYSGrpAccess\r";
+        QTest::newRow("900007") << "SYSUserAccess"
+                                << ""
+                                << "900007"
+                                << "siu_LoadAccessParams"
+                                << "SQL Error on Table: SysUserAccess\r";
+        QTest::newRow("900012") << "SysParameter"
+                                << ""
+                                << "900012"
+                                << "siu_LoadCompParams"
+                                << "SQL Error on Table: SYSPARAMETER\r";
+    }
+    void unreadableTableTexts()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, reason);
+        QFETCH(QString, errorNo);
+        QFETCH(QString, routine);
+        QFETCH(QString, message);
+        TillSession session;
+        QVERIFY(session.ok());
+        session.exec(QStringLiteral("DROP TABLE ") + table);
+        logInAs(QStringLiteral("DEMO"));
+        DialogScript dialogs;
+        QVERIFY(!sli_Load_SystemSettings());
+        if (reason.isEmpty())
+            QCOMPARE(sli_ReturnMsg, QString());
+        else
+            QVERIFY2(sli_ReturnMsg.startsWith(reason) && sli_ReturnMsg.size() > reason.size(),
+                     qPrintable(sli_ReturnMsg));
+        QCOMPARE(dialogs.errors().size(), errorNo.isEmpty() ? 0 : 1);
+        if (!errorNo.isEmpty()) {
+            const DialogRequest e = dialogs.errors().first();
+            QCOMPARE(e.errorNo, errorNo);
+            QCOMPARE(e.prgName, QStringLiteral("SysInitUser"));
+            QCOMPARE(e.routine, routine);
+            QVERIFY2(e.message.startsWith(message) && e.message.size() > message.size(),
+                     qPrintable(e.message));
+        }
+    }
+
+    // An unreadable module parameter table is shown once per module, and the
+    // log-in goes on without those rows.
+    void moduleParametersUnreadable()
+    {
+        TillSession session;
+        QVERIFY(session.ok());
+        logInAs(QStringLiteral("DEMO"));
+        {
+            DialogScript dialogs;
+            QVERIFY(sli_Load_SystemSettings());
+        }
+        session.exec(QStringLiteral("DROP TABLE SysParameter"));
+        DialogScript dialogs;
+        QVERIFY(siu_Load_Module_Params());
+        QCOMPARE(dialogs.errors().size(), 6);
+        for (const DialogRequest &e : dialogs.errors()) {
+            QCOMPARE(e.errorNo, QStringLiteral("900018"));
+            QCOMPARE(e.routine, QStringLiteral("siu_LoadParamArray"));
+            QVERIFY(e.message.startsWith(QLatin1String("SQL Error on Table: SYSPARAMETER\r")));
+        }
+    }
+
     void profileIsKeptWhenNoTenderIsAllowed()
     {
         TillSession till;
