@@ -303,6 +303,25 @@ private slots:
         QVERIFY(m_list->grid->cells(LabelLine::StockCode, 1).isEmpty());
     }
 
+    // Found, but its details cannot be read: the reason in the error dialog,
+    // the item refused in the status bar.
+    void unreadableItemDetails()
+    {
+        gData->Lumivar.execute(QStringLiteral("ALTER TABLE STKMaster DROP COLUMN AvgSalesQty"));
+        DialogScript dialogs;
+        auto w = open(1);
+        enterCode(*w, QStringLiteral("UNITS1"));
+        QCOMPARE(message(), QStringLiteral("The Stock Code entered is Invalid"));
+        QCOMPARE(gStatusType1, QStringLiteral("Error"));
+        QVERIFY(w->ui->edStockCode->hasFocus());
+        QCOMPARE(dialogs.errors().size(), 1);
+        const DialogRequest e = dialogs.errors().first();
+        QCOMPARE(e.errorNo, QStringLiteral("999999"));
+        QVERIFY(e.message.startsWith(QLatin1String("SQL Error on Table: STKMaster :-\r")));
+        QCOMPARE(e.prgName, QStringLiteral("STK910A"));
+        QCOMPARE(e.routine, QStringLiteral("GetStockDetails"));
+    }
+
     void sameItemIsRefusedOnlyWithTheSameLinkCode()
     {
         m_list->addLine(QStringLiteral("UNITS1"), QStringLiteral("OTHER"));

@@ -508,6 +508,54 @@ private slots:
         QVERIFY(dialogs.requests().isEmpty());
     }
 
+    // Each import names what it does in the message panel while it runs and
+    // clears it when it ends.
+    void importStatusTexts_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("GRV") << 0 << "Extracting GRV Lines...";
+        QTest::newRow("promotion") << 1 << "Extracting Promotion Lines...";
+        QTest::newRow("price changes") << 2 << "Extracting Price Data";
+    }
+    void importStatusTexts()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        struct Watching : LabelLinesTarget {
+            using LabelLinesTarget::LabelLinesTarget;
+            const StatusBarEx *bar = nullptr;
+            QStringList seen;
+            void addRow() override
+            {
+                const StatusPanelLook look = sfg_StatusPanelLook(bar, 1);
+                seen << look.type + u'|' + look.text;
+                LabelLinesTarget::addRow();
+            }
+        };
+        FakeStock stock;
+        DialogScript dialogs;
+        LabelLines lines;
+        Watching list(lines);
+        list.bar = m_bar;
+        ImportContext ctx{&list, m_bar, stock.lookups(), m_count};
+        sqlsrv::Query query(&m_db);
+        const QString today = Clock::today().toString(QStringLiteral("yyyy/MM/dd"));
+        if (kind == 0)
+            QVERIFY(Load_GRV(query, 1234, QStringLiteral("01"), ctx));
+        else if (kind == 1)
+            QVERIFY(ExtractPromo(query, 1, false, ctx));
+        else
+            QVERIFY(Extract_Price_Data(query, {today, QStringLiteral("00:00:00"), today,
+                                               QStringLiteral("23:59:59")},
+                                       QStringLiteral("01"), QString(), false, ctx));
+        QVERIFY(!list.seen.isEmpty());
+        for (const QString &s : std::as_const(list.seen))
+            QCOMPARE(s, QStringLiteral("Info|") + text);
+        QVERIFY(m_bar->panelStyle(1) != StatusBarEx::PanelStyle::OwnerDraw); // cleared
+        QVERIFY(dialogs.requests().isEmpty());
+    }
+
     void promotionOfDemo()
     {
         FakeStock stock;
