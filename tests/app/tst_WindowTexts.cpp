@@ -370,7 +370,12 @@ private slots:
         settle();
         const QStringList cut = cutTexts(&w);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
-        QVERIFY(w.ui->Label1->font().family() != QLatin1String("DejaVu Sans"));
+        // The title's rounded face, or the free one of the same look.
+        const QString title = QFontInfo(w.ui->Label1->font()).family();
+        QVERIFY2(title == QLatin1String("Arial Rounded MT Bold") ||
+                     title == QLatin1String("Comfortaa"),
+                 qPrintable(title));
+        QCOMPARE(w.ui->Label1->font().pixelSize(), 32);
     }
 };
 
