@@ -27,42 +27,71 @@ struct Column {
 };
 
 const Column kHeader[] = {
-    {"Account", 'C', 10},      {"Name", 'C', 50},         {"Addr1", 'C', 50},
-    {"Addr2", 'C', 50},        {"Addr3", 'C', 50},        {"Addr4", 'C', 50},
-    {"Addr5", 'C', 50},        {"GRVNo", 'C', 10},        {"GRVDate", 'C', 10},
-    {"DocNo", 'C', 20},        {"DocDate", 'C', 10},      {"DocType", 'C', 1},
-    {"DocReference", 'C', 20}, {"DocTotalExcl", 'F', 0},  {"DocTotalIncl", 'F', 0},
-    {"DocTax", 'F', 0},        {"OrderNo", 'C', 10},      {"GRVStatus", 'C', 1},
-    {"TaxIndicator", 'C', 1},  {"WH", 'C', 10},           {"WHName", 'C', 20},
-    {"BuyerCode", 'C', 10},    {"BuyerName", 'C', 50},    {"AuthDate", 'C', 10},
-    {"AuthUser", 'C', 10},     {"GRVTotalExcl", 'F', 0},  {"GRVTotalIncl", 'F', 0},
-    {"GRVTax", 'F', 0},        {"GRVDiscount", 'F', 0},   {"GRVLineDiscounts", 'F', 0},
+    {"Account", 'C', 10},      {"Name", 'C', 50},        {"Addr1", 'C', 50},
+    {"Addr2", 'C', 50},        {"Addr3", 'C', 50},       {"Addr4", 'C', 50},
+    {"Addr5", 'C', 50},        {"GRVNo", 'C', 10},       {"GRVDate", 'C', 10},
+    {"DocNo", 'C', 20},        {"DocDate", 'C', 10},     {"DocType", 'C', 1},
+    {"DocReference", 'C', 20}, {"DocTotalExcl", 'F', 0}, {"DocTotalIncl", 'F', 0},
+    {"DocTax", 'F', 0},        {"OrderNo", 'C', 10},     {"GRVStatus", 'C', 1},
+    {"TaxIndicator", 'C', 1},  {"WH", 'C', 10},          {"WHName", 'C', 20},
+    {"BuyerCode", 'C', 10},    {"BuyerName", 'C', 50},   {"AuthDate", 'C', 10},
+    {"AuthUser", 'C', 10},     {"GRVTotalExcl", 'F', 0}, {"GRVTotalIncl", 'F', 0},
+    {"GRVTax", 'F', 0},        {"GRVDiscount", 'F', 0},  {"GRVLineDiscounts", 'F', 0},
     {"GRVLines", 'I', 0},      {"CCYCode", 'C', 5},
 };
 
 const Column kDetail[] = {
-    {"StockCode", 'C', 25},    {"LinkCode", 'C', 25},      {"PrintCode", 'C', 25},
-    {"Description1", 'C', 50}, {"RecvQty", 'F', 0},        {"RecvFreeQty", 'F', 0},
-    {"RecvPrice", 'F', 0},     {"RecvDiscount", 'F', 0},   {"RecvTax", 'F', 0},
-    {"RecvTotal", 'F', 0},     {"RecvDocCharges", 'F', 0}, {"RecvDocDisc", 'F', 0},
-    {"PrevGRVNo", 'I', 0},     {"PrevGRVDate", 'C', 10},   {"PrevGRVQty", 'F', 0},
-    {"PrevGRVFreeQty", 'F', 0}, {"PrevGRVPrice", 'F', 0},  {"BarCode", 'C', 25},
-    {"SuppCode", 'C', 25},     {"DiscDesc", 'C', 50},      {"DiscType", 'C', 1},
-    {"DiscValue", 'F', 0},     {"DiscExcl", 'F', 0},       {"DiscIncl", 'F', 0},
-    {"RecvCases", 'I', 0},     {"InvCases", 'I', 0},       {"ScaleType", 'C', 1},
-    {"PriceCode", 'C', 10},    {"PriceDesc", 'C', 50},     {"Excl", 'F', 0},
-    {"Incl", 'F', 0},          {"MUP", 'F', 0},            {"GP", 'F', 0},
-    {"OldExcl", 'F', 0},       {"OldIncl", 'F', 0},        {"OldMUP", 'F', 0},
-    {"OldGP", 'F', 0},         {"SizeItem", 'C', 1},       {"SizeCode", 'C', 25},
-    {"SizeQty", 'F', 0},       {"CostExcl", 'F', 0},       {"CostIncl", 'F', 0},
-    {"TotalCostExcl", 'F', 0}, {"TotalCostIncl", 'F', 0},  {"SerialNo", 'C', 25},
+    {"StockCode", 'C', 25},
+    {"LinkCode", 'C', 25},
+    {"PrintCode", 'C', 25},
+    {"Description1", 'C', 50},
+    {"RecvQty", 'F', 0},
+    {"RecvFreeQty", 'F', 0},
+    {"RecvPrice", 'F', 0},
+    {"RecvDiscount", 'F', 0},
+    {"RecvTax", 'F', 0},
+    {"RecvTotal", 'F', 0},
+    {"RecvDocCharges", 'F', 0},
+    {"RecvDocDisc", 'F', 0},
+    {"PrevGRVNo", 'I', 0},
+    {"PrevGRVDate", 'C', 10},
+    {"PrevGRVQty", 'F', 0},
+    {"PrevGRVFreeQty", 'F', 0},
+    {"PrevGRVPrice", 'F', 0},
+    {"BarCode", 'C', 25},
+    {"SuppCode", 'C', 25},
+    {"DiscDesc", 'C', 50},
+    {"DiscType", 'C', 1},
+    {"DiscValue", 'F', 0},
+    {"DiscExcl", 'F', 0},
+    {"DiscIncl", 'F', 0},
+    {"RecvCases", 'I', 0},
+    {"InvCases", 'I', 0},
+    {"ScaleType", 'C', 1},
+    {"PriceCode", 'C', 10},
+    {"PriceDesc", 'C', 50},
+    {"Excl", 'F', 0},
+    {"Incl", 'F', 0},
+    {"MUP", 'F', 0},
+    {"GP", 'F', 0},
+    {"OldExcl", 'F', 0},
+    {"OldIncl", 'F', 0},
+    {"OldMUP", 'F', 0},
+    {"OldGP", 'F', 0},
+    {"SizeItem", 'C', 1},
+    {"SizeCode", 'C', 25},
+    {"SizeQty", 'F', 0},
+    {"CostExcl", 'F', 0},
+    {"CostIncl", 'F', 0},
+    {"TotalCostExcl", 'F', 0},
+    {"TotalCostIncl", 'F', 0},
+    {"SerialNo", 'C', 25},
 };
 
 const Column kReturn[] = {
-    {"StockCode", 'C', 25},    {"LinkCode", 'C', 25},    {"Description1", 'C', 50},
-    {"RecvQty", 'F', 0},       {"RecvFreeQty", 'F', 0},  {"RecvPrice", 'F', 0},
-    {"RecvDiscount", 'F', 0},  {"RecvTax", 'F', 0},      {"RecvTotal", 'F', 0},
-    {"Barcode", 'C', 25},      {"SuppCode", 'C', 25},
+    {"StockCode", 'C', 25},  {"LinkCode", 'C', 25}, {"Description1", 'C', 50}, {"RecvQty", 'F', 0},
+    {"RecvFreeQty", 'F', 0}, {"RecvPrice", 'F', 0}, {"RecvDiscount", 'F', 0},  {"RecvTax", 'F', 0},
+    {"RecvTotal", 'F', 0},   {"Barcode", 'C', 25},  {"SuppCode", 'C', 25},
 };
 
 const Column kSerial[] = {
@@ -263,7 +292,7 @@ void fillShared(Row &row, const sqlsrv::Query &d)
 double lineTotalMC(const sqlsrv::Query &d)
 {
     return VclText::trim(repB_TaxIndicator) == QLatin1String("I") ? num(d, "RecvCCYTotalIncl")
-                                                                 : num(d, "RecvCCYTotalExcl");
+                                                                  : num(d, "RecvCCYTotalExcl");
 }
 
 // Price, discount, tax and total of the line, in the GRV's currency under MC.
@@ -324,7 +353,8 @@ bool insertStandard(const sqlsrv::Query &d)
     }
     if (serialsJoined())
         row.set("SerialNo", str(d, "SerialNo"));
-    return insertRow(QStringLiteral("STK299RBDT"), row.insert(QStringLiteral("STK299RBDT"), Names::Plain),
+    return insertRow(QStringLiteral("STK299RBDT"),
+                     row.insert(QStringLiteral("STK299RBDT"), Names::Plain),
                      QStringLiteral("rep_STK299RB_Create_Details"));
 }
 
@@ -348,8 +378,8 @@ const char *const kTables[] = {"STK299RBHD", "STK299RBDT", "STK299RBRTN", "STK29
 
 void closeQueries()
 {
-    for (sqlsrv::Query *query : {&gData->vQuery1, &gData->vQuery2, &gData->vQuery3,
-                                 &gData->vQuery4, &gData->vQuery5, &gData->vLoadQuery1})
+    for (sqlsrv::Query *query : {&gData->vQuery1, &gData->vQuery2, &gData->vQuery3, &gData->vQuery4,
+                                 &gData->vQuery5, &gData->vLoadQuery1})
         query->close();
 }
 
@@ -392,11 +422,10 @@ bool rep_STK299RB_ReadGRV()
         QStringLiteral("SELECT T0.*, T1.BusAddress1, T1.BusAddress2, T1.BusAddress3, "
                        "T1.BusAddress4, T1.BusPostCode FROM STKGRVHead T0 WITH (NOLOCK) INNER "
                        "JOIN CRDMaster T1 WITH (NOLOCK) ON (T1.CO = T0.CO AND T1.Branch = ") +
-        q(gCRDBranch) +
-        QStringLiteral(" AND T1.Account = T0.Account) WHERE T0.CO = ") + q(gCO) +
-        QStringLiteral(" AND T0.Branch = ") + q(repB_Branch) + QStringLiteral(" AND T0.Account = ") +
-        q(repB_Account) + QStringLiteral(" AND T0.TxTp = ") + q(repB_TxTp) +
-        QStringLiteral(" AND T0.GRVNo = ") + q(repB_GRVNo);
+        q(gCRDBranch) + QStringLiteral(" AND T1.Account = T0.Account) WHERE T0.CO = ") + q(gCO) +
+        QStringLiteral(" AND T0.Branch = ") + q(repB_Branch) +
+        QStringLiteral(" AND T0.Account = ") + q(repB_Account) + QStringLiteral(" AND T0.TxTp = ") +
+        q(repB_TxTp) + QStringLiteral(" AND T0.GRVNo = ") + q(repB_GRVNo);
     sqlsrv::Query &head = gData->vQuery1;
     if (!open(head, header, QStringLiteral("900001"), QStringLiteral("STKGRVHEAD"), routine))
         return false;
@@ -414,7 +443,8 @@ bool rep_STK299RB_ReadGRV()
                        "T1.LinkCode = T0.LinkCode)");
     QString details = QStringLiteral("SELECT T0.*");
     if (sizes)
-        details += QStringLiteral(", T1.SizeCode, T1.Quantity AS SizeQty, T1.CostExcl, T1.CostIncl");
+        details +=
+            QStringLiteral(", T1.SizeCode, T1.Quantity AS SizeQty, T1.CostExcl, T1.CostIncl");
     else if (serials)
         details += QStringLiteral(", T1.SerialNo");
     details += QStringLiteral(" FROM STKGRVDetl T0 WITH (NOLOCK)");
@@ -437,11 +467,11 @@ bool rep_STK299RB_ReadGRV()
         return false;
     }
 
-    const QString serialSql =
-        QStringLiteral("SELECT * FROM STKGRVDSer WITH (NOLOCK) WHERE CO = ") + q(gCO) +
-        QStringLiteral(" AND Branch = ") + q(repB_Branch) + QStringLiteral(" AND TxTp = ") +
-        q(repB_TxTp) + QStringLiteral(" AND GRVNo = ") + q(repB_GRVNo) +
-        QStringLiteral(" ORDER BY [LineNo]");
+    const QString serialSql = QStringLiteral("SELECT * FROM STKGRVDSer WITH (NOLOCK) WHERE CO = ") +
+                              q(gCO) + QStringLiteral(" AND Branch = ") + q(repB_Branch) +
+                              QStringLiteral(" AND TxTp = ") + q(repB_TxTp) +
+                              QStringLiteral(" AND GRVNo = ") + q(repB_GRVNo) +
+                              QStringLiteral(" ORDER BY [LineNo]");
     return open(gData->vQuery4, serialSql, QStringLiteral("900002"), QStringLiteral("STKGRVDSer"),
                 routine);
 }
@@ -638,9 +668,9 @@ bool rep_STK299RB_Create_Header()
     row.set("Addr3", str(h, "BusAddress3"));
     row.set("Addr4", str(h, "BusAddress4"));
     row.set("Addr5", str(h, "BusPostCode"));
-    for (const char *c : {"GRVNo", "GRVDate", "DocNo", "DocDate", "DocType", "DocReference",
-                          "OrderNo", "GRVStatus", "TaxIndicator", "WH", "AuthDate", "AuthUser",
-                          "CCYCode"})
+    for (const char *c :
+         {"GRVNo", "GRVDate", "DocNo", "DocDate", "DocType", "DocReference", "OrderNo", "GRVStatus",
+          "TaxIndicator", "WH", "AuthDate", "AuthUser", "CCYCode"})
         row.set(c, str(h, c));
     const bool m = mc();
     const double rate = num(h, "CCYRate");

@@ -14,8 +14,8 @@
 // ---- Inputs, kept from one run to the next ----
 inline QString repB_Account; // creditor account of the GRV
 inline int repB_GRVNo = 0;
-inline QString repB_TxTp;   // "STKGRV"
-inline QString repB_Branch; // the branch that holds the GRV
+inline QString repB_TxTp;             // "STKGRV"
+inline QString repB_Branch;           // the branch that holds the GRV
 inline QString repB_PrtSizes;         // "Y": size lines, layout STK299S
 inline QString repB_PrtSerials;       // "Y": serial numbers on the lines, layout STK299G
 inline QString repB_PrtMultiCurrency; // "Y": amounts in the GRV's currency, layout STK299BA
@@ -25,8 +25,8 @@ inline QString repB_PrtMultiCurrency; // "Y": amounts in the GRV's currency, lay
 // Records Found"); cleared at the start of a run.
 inline QString repB_ReturnMsg;
 inline QString repB_TaxIndicator;
-inline double repB_CCYRate = 0;       // home-currency amount / rate = GRV currency
-inline int repB_DetlLines = 0;        // detail rows read
+inline double repB_CCYRate = 0; // home-currency amount / rate = GRV currency
+inline int repB_DetlLines = 0;  // detail rows read
 inline double repB_GRVLineDiscounts = 0;
 // The item's previous receipt (the highest other GRV number), per detail row.
 inline int repB_PrevGRVNo = 0;

@@ -46,8 +46,8 @@ struct Seen {
 class ReportSpy
 {
 public:
-    explicit ReportSpy(const QString &detailColumns = QStringLiteral(
-                           "PrintCode, PriceCode, DiscDesc, RecvPrice, RecvTotal"),
+    explicit ReportSpy(const QString &detailColumns =
+                           QStringLiteral("PrintCode, PriceCode, DiscDesc, RecvPrice, RecvTotal"),
                        const QString &headerColumns = QStringLiteral(
                            "Name, GRVLines, GRVLineDiscounts, WHName, BuyerCode, BuyerName"))
         : m_dialogs({}, 0)
@@ -189,12 +189,30 @@ private slots:
         QTest::addColumn<QString>("serials");
         QTest::addColumn<QString>("mc");
         QTest::addColumn<QString>("report");
-        QTest::newRow("all off") << "N" << "N" << "" << "STK299B";
-        QTest::newRow("sizes and multi-currency") << "Y" << "N" << "Y" << "STK299S";
-        QTest::newRow("multi-currency and serials") << "N" << "Y" << "Y" << "STK299BA";
-        QTest::newRow("serials") << "N" << " Y " << "N" << "STK299G";
-        QTest::newRow("lower case is off") << "y" << "y" << "y" << "STK299B";
-        QTest::newRow("sizes and serials") << "Y" << "Y" << "" << "STK299S";
+        QTest::newRow("all off") << "N"
+                                 << "N"
+                                 << ""
+                                 << "STK299B";
+        QTest::newRow("sizes and multi-currency") << "Y"
+                                                  << "N"
+                                                  << "Y"
+                                                  << "STK299S";
+        QTest::newRow("multi-currency and serials") << "N"
+                                                    << "Y"
+                                                    << "Y"
+                                                    << "STK299BA";
+        QTest::newRow("serials") << "N"
+                                 << " Y "
+                                 << "N"
+                                 << "STK299G";
+        QTest::newRow("lower case is off") << "y"
+                                           << "y"
+                                           << "y"
+                                           << "STK299B";
+        QTest::newRow("sizes and serials") << "Y"
+                                           << "Y"
+                                           << ""
+                                           << "STK299S";
     }
     // Each template is asked for as the flags say, and the run leaves no table.
     void flags()
@@ -289,15 +307,20 @@ private slots:
         QTest::addColumn<QString>("columns");
         QTest::addColumn<QString>("rows");
         QTest::addColumn<int>("lines");
-        QTest::newRow("sizes")
-            << "Y" << "N" << "PrintCode, PriceCode, SizeCode, SizeQty, TotalCostExcl, SerialNo"
-            << "FXC|01||0|0|;FXC||S|2|20|;FXC|01||0|0|;FXC||M|3|30|" << 8;
+        QTest::newRow("sizes") << "Y"
+                               << "N"
+                               << "PrintCode, PriceCode, SizeCode, SizeQty, TotalCostExcl, SerialNo"
+                               << "FXC|01||0|0|;FXC||S|2|20|;FXC|01||0|0|;FXC||M|3|30|" << 8;
         QTest::newRow("serials")
-            << "N" << "Y" << "PrintCode, PriceCode, SizeCode, SizeQty, TotalCostExcl, SerialNo"
+            << "N"
+            << "Y"
+            << "PrintCode, PriceCode, SizeCode, SizeQty, TotalCostExcl, SerialNo"
             << "FXA|01||0|0|;FXA|02||0|0|;FXA|||0|0|SN-1;FXA|01||0|0|;FXA|02||0|0|;FXA|||0|0|SN-2"
             << 8;
         QTest::newRow("both: sizes win, serial numbers only in their own table")
-            << "Y" << "Y" << "PrintCode, PriceCode, SizeCode, SizeQty, TotalCostExcl, SerialNo"
+            << "Y"
+            << "Y"
+            << "PrintCode, PriceCode, SizeCode, SizeQty, TotalCostExcl, SerialNo"
             << "FXC|01||0|0|;FXC||S|2|20|;FXC|01||0|0|;FXC||M|3|30|" << 8;
     }
     void joins()
@@ -314,7 +337,7 @@ private slots:
         QStringList found;
         for (const QString &r : spy.seen.detail.split(QLatin1Char(';')))
             if (r.startsWith(sizes == QLatin1String("Y") ? QStringLiteral("FXC")
-                                                          : QStringLiteral("FXA")))
+                                                         : QStringLiteral("FXA")))
                 found << r;
         QCOMPARE(found.join(QLatin1Char(';')), rows);
         QCOMPARE(repB_DetlLines, lines);
@@ -327,13 +350,17 @@ private slots:
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("txtp");
         QTest::addColumn<QString>("message");
-        QTest::newRow("another account") << 9100 << "C0001" << "STKGRV"
+        QTest::newRow("another account") << 9100 << "C0001"
+                                         << "STKGRV"
                                          << "No GRV Header Record Found";
-        QTest::newRow("another type") << 9100 << "CAPOS" << "STKRTN"
+        QTest::newRow("another type") << 9100 << "CAPOS"
+                                      << "STKRTN"
                                       << "No GRV Header Record Found";
-        QTest::newRow("creditor without a master row")
-            << 777 << "C9999" << "STKGRV" << "No GRV Header Record Found";
-        QTest::newRow("no details") << 9101 << "CAPOS" << "STKGRV"
+        QTest::newRow("creditor without a master row") << 777 << "C9999"
+                                                       << "STKGRV"
+                                                       << "No GRV Header Record Found";
+        QTest::newRow("no details") << 9101 << "CAPOS"
+                                    << "STKGRV"
                                     << "No GRV Details Records Found";
     }
     // Nothing is created, nothing shown; the reason is left for the caller.
@@ -385,8 +412,8 @@ private slots:
         QVERIFY(rep_STK299RB());
         QVERIFY2(spy.pdfError.isEmpty(), qPrintable(spy.pdfError));
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), spy.pdfFile,
-                                              QStringLiteral("-")});
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), spy.pdfFile, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(20000));
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
         for (const char *expected :
