@@ -110,6 +110,19 @@ static_assert(count(kHeader) == 32 && count(kDetail) == 45 && count(kReturn) == 
 
 enum class Names { Plain, Bracketed, Capitals };
 
+// Up to 15 significant digits, "." as the decimal point whatever the
+// program's own separator.
+QString decimalText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    QString text = VclText::floatToStr(value);
+    const QChar sep = FormatSettings::program().decimalSeparator;
+    if (sep != QLatin1Char('.'))
+        text.replace(sep, QLatin1Char('.'));
+    return text;
+}
+
 // One row of a table: values by column, in the table's order. Columns never
 // set keep an empty text or 0.
 class Row
@@ -134,14 +147,31 @@ public:
                 vals += QLatin1Char(',');
             }
             first = false;
-            const QString name = QLatin1String(c.name);
-            if (names == Names::Bracketed)
-                cols += QLatin1Char('[') + name + QLatin1Char(']');
-            else if (names == Names::Capitals)
-                cols += name.toUpper();
-            else
-                cols += name;
+            cols += columnName(c, names);
             vals += sqlsrv::quoteString(text(c, m_values.at(i)));
+        }
+        return QStringLiteral("INSERT INTO #") + table + QStringLiteral(" ( ") + cols +
+               QStringLiteral(" ) VALUES ( ") + vals + QLatin1Char(')');
+    }
+
+    // The same insert with the values bound as texts (:v1, :v2, ...), so that
+    // one statement text serves every row of its kind.
+    QString statement(const QString &table, Names names, sqlsrv::Params &params,
+                      const QVector<int> &skip = {}) const
+    {
+        QString cols, vals;
+        params.clear();
+        for (int i = 0; i < m_values.size(); ++i) {
+            if (skip.contains(i))
+                continue;
+            if (!params.isEmpty()) {
+                cols += QStringLiteral(", ");
+                vals += QLatin1Char(',');
+            }
+            const QString p = QStringLiteral("v") + QString::number(params.size() + 1);
+            cols += columnName(m_columns[i], names);
+            vals += QLatin1Char(':') + p;
+            params.append({p, text(m_columns[i], m_values.at(i))});
         }
         return QStringLiteral("INSERT INTO #") + table + QStringLiteral(" ( ") + cols +
                QStringLiteral(" ) VALUES ( ") + vals + QLatin1Char(')');
@@ -157,6 +187,16 @@ public:
     }
 
 private:
+    static QString columnName(const Column &c, Names names)
+    {
+        const QString name = QLatin1String(c.name);
+        if (names == Names::Bracketed)
+            return QLatin1Char('[') + name + QLatin1Char(']');
+        if (names == Names::Capitals)
+            return name.toUpper();
+        return name;
+    }
+
     int index(const char *name) const { return indexIn(m_columns, int(m_values.size()), name); }
 
     static QString text(const Column &c, const QVariant &v)
@@ -172,7 +212,7 @@ private:
                 return QStringLiteral("0");
             if (v.userType() == QMetaType::QString)
                 return v.toString();
-            return VclText::floatToStr(v.toDouble());
+            return decimalText(v.toDouble());
         }
     }
 
@@ -220,22 +260,37 @@ void sqlError(const QString &errorNo, const QString &table, const QString &reaso
                  kProgram, routine);
 }
 
-// Opens `query` on `sql`; false after the error dialog when the server refuses.
+using Binds = std::initializer_list<std::pair<const char *, QString>>;
+
+// Opens `query` on `sql`; false after the error dialog when the server
+// refuses. Values given in `binds` fill the statement's markers (the lines'
+// statements, run once a line, keep one text that way).
 bool open(sqlsrv::Query &query, const QString &sql, const QString &errorNo, const QString &table,
-          const QString &routine)
+          const QString &routine, Binds binds = {})
 {
     try {
         query.close();
+        query.setParamCheck(binds.size() > 0);
         query.clearSql();
         query.setSql(sql);
+        for (const auto &b : binds)
+            query.setParam(QLatin1String(b.first), b.second);
         query.open();
         return true;
     } catch (const std::exception &e) {
         query.close();
+        query.setParamCheck(false);
         gErrorMsg = DataModules::errorText(e);
         sqlError(errorNo, table, gErrorMsg, routine);
         return false;
     }
+}
+
+// Closes a query that `open` gave markers, for its other users.
+void release(sqlsrv::Query &query)
+{
+    query.close();
+    query.setParamCheck(false);
 }
 
 QString str(const sqlsrv::Query &query, const char *field)
@@ -261,14 +316,32 @@ QString printCode(const QString &stockCode, const QString &linkCode)
 // Set by the first row that could not be written: no more rows, no report.
 bool g_failed = false;
 
-// One row, one batch. A refused row stops the run with the reason shown.
-bool insertRow(const QString &table, const QString &sql, const QString &routine)
+// One row, one statement in its own transaction. A refused row stops the
+// run with the reason shown.
+bool insertRow(const Row &row, const QString &table, Names names, const QString &routine,
+               const QVector<int> &skip = {})
 {
     if (g_failed)
         return false;
-    sfg_AddSQL(sql, QStringLiteral("NEW"));
-    if (tData->til_ExecSQL(1))
-        return true;
+    static sqlsrv::Params params;
+    const QString sql = row.statement(table, names, params, skip);
+    sqlsrv::Connection &till = tData->LumivarTILL;
+    gErrorMsg.clear();
+    try {
+        if (!till.isConnected())
+            tData->ConnectDB_TIL();
+        if (till.isConnected()) {
+            till.execute(sql, params);
+            return true;
+        }
+        gErrorMsg = kProgram + QStringLiteral(" - Not connected to the TILL database.");
+    } catch (const std::exception &e) {
+        // The error file shows the row with its values written in.
+        DataModules::saveBatch(gSQLPath + QStringLiteral("SQLError-TILL.log"),
+                               row.insert(table, names, skip) + QStringLiteral(" ;"));
+        gErrorMsg = kProgram + QStringLiteral(" - Error Executing SQL Command. Reason: ") +
+                    DataModules::errorText(e);
+    }
     g_failed = true;
     sqlError(QStringLiteral("999999"), QLatin1Char('#') + table, gErrorMsg, routine);
     return false;
@@ -353,8 +426,7 @@ bool insertStandard(const sqlsrv::Query &d)
     }
     if (serialsJoined())
         row.set("SerialNo", str(d, "SerialNo"));
-    return insertRow(QStringLiteral("STK299RBDT"),
-                     row.insert(QStringLiteral("STK299RBDT"), Names::Plain),
+    return insertRow(row, QStringLiteral("STK299RBDT"), Names::Plain,
                      QStringLiteral("rep_STK299RB_Create_Details"));
 }
 
@@ -369,8 +441,7 @@ bool insertReturn(const sqlsrv::Query &d)
     fillAmounts(row, d);
     row.set("Barcode", str(d, "Barcode"));
     row.set("SuppCode", str(d, "SuppCode"));
-    return insertRow(QStringLiteral("STK299RBRTN"),
-                     row.insert(QStringLiteral("STK299RBRTN"), Names::Capitals),
+    return insertRow(row, QStringLiteral("STK299RBRTN"), Names::Capitals,
                      QStringLiteral("rep_STK299RB_Create_Details"));
 }
 
@@ -395,6 +466,43 @@ void dropTables()
         }
     }
     gErrorMsg = reason;
+}
+
+// The selling prices of the whole GRV, read once a run: a statement a line
+// costs more than the line's rows. Rows by item, in PriceCode order.
+bool g_pricesRead = false;
+bool g_pricesOk = false;
+QHash<QString, QVector<int>> g_prices;
+
+// Codes compared as the server compares them: without regard to case or
+// trailing blanks.
+QString itemKey(const QString &stockCode, const QString &linkCode)
+{
+    return VclText::trimRight(stockCode).toUpper() + QChar(0x1f) +
+           VclText::trimRight(linkCode).toUpper();
+}
+
+bool loadPrices()
+{
+    if (g_pricesRead)
+        return g_pricesOk;
+    g_pricesRead = true;
+    g_prices.clear();
+    const QString sql = QStringLiteral(
+        "SELECT * FROM STKGRVDPrice WITH (NOLOCK) WHERE CO = :co AND Branch = :branch AND TxTp = "
+        ":txTp AND GRVNo = :grvNo ORDER BY [StockCode], [LinkCode], [PriceCode]");
+    sqlsrv::Query &price = gData->vQuery3;
+    g_pricesOk = open(price, sql, QStringLiteral("900002"), QStringLiteral("STKGRVDPrice"),
+                      QStringLiteral("rep_STK299RB_SellingPrices"),
+                      {{"co", gCO},
+                       {"branch", repB_Branch},
+                       {"txTp", repB_TxTp},
+                       {"grvNo", QString::number(repB_GRVNo)}});
+    if (!g_pricesOk)
+        return false;
+    for (price.first(); !price.eof(); price.next())
+        g_prices[itemKey(str(price, "StockCode"), str(price, "LinkCode"))].append(price.recNo());
+    return true;
 }
 
 } // namespace
@@ -505,17 +613,19 @@ void rep_STK299RB_Get_PrevRecvPrice(const QString &xStockCode, const QString &xL
     repB_PrevRecvQty = 0;
     repB_PrevRecvFreeQty = 0;
     repB_PrevRecvPrice = 0;
-    const QString sql =
-        QStringLiteral("SELECT TOP(10) GRVNo, GRVDate, RecvQty, RecvFreeQty, RecvPrice, "
-                       "RecvDocDisc, RecvDiscount, RecvDocCharges, RecvCCYPrice FROM STKGRVDetl "
-                       "WITH (NOLOCK) WHERE CO = ") +
-        q(gCO) + QStringLiteral(" AND Branch = ") + q(repB_Branch) +
-        QStringLiteral(" AND StockCode = ") + q(xStockCode) + QStringLiteral(" AND LinkCode = ") +
-        q(xLinkCode) + QStringLiteral(" AND TxTp = 'STKGRV' AND GRVNo <> ") + q(repB_GRVNo) +
-        QStringLiteral(" ORDER BY GRVNo DESC");
+    const QString sql = QStringLiteral(
+        "SELECT TOP(10) GRVNo, GRVDate, RecvQty, RecvFreeQty, RecvPrice, RecvDocDisc, "
+        "RecvDiscount, RecvDocCharges, RecvCCYPrice FROM STKGRVDetl WITH (NOLOCK) WHERE CO = :co "
+        "AND Branch = :branch AND StockCode = :stockCode AND LinkCode = :linkCode AND TxTp = "
+        "'STKGRV' AND GRVNo <> :grvNo ORDER BY GRVNo DESC");
     sqlsrv::Query &prev = gData->vLoadQuery1;
     if (!open(prev, sql, QStringLiteral("999999"), QStringLiteral("STKGRVDetl"),
-              QStringLiteral("rep_STK299RB_Get_PrevRecvPrice")))
+              QStringLiteral("rep_STK299RB_Get_PrevRecvPrice"),
+              {{"co", gCO},
+               {"branch", repB_Branch},
+               {"stockCode", xStockCode},
+               {"linkCode", xLinkCode},
+               {"grvNo", QString::number(repB_GRVNo)}}))
         return;
     if (prev.recordCount() > 0) {
         prev.first();
@@ -525,23 +635,18 @@ void rep_STK299RB_Get_PrevRecvPrice(const QString &xStockCode, const QString &xL
         repB_PrevRecvFreeQty = num(prev, "RecvFreeQty");
         repB_PrevRecvPrice = mc() ? num(prev, "RecvCCYPrice") : num(prev, "RecvPrice");
     }
-    prev.close();
+    release(prev);
 }
 
 bool rep_STK299RB_SellingPrices(const QString &xStockCode, const QString &xLinkCode)
 {
-    const QString sql =
-        QStringLiteral("SELECT * FROM STKGRVDPrice WITH (NOLOCK) WHERE CO = ") + q(gCO) +
-        QStringLiteral(" AND Branch = ") + q(repB_Branch) + QStringLiteral(" AND TxTp = ") +
-        q(repB_TxTp) + QStringLiteral(" AND GRVNo = ") + q(repB_GRVNo) +
-        QStringLiteral(" AND StockCode = ") + q(xStockCode) + QStringLiteral(" AND LinkCode = ") +
-        q(xLinkCode) + QStringLiteral(" ORDER BY [PriceCode]");
-    sqlsrv::Query &price = gData->vQuery3;
-    if (!open(price, sql, QStringLiteral("900002"), QStringLiteral("STKGRVDPrice"),
-              QStringLiteral("rep_STK299RB_SellingPrices")))
+    if (!loadPrices())
         return false;
+    sqlsrv::Query &price = gData->vQuery3;
+    const QVector<int> rows = g_prices.value(itemKey(xStockCode, xLinkCode));
     const sqlsrv::Query &d = gData->vQuery2;
-    for (price.first(); !price.eof(); price.next()) {
+    for (int recNo : rows) {
+        price.setRecNo(recNo);
         Row row = detailRow();
         const QString stockCode = str(price, "StockCode"), linkCode = str(price, "LinkCode");
         row.set("StockCode", stockCode);
@@ -558,12 +663,10 @@ bool rep_STK299RB_SellingPrices(const QString &xStockCode, const QString &xLinkC
         for (const char *c : {"Excl", "Incl", "MUP", "GP", "OldExcl", "OldIncl", "OldMUP", "OldGP"})
             row.set(c, num(price, c));
         row.set("SizeQty", 0.0);
-        if (!insertRow(QStringLiteral("STK299RBDT"),
-                       row.insert(QStringLiteral("STK299RBDT"), Names::Plain, docColumns()),
-                       QStringLiteral("rep_STK299RB_SellingPrices")))
+        if (!insertRow(row, QStringLiteral("STK299RBDT"), Names::Plain,
+                       QStringLiteral("rep_STK299RB_SellingPrices"), docColumns()))
             break;
     }
-    price.close();
     return true;
 }
 
@@ -573,17 +676,20 @@ bool rep_STK299RB_Create_LineDiscounts()
     const QString stockCode = str(d, "StockCode"), linkCode = str(d, "LinkCode");
     const QString sizeItem = str(d, "SizeItem");
     const QString code = printCode(stockCode, linkCode);
-    const QString sql =
-        QStringLiteral("SELECT * FROM STKGRVDDisc WITH (NOLOCK) WHERE CO = ") + q(gCO) +
-        QStringLiteral(" AND Branch = ") + q(repB_Branch) + QStringLiteral(" AND GRVNO = ") +
-        q(repB_GRVNo) + QStringLiteral(" AND StockCode = ") + q(stockCode) +
-        QStringLiteral(" AND LinkCode = ") + q(linkCode) + QStringLiteral(" ORDER BY SeqNo");
+    const QString sql = QStringLiteral(
+        "SELECT * FROM STKGRVDDisc WITH (NOLOCK) WHERE CO = :co AND Branch = :branch AND GRVNO = "
+        ":grvNo AND StockCode = :stockCode AND LinkCode = :linkCode ORDER BY SeqNo");
     sqlsrv::Query &disc = gData->vLoadQuery1;
     if (!open(disc, sql, QStringLiteral("999999"), QStringLiteral("STKGRVDDisc"),
-              QStringLiteral("rep_STK299RB_Create_LineDiscounts")))
+              QStringLiteral("rep_STK299RB_Create_LineDiscounts"),
+              {{"co", gCO},
+               {"branch", repB_Branch},
+               {"grvNo", QString::number(repB_GRVNo)},
+               {"stockCode", stockCode},
+               {"linkCode", linkCode}}))
         return false;
     if (disc.recordCount() == 0) {
-        disc.close();
+        release(disc);
         return false;
     }
     const bool m = mc();
@@ -603,12 +709,11 @@ bool rep_STK299RB_Create_LineDiscounts()
         row.set("ScaleType", str(d, "ScaleType"));
         row.set("SizeItem", sizeItem);
         row.set("SizeQty", 0.0);
-        if (!insertRow(QStringLiteral("STK299RBDT"),
-                       row.insert(QStringLiteral("STK299RBDT"), Names::Plain, docColumns()),
-                       QStringLiteral("rep_STK299RB_Create_LineDiscounts")))
+        if (!insertRow(row, QStringLiteral("STK299RBDT"), Names::Plain,
+                       QStringLiteral("rep_STK299RB_Create_LineDiscounts"), docColumns()))
             break;
     }
-    disc.close();
+    release(disc);
     return true;
 }
 
@@ -681,8 +786,7 @@ bool rep_STK299RB_Create_Header()
     row.set("GRVDiscount", num(h, "GRVDiscount"));
     row.set("GRVLineDiscounts", repB_GRVLineDiscounts);
     row.set("GRVLines", repB_DetlLines);
-    return insertRow(QStringLiteral("STK299RBHD"),
-                     row.insert(QStringLiteral("STK299RBHD"), Names::Bracketed),
+    return insertRow(row, QStringLiteral("STK299RBHD"), Names::Bracketed,
                      QStringLiteral("rep_STK299RB_Create_Header"));
 }
 
@@ -692,6 +796,8 @@ bool rep_STK299RB()
     repB_DetlLines = 0;
     repB_GRVLineDiscounts = 0;
     g_failed = false;
+    g_pricesRead = false;
+    g_prices.clear();
     gErrorMsg.clear();
 
     if (!rep_STK299RB_ReadGRV())
@@ -713,8 +819,16 @@ bool rep_STK299RB()
         repB_TaxIndicator = str(gData->vQuery1, "TaxIndicator");
         repB_CCYRate = num(gData->vQuery1, "CCYRate");
         sfg_ClearSQL();
-        written = rep_STK299RB_Create_Details() && rep_STK299RB_Create_Serials() &&
-                  rep_STK299RB_Create_Header();
+        // The rows of the lines in one transaction: a refused row fails the
+        // document anyway, and a thousand commits cost more than the rows.
+        sqlsrv::Connection &till = tData->LumivarTILL;
+        till.startTransaction();
+        written = rep_STK299RB_Create_Details();
+        if (written)
+            till.commit();
+        else
+            DataModules::rollbackQuietly(till);
+        written = written && rep_STK299RB_Create_Serials() && rep_STK299RB_Create_Header();
         if (written) {
             sr_InitRepCriteria();
             sr_PrintReport(QStringLiteral("STK"), rep_STK299RB_ReportName(), QString(),
@@ -722,8 +836,10 @@ bool rep_STK299RB()
         }
     } catch (const std::exception &e) {
         gErrorMsg = DataModules::errorText(e);
+        DataModules::rollbackQuietly(tData->LumivarTILL);
         written = false;
     }
+    g_prices.clear();
     closeQueries();
     dropTables();
     return written;
