@@ -18,9 +18,18 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <ctime>
 
 namespace
 {
+
+// CPU seconds of the process: the run's own cost on a busy machine.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
 
 double peakMb()
 {
@@ -134,16 +143,19 @@ int main(int argc, char *argv[])
     repB_Branch = QStringLiteral("01");
     repB_PrtSizes = repB_PrtSerials = QStringLiteral("N");
     repB_PrtMultiCurrency.clear();
+    const double cpuStart = cpuSeconds();
     clock.start();
     const bool ok = rep_STK299RB();
     const double seconds = clock.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds() - cpuStart;
     if (!ok) {
         std::fprintf(stderr, "the run failed: %s %s\n", qPrintable(repB_ReturnMsg),
                      qPrintable(gErrorMsg));
         return 1;
     }
-    std::printf("read and rows %.0f ms, report %.0f ms, %d pages, PDF %lld KB\n", rowsMs, reportMs,
-                pages, static_cast<long long>(QFileInfo(pdf).size() / 1024));
+    std::printf("read and rows %.0f ms, report %.0f ms, %d pages, PDF %lld KB, CPU %.2f s\n",
+                rowsMs, reportMs, pages, static_cast<long long>(QFileInfo(pdf).size() / 1024),
+                cpu);
     std::printf("%d lines, %.2f s, %.0f MB peak\n", lines, seconds, peakMb());
     return 0;
 }
