@@ -223,8 +223,12 @@ private slots:
         QFETCH(QString, report);
         request(9100, QStringLiteral("CAPOS"), sizes, serials, mc);
         ReportSpy spy;
+        // Each demo layout reads its tables and comes out as pages.
+        spy.pdfFile = g_till->folder() + QLatin1Char('/') + report + QStringLiteral(".pdf");
         QVERIFY(rep_STK299RB());
         QCOMPARE(spy.seen.reports, QStringList{report});
+        QVERIFY2(spy.pdfError.isEmpty(), qPrintable(spy.pdfError));
+        QVERIFY(QFileInfo(spy.pdfFile).size() > 0);
         QVERIFY(spy.errors.isEmpty());
         QVERIFY(!anyTable());
     }
