@@ -49,21 +49,21 @@ void writeGrv(int lines)
 {
     sqlsrv::Connection &db = gData->Lumivar;
     db.startTransaction();
-    db.execute(QStringLiteral(
-                   "INSERT INTO STKGRVHead (CO, Branch, TxTp, GRVNo, Account, GRVDate, DocNo, "
-                   "DocDate, DocType, DocReference, OrderNo, GRVStatus, TaxIndicator, WH, "
-                   "GRVTotalExcl, GRVTotalIncl, GRVTax, DocTotalExcl, DocTotalIncl, DocTax, "
-                   "CCYCode, CCYRate) VALUES ('01', '01', 'STKGRV', %1, 'C0001', '2026/12/14', "
-                   "'INV-2026-00000000001', '2026/12/13', 'T', 'PO-2026-00000000001', "
-                   "'ORD0000001', 'P', 'E', '01', 9999999.99, 9999999.99, 9999999.99, "
-                   "9999999.99, 9999999.99, 9999999.99, 'ZAR', 1)")
-                   .arg(kGrv));
+    db.execute(
+        QStringLiteral("INSERT INTO STKGRVHead (CO, Branch, TxTp, GRVNo, Account, GRVDate, DocNo, "
+                       "DocDate, DocType, DocReference, OrderNo, GRVStatus, TaxIndicator, WH, "
+                       "GRVTotalExcl, GRVTotalIncl, GRVTax, DocTotalExcl, DocTotalIncl, DocTax, "
+                       "CCYCode, CCYRate) VALUES ('01', '01', 'STKGRV', %1, 'C0001', '2026/12/14', "
+                       "'INV-2026-00000000001', '2026/12/13', 'T', 'PO-2026-00000000001', "
+                       "'ORD0000001', 'P', 'E', '01', 9999999.99, 9999999.99, 9999999.99, "
+                       "9999999.99, 9999999.99, 9999999.99, 'ZAR', 1)")
+            .arg(kGrv));
     const int chunk = 200;
     for (int from = 0; from < lines; from += chunk) {
         QStringList detl, price;
         for (int i = from; i < std::min(lines, from + chunk); ++i) {
-            const QString code = QStringLiteral("GRVBENCH-%1-ABCDEFGHIJKL").arg(i, 6, 10,
-                                                                               QLatin1Char('0'));
+            const QString code =
+                QStringLiteral("GRVBENCH-%1-ABCDEFGHIJKL").arg(i, 6, 10, QLatin1Char('0'));
             const double amount = i % 3 == 0 ? 9999999.99 : (i % 3 == 1 ? -9999999.99 : 12.5);
             detl << QStringLiteral("('01', '01', 'STKGRV', %1, %2, '%3', '', "
                                    "'HEAVY DUTY GALVANISED WHEELBARROW WITH PNEUMATIC %4', "
@@ -154,8 +154,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::printf("read and rows %.0f ms, report %.0f ms, %d pages, PDF %lld KB, CPU %.2f s\n",
-                rowsMs, reportMs, pages, static_cast<long long>(QFileInfo(pdf).size() / 1024),
-                cpu);
+                rowsMs, reportMs, pages, static_cast<long long>(QFileInfo(pdf).size() / 1024), cpu);
     std::printf("%d lines, %.2f s, %.0f MB peak\n", lines, seconds, peakMb());
     return 0;
 }
