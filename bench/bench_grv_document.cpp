@@ -49,14 +49,24 @@ void writeGrv(int lines)
 {
     sqlsrv::Connection &db = gData->Lumivar;
     db.startTransaction();
+    // A creditor with the longest name and address lines.
+    db.execute(QStringLiteral(
+        "INSERT INTO CRDMaster (CO, Branch, Account, Name, BusAddress1, BusAddress2, BusAddress3, "
+        "BusAddress4, BusPostCode) VALUES ('01', '01', 'CBENCH0001', "
+        "'CONSOLIDATED BUILDING AND HARDWARE SUPPLY PTY LTD.', "
+        "'UNIT 1234 MONTAGUE GARDENS INDUSTRIAL PARK BLOCK B', "
+        "'CORNER OF OMURAMBA ROAD AND MONTAGUE DRIVE NORTHW', "
+        "'MILNERTON RURAL DISTRICT OF THE CITY OF CAPE TOWNN', "
+        "'WESTERN CAPE PROVINCE REPUBLIC OF SOUTH AFRICA XX', '7441123456')"));
     db.execute(
-        QStringLiteral("INSERT INTO STKGRVHead (CO, Branch, TxTp, GRVNo, Account, GRVDate, DocNo, "
-                       "DocDate, DocType, DocReference, OrderNo, GRVStatus, TaxIndicator, WH, "
-                       "GRVTotalExcl, GRVTotalIncl, GRVTax, DocTotalExcl, DocTotalIncl, DocTax, "
-                       "CCYCode, CCYRate) VALUES ('01', '01', 'STKGRV', %1, 'C0001', '2026/12/14', "
-                       "'INV-2026-00000000001', '2026/12/13', 'T', 'PO-2026-00000000001', "
-                       "'ORD0000001', 'P', 'E', '01', 9999999.99, 9999999.99, 9999999.99, "
-                       "9999999.99, 9999999.99, 9999999.99, 'ZAR', 1)")
+        QStringLiteral(
+            "INSERT INTO STKGRVHead (CO, Branch, TxTp, GRVNo, Account, GRVDate, DocNo, "
+            "DocDate, DocType, DocReference, OrderNo, GRVStatus, TaxIndicator, WH, "
+            "GRVTotalExcl, GRVTotalIncl, GRVTax, DocTotalExcl, DocTotalIncl, DocTax, "
+            "CCYCode, CCYRate) VALUES ('01', '01', 'STKGRV', %1, 'CBENCH0001', '2026/12/14', "
+            "'INV-2026-00000000001', '2026/12/13', 'T', 'PO-2026-00000000001', "
+            "'ORD0000001', 'P', 'E', '01', 9999999.99, 9999999.99, 9999999.99, "
+            "9999999.99, 9999999.99, 9999999.99, 'ZAR', 1)")
             .arg(kGrv));
     const int chunk = 200;
     for (int from = 0; from < lines; from += chunk) {
@@ -137,7 +147,7 @@ int main(int argc, char *argv[])
         return 0;
     });
 
-    repB_Account = QStringLiteral("C0001");
+    repB_Account = QStringLiteral("CBENCH0001");
     repB_GRVNo = kGrv;
     repB_TxTp = QStringLiteral("STKGRV");
     repB_Branch = QStringLiteral("01");
