@@ -159,22 +159,41 @@ public:
     QString statement(const QString &table, Names names, sqlsrv::Params &params,
                       const QVector<int> &skip = {}) const
     {
-        QString cols, vals;
-        params.clear();
-        for (int i = 0; i < m_values.size(); ++i) {
-            if (skip.contains(i))
-                continue;
-            if (!params.isEmpty()) {
-                cols += QStringLiteral(", ");
-                vals += QLatin1Char(',');
+        // The text depends on the table, the spelling and the columns left
+        // out only: built once for each.
+        static QHash<QString, QString> texts;
+        QString key = table + QLatin1Char('/') + QString::number(int(names));
+        for (int i : skip)
+            key += QLatin1Char('/') + QString::number(i);
+        auto it = texts.find(key);
+        if (it == texts.end()) {
+            QString cols, vals;
+            int n = 0;
+            for (int i = 0; i < m_values.size(); ++i) {
+                if (skip.contains(i))
+                    continue;
+                if (n++ > 0) {
+                    cols += QStringLiteral(", ");
+                    vals += QLatin1Char(',');
+                }
+                cols += columnName(m_columns[i], names);
+                vals += QStringLiteral(":v") + QString::number(n);
             }
-            const QString p = QStringLiteral("v") + QString::number(params.size() + 1);
-            cols += columnName(m_columns[i], names);
-            vals += QLatin1Char(':') + p;
-            params.append({p, text(m_columns[i], m_values.at(i))});
+            it = texts.insert(key, QStringLiteral("INSERT INTO #") + table + QStringLiteral(" ( ") +
+                                       cols + QStringLiteral(" ) VALUES ( ") + vals +
+                                       QLatin1Char(')'));
         }
-        return QStringLiteral("INSERT INTO #") + table + QStringLiteral(" ( ") + cols +
-               QStringLiteral(" ) VALUES ( ") + vals + QLatin1Char(')');
+        const int n = int(m_values.size() - skip.size());
+        if (params.size() != n) {
+            params.resize(n);
+            for (int i = 0; i < n; ++i)
+                params[i].name = QStringLiteral("v") + QString::number(i + 1);
+        }
+        int p = 0;
+        for (int i = 0; i < m_values.size(); ++i)
+            if (!skip.contains(i))
+                params[p++].value = boundText(m_columns[i], m_values.at(i));
+        return *it;
     }
 
     static int indexIn(const Column *columns, int n, const char *name)
@@ -214,6 +233,17 @@ private:
                 return v.toString();
             return decimalText(v.toDouble());
         }
+    }
+
+    // The same value for a marker: the server reads the same number from
+    // the shortest 15-digit form in either spelling.
+    static QString boundText(const Column &c, const QVariant &v)
+    {
+        if (c.type == 'F' && v.isValid() && v.userType() != QMetaType::QString) {
+            const double d = v.toDouble();
+            return d == 0 ? QStringLiteral("0") : QString::number(d, 'g', 15);
+        }
+        return text(c, v);
     }
 
     const Column *m_columns;
