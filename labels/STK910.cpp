@@ -15,6 +15,7 @@
 #include "platform/sql/SqlText.h"
 #include "platform/widgets/ActionMap.h"
 #include "platform/widgets/StatusBarEx.h"
+#include "reports/repSTK299RB.h"
 #include "ui_STK910.h"
 
 #include <QAction>
@@ -628,6 +629,17 @@ void TfrmSTK910::btnPrintGRVClick()
     // The document is that of the checked GRV, never of a number typed since.
     if (sGRVNo == 0)
         return;
+    repB_Account = sGRVAccount;
+    repB_GRVNo = sGRVNo;
+    repB_TxTp = sGRVTxTp;
+    // Where the check and the import found it.
+    repB_Branch = gSTKBranch;
+    repB_PrtSizes = QStringLiteral("N");
+    repB_PrtSerials = QStringLiteral("N");
+    if (rep_STK299RB())
+        return;
+    sfg_DisplayBar(QStringLiteral("Error"),
+                   repB_ReturnMsg.isEmpty() ? gErrorMsg : repB_ReturnMsg, ui->StatusBar1, 1);
 }
 
 bool TfrmSTK910::edCPRNoKeyPress(QKeyEvent *event)

@@ -1,0 +1,433 @@
+// The GRV document: the rows of its four tables, the template asked for,
+// failures, and the demo GRV rendered to PDF.
+#include "reports/repSTK299RB.h"
+
+#include "data/DataULVQ.h"
+#include "data/DataUTIL.h"
+#include "frame/SysFuncGlobal.h"
+#include "reports/REP000.h"
+#include "tests/support/DialogScript.h"
+#include "tests/support/TillSession.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+TillSession *g_till = nullptr;
+
+void mainExec(const QString &sql)
+{
+    gData->Lumivar.execute(sql);
+}
+
+QString tillRows(const QString &sql)
+{
+    return g_till->rows(sql);
+}
+
+bool anyTable()
+{
+    return !tillRows(QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'table' AND "
+                                    "name LIKE '#STK299RB%'"))
+                .isEmpty();
+}
+
+// What the report window was asked for, and the tables as it saw them.
+struct Seen {
+    QStringList reports;
+    QString detail, returns, serials, header;
+};
+
+// Answers the report window, noting the template and the rows it would read.
+class ReportSpy
+{
+public:
+    explicit ReportSpy(const QString &detailColumns =
+                           QStringLiteral("PrintCode, PriceCode, DiscDesc, RecvPrice, RecvTotal"),
+                       const QString &headerColumns = QStringLiteral(
+                           "Name, GRVLines, GRVLineDiscounts, WHName, BuyerCode, BuyerName"))
+        : m_dialogs({}, 0)
+    {
+        m_responder = std::make_unique<ScopedDialogResponder>([=](const DialogRequest &r) {
+            if (r.kind == DialogKind::Window)
+                if (auto *frm = qobject_cast<TfrmREP000 *>(r.window)) {
+                    seen.reports << frm->xRepName;
+                    seen.detail = tillRows(QStringLiteral("SELECT ") + detailColumns +
+                                           QStringLiteral(" FROM #STK299RBDT ORDER BY RecID"));
+                    seen.returns = tillRows(QStringLiteral(
+                        "SELECT STOCKCODE, RECVQTY, RECVPRICE FROM #STK299RBRTN ORDER BY RecID"));
+                    seen.serials = tillRows(QStringLiteral(
+                        "SELECT StockCode, SerialNo FROM #STK299RBRSR ORDER BY RecID"));
+                    seen.header = tillRows(QStringLiteral("SELECT ") + headerColumns +
+                                           QStringLiteral(" FROM #STK299RBHD"));
+                    if (!pdfFile.isEmpty())
+                        frm->runToPdf(pdfFile, &pdfError);
+                    return 0;
+                }
+            errors << r;
+            return 0;
+        });
+    }
+
+    Seen seen;
+    QList<DialogRequest> errors;
+    QString pdfFile, pdfError;
+
+private:
+    DialogScript m_dialogs;
+    std::unique_ptr<ScopedDialogResponder> m_responder;
+};
+
+void request(int grvNo, const QString &account, const QString &sizes = QStringLiteral("N"),
+             const QString &serials = QStringLiteral("N"), const QString &mc = QString())
+{
+    repB_GRVNo = grvNo;
+    repB_Account = account;
+    repB_TxTp = QStringLiteral("STKGRV");
+    repB_Branch = QStringLiteral("01");
+    repB_PrtSizes = sizes;
+    repB_PrtSerials = serials;
+    repB_PrtMultiCurrency = mc;
+}
+
+const char *kFixture[] = {
+    "INSERT INTO CRDMaster (CO, Branch, Account, Name, BusAddress1, BusPostCode) VALUES "
+    "('01', '01', 'CAPOS', 'O''Brien Hardware', '1 Main Road', '7700')",
+    "INSERT INTO STKGRVHead (CO, Branch, TxTp, GRVNo, Account, GRVDate, DocNo, TaxIndicator, "
+    "DocTotalExcl, DocTotalIncl, DocTax, GRVTotalExcl, GRVTotalIncl, GRVTax, GRVDiscount, "
+    "CCYCode, CCYRate) VALUES ('01', '01', 'STKGRV', 9100, 'CAPOS', '2026/12/01', "
+    "'INV-0123456789-01234', 'I', 100, 115, 10, 100, 115, 15, 4, 'USD', 10)",
+    // 1 two prices; 2 discount 5 with two discounts (and a price that must not show);
+    // 3 discount 5 without discounts; 4 negative discount; 5 return; 6 "y" is no
+    // return, 55 characters; 7 link code of blanks.
+    "INSERT INTO STKGRVDetl (CO, Branch, TxTp, GRVNo, LineNo, StockCode, LinkCode, "
+    "Description1, RecvQty, RecvFreeQty, RecvPrice, RecvDiscount, RecvTax, RecvTotal, "
+    "RecvDocCharges, RecvDocDisc, RecvCCYPrice, RecvCCYDiscount, RecvCCYTax, RecvCCYTotalIncl, "
+    "RecvCCYTotalExcl, ReturnLine, RecvCases, InvCases, ScaleType, SizeItem) VALUES "
+    "('01', '01', 'STKGRV', 9100, 1, 'FXA', '', 'ITEM A', 2, 1, 10, 0, 3, 23, 5, 1, 1, 0, 0.3, "
+    "2.3, 2, 'N', 1, 1, 'N', 'N'),"
+    "('01', '01', 'STKGRV', 9100, 2, 'FXB', 'FXB-L', 'ITEM B', 1, 0, 20, 5, 2.25, 17.25, 0, 0, 2, "
+    "0.5, 0.2, 1.7, 1.5, 'N', 0, 0, 'N', 'N'),"
+    "('01', '01', 'STKGRV', 9100, 3, 'FXC', '', 'ITEM C', 1, 0, 30, 5, 3.75, 28.75, 0, 0, 3, "
+    "0.5, 0.4, 2.9, 2.5, 'N', 0, 0, 'N', 'N'),"
+    "('01', '01', 'STKGRV', 9100, 4, 'FXD', '', 'ITEM D', 1, 0, 40, -2, 6.3, 48.3, 0, 0, 4, -0.2, "
+    "0.6, 4.8, 4.2, 'N', 0, 0, 'N', 'N'),"
+    "('01', '01', 'STKGRV', 9100, 5, 'FXE', '', 'ITEM E', 3, 0, 50, 0, 22.5, 172.5, 0, 0, 5, 0, "
+    "2.3, 17.3, 15, 'Y', 0, 0, 'N', 'N'),"
+    "('01', '01', 'STKGRV', 9100, 6, 'FXF', '', "
+    "'ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABC', 1, 0, 60, 0, 9, 69, 0, 0, 6, 0, "
+    "0.9, 6.9, 6, 'y', 0, 0, 'N', 'N'),"
+    "('01', '01', 'STKGRV', 9100, 7, 'FXG', '   ', 'ITEM G', 1, 0, 70, 0, 10.5, 80.5, 0, 0, 7, 0, "
+    "1, 8, 7, 'N', 0, 0, 'N', 'N')",
+    "INSERT INTO STKGRVDPrice (CO, Branch, TxTp, GRVNo, StockCode, LinkCode, PriceCode, "
+    "Description, Excl, Incl, MUP, GP, OldExcl, OldIncl) VALUES "
+    "('01', '01', 'STKGRV', 9100, 'FXA', '', '02', 'Trade', 17.39, 20, 50, 33.33, 15, 17.25),"
+    "('01', '01', 'STKGRV', 9100, 'FXA', '', '01', 'Retail', 21.74, 25, 60, 37.5, 20, 23),"
+    "('01', '01', 'STKGRV', 9100, 'FXB', 'FXB-L', '01', 'Retail', 30, 34.5, 50, 33.33, 0, 0),"
+    "('01', '01', 'STKGRV', 9100, 'FXC', '', '01', 'Retail', 40, 46, 50, 33.33, 0, 0)",
+    "INSERT INTO STKGRVDDisc (CO, Branch, GRVNo, StockCode, LinkCode, SeqNo, Description, "
+    "DiscType, DiscValue, Discount, DiscountIncl, CCYTotal, CCYRate) VALUES "
+    "('01', '01', 9100, 'FXB', 'FXB-L', 2, 'Settlement', 'V', 2, 2, 2.3, 0.2, 0),"
+    "('01', '01', 9100, 'FXB', 'FXB-L', 1, 'Trade', 'P', 30, 3, 3.45, 0.3, 10)",
+    "INSERT INTO STKGRVDSer (CO, Branch, TxTp, GRVNo, StockCode, LinkCode, LineNo, SerialNo) "
+    "VALUES ('01', '01', 'STKGRV', 9100, 'FXA', '', 1, 'SN-1'), "
+    "('01', '01', 'STKGRV', 9100, 'FXA', '', 1, 'SN-2')",
+    "INSERT INTO STKGRVDSizes (CO, Branch, TxTp, GRVNo, StockCode, LinkCode, SizeCode, Quantity, "
+    "CostExcl, CostIncl) VALUES ('01', '01', 'STKGRV', 9100, 'FXC', '', 'S', 2, 10, 11.5), "
+    "('01', '01', 'STKGRV', 9100, 'FXC', '', 'M', 3, 10, 11.5)",
+    // Other receipts of FXA: an older GRV, a later one and a return.
+    "INSERT INTO STKGRVDetl (CO, Branch, TxTp, GRVNo, LineNo, StockCode, LinkCode, GRVDate, "
+    "RecvQty, RecvFreeQty, RecvPrice, RecvCCYPrice) VALUES "
+    "('01', '01', 'STKGRV', 9050, 1, 'FXA', '', '2026/10/01', 4, 0, 8, 0.8),"
+    "('01', '01', 'STKGRV', 9200, 1, 'FXA', '', '2026/12/10', 6, 2, 11, 1.1),"
+    "('01', '01', 'STKRTN', 9300, 1, 'FXA', '', '2026/12/11', 1, 0, 99, 9.9)",
+    // A header without details.
+    "INSERT INTO STKGRVHead (CO, Branch, TxTp, GRVNo, Account) VALUES "
+    "('01', '01', 'STKGRV', 9101, 'CAPOS')",
+};
+
+const QString kRefuseRow =
+    QStringLiteral("CREATE TEMP TRIGGER refuse_row BEFORE INSERT ON [#STK299RBDT] WHEN "
+                   "NEW.StockCode = 'FXC' BEGIN SELECT RAISE(ABORT, 'row refused'); END");
+
+} // namespace
+
+class tst_repSTK299RB : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TillSession> m_till;
+
+private slots:
+    void initTestCase()
+    {
+        m_till = std::make_unique<TillSession>();
+        QVERIFY(m_till->ok());
+        QVERIFY(m_till->connectMain());
+        g_till = m_till.get();
+        gSTKBranch = gCRDBranch = QStringLiteral("01");
+        for (const char *sql : kFixture)
+            mainExec(QLatin1String(sql));
+    }
+    void cleanupTestCase()
+    {
+        g_till = nullptr;
+        m_till.reset();
+    }
+    void init()
+    {
+        repB_AfterCreateTables = nullptr;
+        mainExec(QStringLiteral("UPDATE STKGRVHead SET CCYRate = 10 WHERE GRVNo = 9100"));
+    }
+
+    void flags_data()
+    {
+        QTest::addColumn<QString>("sizes");
+        QTest::addColumn<QString>("serials");
+        QTest::addColumn<QString>("mc");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("all off") << "N"
+                                 << "N"
+                                 << ""
+                                 << "STK299B";
+        QTest::newRow("sizes and multi-currency") << "Y"
+                                                  << "N"
+                                                  << "Y"
+                                                  << "STK299S";
+        QTest::newRow("multi-currency and serials") << "N"
+                                                    << "Y"
+                                                    << "Y"
+                                                    << "STK299BA";
+        QTest::newRow("serials") << "N"
+                                 << " Y "
+                                 << "N"
+                                 << "STK299G";
+        QTest::newRow("lower case is off") << "y"
+                                           << "y"
+                                           << "y"
+                                           << "STK299B";
+        QTest::newRow("sizes and serials") << "Y"
+                                           << "Y"
+                                           << ""
+                                           << "STK299S";
+    }
+    // Each template is asked for as the flags say, and the run leaves no table.
+    void flags()
+    {
+        QFETCH(QString, sizes);
+        QFETCH(QString, serials);
+        QFETCH(QString, mc);
+        QFETCH(QString, report);
+        request(9100, QStringLiteral("CAPOS"), sizes, serials, mc);
+        ReportSpy spy;
+        // Each demo layout reads its tables and comes out as pages.
+        spy.pdfFile = g_till->folder() + QLatin1Char('/') + report + QStringLiteral(".pdf");
+        QVERIFY(rep_STK299RB());
+        QCOMPARE(spy.seen.reports, QStringList{report});
+        QVERIFY2(spy.pdfError.isEmpty(), qPrintable(spy.pdfError));
+        QVERIFY(QFileInfo(spy.pdfFile).size() > 0);
+        QVERIFY(spy.errors.isEmpty());
+        QVERIFY(!anyTable());
+    }
+
+    // Row kinds and order, totals, the previous receipt and text widths.
+    void standardRows()
+    {
+        request(9100, QStringLiteral("CAPOS"));
+        ReportSpy spy(QStringLiteral("PrintCode, PriceCode, DiscDesc, Description1, RecvPrice, "
+                                     "PrevGRVNo, PrevGRVDate, PrevGRVPrice, SizeQty, RecvCases"));
+        QVERIFY(rep_STK299RB());
+        const QString desc50 = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWX");
+        QCOMPARE(spy.seen.detail.split(QLatin1Char(';')),
+                 (QStringList{
+                     "FXA|01||ITEM A|10|9200|2026/12/10|11|0|0",
+                     "FXA|02||ITEM A|10|9200|2026/12/10|11|0|0",
+                     "FXA|||ITEM A|10|9200|2026/12/10|11|0|1",
+                     "FXB-L||Trade|ITEM B|20|0||0|0|0",
+                     "FXB-L||Settlement|ITEM B|20|0||0|0|0",
+                     "FXC|01||ITEM C|30|0||0|0|0",
+                     "FXC|||ITEM C|30|0||0|0|0",
+                     "FXD|||ITEM D|40|0||0|0|0",
+                     "FXF|||" + desc50 + "|60|0||0|0|0",
+                     "FXG|||ITEM G|70|0||0|0|0",
+                 }));
+        QCOMPARE(spy.seen.returns, QStringLiteral("FXE|3|50"));
+        QCOMPARE(spy.seen.serials, QStringLiteral("FXA|SN-1;FXA|SN-2"));
+        // Seven lines; 5 + 5 - 2 of line discounts. The apostrophe is kept.
+        QCOMPARE(spy.seen.header, QStringLiteral("O'Brien Hardware|7|8|||"));
+        QCOMPARE(repB_DetlLines, 7);
+    }
+
+    void multiCurrency_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("rate 10") << 10.0 << "1.5|11.5|10|11.5|1|4";
+        QTest::newRow("rate 3") << 3.0 << "5|38.33|33.33|38.33|3.33|4";
+        QTest::newRow("rate 0") << 0.0 << "0|0|0|0|0|4";
+        QTest::newRow("rate -2") << -2.0 << "0|0|-50|-57.5|-5|4";
+    }
+    // Header totals in the GRV's currency; the discount of the header stays.
+    void multiCurrency()
+    {
+        QFETCH(double, rate);
+        QFETCH(QString, header);
+        mainExec(QStringLiteral("UPDATE STKGRVHead SET CCYRate = %1 WHERE GRVNo = 9100").arg(rate));
+        request(9100, QStringLiteral("CAPOS"), QStringLiteral("N"), QStringLiteral("N"),
+                QStringLiteral("Y"));
+        ReportSpy spy(QStringLiteral("PrintCode"),
+                      QStringLiteral("GRVTax, GRVTotalIncl, DocTotalExcl, DocTotalIncl, DocTax, "
+                                     "GRVDiscount"));
+        QVERIFY(rep_STK299RB());
+        QCOMPARE(spy.seen.header, header);
+    }
+
+    // Detail amounts under multi-currency: line amounts in the GRV's currency,
+    // price rows at home, discounts at their own rate (0 gives 0).
+    void multiCurrencyRows()
+    {
+        request(9100, QStringLiteral("CAPOS"), QStringLiteral("N"), QStringLiteral("N"),
+                QStringLiteral("Y"));
+        ReportSpy spy(QStringLiteral("PriceCode, DiscDesc, RecvPrice, RecvTotal, RecvDocCharges, "
+                                     "DiscValue, DiscExcl, DiscIncl, PrevGRVPrice"));
+        QVERIFY(rep_STK299RB());
+        const QStringList rows = spy.seen.detail.split(QLatin1Char(';'));
+        QCOMPARE(rows.at(0), QStringLiteral("01||10|23|0|0|0|0|1.1"));
+        // Tax indicator "I": the line total including tax; charges 5 / 10.
+        QCOMPARE(rows.at(2), QStringLiteral("||1|2.3|0.5|0|0|0|1.1"));
+        QCOMPARE(rows.at(3), QStringLiteral("|Trade|2|1.7|0|3|3|0.3|0"));
+        QCOMPARE(rows.at(4), QStringLiteral("|Settlement|2|1.7|0|0|0|0.2|0"));
+        QCOMPARE(spy.seen.returns, QStringLiteral("FXE|3|5"));
+    }
+
+    // Sizes: one pass per size row; serials: one standard row per serial.
+    void joins_data()
+    {
+        QTest::addColumn<QString>("sizes");
+        QTest::addColumn<QString>("serials");
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("sizes") << "Y"
+                               << "N"
+                               << "PrintCode, PriceCode, SizeCode, SizeQty, TotalCostExcl, SerialNo"
+                               << "FXC|01||0|0|;FXC||S|2|20|;FXC|01||0|0|;FXC||M|3|30|" << 8;
+        QTest::newRow("serials")
+            << "N"
+            << "Y"
+            << "PrintCode, PriceCode, SizeCode, SizeQty, TotalCostExcl, SerialNo"
+            << "FXA|01||0|0|;FXA|02||0|0|;FXA|||0|0|SN-1;FXA|01||0|0|;FXA|02||0|0|;FXA|||0|0|SN-2"
+            << 8;
+        QTest::newRow("both: sizes win, serial numbers only in their own table")
+            << "Y"
+            << "Y"
+            << "PrintCode, PriceCode, SizeCode, SizeQty, TotalCostExcl, SerialNo"
+            << "FXC|01||0|0|;FXC||S|2|20|;FXC|01||0|0|;FXC||M|3|30|" << 8;
+    }
+    void joins()
+    {
+        QFETCH(QString, sizes);
+        QFETCH(QString, serials);
+        QFETCH(QString, columns);
+        QFETCH(QString, rows);
+        QFETCH(int, lines);
+        request(9100, QStringLiteral("CAPOS"), sizes, serials);
+        ReportSpy spy(columns);
+        QVERIFY(rep_STK299RB());
+        QVERIFY(spy.errors.isEmpty());
+        QStringList found;
+        for (const QString &r : spy.seen.detail.split(QLatin1Char(';')))
+            if (r.startsWith(sizes == QLatin1String("Y") ? QStringLiteral("FXC")
+                                                         : QStringLiteral("FXA")))
+                found << r;
+        QCOMPARE(found.join(QLatin1Char(';')), rows);
+        QCOMPARE(repB_DetlLines, lines);
+        QCOMPARE(spy.seen.serials, QStringLiteral("FXA|SN-1;FXA|SN-2"));
+    }
+
+    void notRead_data()
+    {
+        QTest::addColumn<int>("grvNo");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("txtp");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("another account") << 9100 << "C0001"
+                                         << "STKGRV"
+                                         << "No GRV Header Record Found";
+        QTest::newRow("another type") << 9100 << "CAPOS"
+                                      << "STKRTN"
+                                      << "No GRV Header Record Found";
+        QTest::newRow("creditor without a master row") << 777 << "C9999"
+                                                       << "STKGRV"
+                                                       << "No GRV Header Record Found";
+        QTest::newRow("no details") << 9101 << "CAPOS"
+                                    << "STKGRV"
+                                    << "No GRV Details Records Found";
+    }
+    // Nothing is created, nothing shown; the reason is left for the caller.
+    void notRead()
+    {
+        QFETCH(int, grvNo);
+        QFETCH(QString, account);
+        QFETCH(QString, txtp);
+        QFETCH(QString, message);
+        request(grvNo, account);
+        repB_TxTp = txtp;
+        ReportSpy spy;
+        QVERIFY(!rep_STK299RB());
+        QCOMPARE(repB_ReturnMsg, message);
+        QVERIFY(spy.seen.reports.isEmpty());
+        QVERIFY(spy.errors.isEmpty());
+        QVERIFY(!anyTable());
+    }
+
+    // A refused row: the reason is shown, no report, the tables go, False.
+    // The next run works again.
+    void refusedRow()
+    {
+        request(9100, QStringLiteral("CAPOS"));
+        repB_AfterCreateTables = [] { g_till->execRaw(kRefuseRow); };
+        {
+            ReportSpy spy;
+            QVERIFY(!rep_STK299RB());
+            QVERIFY(spy.seen.reports.isEmpty());
+            QCOMPARE(spy.errors.size(), 1);
+            QCOMPARE(spy.errors.first().prgName, QStringLiteral("repSTK299RB"));
+            QVERIFY(spy.errors.first().message.contains(QStringLiteral("row refused")));
+            QVERIFY(gErrorMsg.contains(QStringLiteral("row refused")));
+            QVERIFY(repB_ReturnMsg.isEmpty());
+            QVERIFY(!anyTable());
+        }
+        repB_AfterCreateTables = nullptr;
+        ReportSpy spy;
+        QVERIFY(rep_STK299RB());
+        QCOMPARE(spy.seen.reports, QStringList{QStringLiteral("STK299B")});
+    }
+
+    // The demo GRV as the clerk gets it.
+    void demoPdf()
+    {
+        request(1234, QStringLiteral("C0001"));
+        ReportSpy spy;
+        spy.pdfFile = g_till->folder() + QStringLiteral("/grv1234.pdf");
+        QVERIFY(rep_STK299RB());
+        QVERIFY2(spy.pdfError.isEmpty(), qPrintable(spy.pdfError));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), spy.pdfFile, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(20000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char *expected :
+             {"GOODS RECEIVED VOUCHER", "Duraco Paints (Pty) Ltd", "INV71234", "Trade discount",
+              "Settlement discount", "Selling price 01 - Retail", "Returns to supplier",
+              "EXTRA HEAVY DUTY GALVANISED WHEELBARROW 85L PNEUMA", "Page 1 of 1"})
+            QVERIFY2(text.contains(QLatin1String(expected)), expected);
+        QVERIFY(!text.contains(QStringLiteral("PNEUMAT")));
+    }
+};
+
+QTEST_MAIN(tst_repSTK299RB)
+#include "tst_repSTK299RB.moc"
