@@ -160,6 +160,15 @@ struct Connection::Embedded {
         cacheOrder.clear();
     }
 
+    // The engine's default page cache (2 MB) is smaller than a shop's stock
+    // tables: every search would read them from the file again.
+    void tune()
+    {
+        const QByteArray kb = qgetenv("LVQ_CACHE_KB");
+        const QByteArray sql = "PRAGMA cache_size = -" + (kb.isEmpty() ? QByteArray("65536") : kb);
+        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    }
+
     QString error() const { return serverMessage(QString::fromUtf8(sqlite3_errmsg(db))); }
 
     void exec(const char *sql)
@@ -316,6 +325,7 @@ void Connection::connectEmbedded(const QString &folder, const QString &database)
     sqlite3_busy_timeout(db, 5000);
     m_embedded = std::make_unique<Embedded>();
     m_embedded->db = db;
+    m_embedded->tune();
     m_engine = Engine::Embedded;
 }
 
