@@ -146,9 +146,19 @@ QString odbcConnectionText(const QString &server, const QString &database, const
 // The embedded engine's session: the driver's handle and a few prepared
 // statements kept for texts that run again and again with new values.
 struct Connection::Embedded {
+    // Where each marker of a kept statement takes its value from: worked out
+    // once for a statement and a list of parameter names, since label runs
+    // send the same shape with the same names thousands of times.
+    struct Binding {
+        QStringList paramNames;   // the names it was worked out for, in order
+        QVector<int> paramOf;     // marker (0-based) -> index into the params, -1 none
+        QVector<int> kindOf;      // marker -> ColumnKind + 1, 0 when not coerced
+    };
+
     sqlite3 *db = nullptr;
     QHash<QString, sqlite3_stmt *> cache;
     QStringList cacheOrder;
+    QHash<sqlite3_stmt *, Binding> bindings;
 
     ~Embedded() { clearCache(); }
 
@@ -158,15 +168,14 @@ struct Connection::Embedded {
             sqlite3_finalize(s);
         cache.clear();
         cacheOrder.clear();
+        bindings.clear();
     }
 
     // The engine's default page cache (2 MB) is smaller than a shop's stock
     // tables: every search would read them from the file again.
     void tune()
     {
-        const QByteArray kb = qgetenv("LVQ_CACHE_KB");
-        const QByteArray sql = "PRAGMA cache_size = -" + (kb.isEmpty() ? QByteArray("65536") : kb);
-        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     }
 
     QString error() const { return serverMessage(QString::fromUtf8(sqlite3_errmsg(db))); }
@@ -206,12 +215,49 @@ struct Connection::Embedded {
                                .arg(QString::fromUtf8(tail).trimmed().left(30)));
         }
         if (keep) {
-            if (cacheOrder.size() >= 32)
-                sqlite3_finalize(cache.take(cacheOrder.takeFirst()));
+            if (cacheOrder.size() >= 32) {
+                sqlite3_stmt *old = cache.take(cacheOrder.takeFirst());
+                bindings.remove(old);
+                sqlite3_finalize(old);
+            }
             cache.insert(sql, stmt);
             cacheOrder.append(sql);
         }
         return stmt;
+    }
+
+    static bool sameNames(const QStringList &names, const Params &params)
+    {
+        if (names.size() != params.size())
+            return false;
+        for (int k = 0; k < params.size(); ++k)
+            if (names.at(k) != params.at(k).name)
+                return false;
+        return true;
+    }
+
+    static Binding bindingFor(sqlite3_stmt *stmt, const QHash<QString, ColumnKind> &kinds,
+                              const Params &params)
+    {
+        Binding b;
+        // Names compare without case and the last value of a name counts.
+        QHash<QString, int> byName;
+        byName.reserve(params.size());
+        for (int k = 0; k < params.size(); ++k) {
+            b.paramNames.append(params[k].name);
+            byName.insert(params[k].name.toLower(), k);
+        }
+        const int count = sqlite3_bind_parameter_count(stmt);
+        b.paramOf.resize(count);
+        b.kindOf.resize(count);
+        for (int i = 1; i <= count; ++i) {
+            const char *raw = sqlite3_bind_parameter_name(stmt, i);
+            const QString name = raw ? QString::fromUtf8(raw).mid(1).toLower() : QString();
+            b.paramOf[i - 1] = byName.value(name, -1);
+            const auto kind = kinds.constFind(name);
+            b.kindOf[i - 1] = kind != kinds.constEnd() ? int(kind.value()) + 1 : 0;
+        }
+        return b;
     }
 
     ResultSet run(const QString &sql, const QHash<QString, ColumnKind> &kinds, const Params &params)
@@ -221,27 +267,27 @@ struct Connection::Embedded {
         ResultSet result;
         if (!stmt)
             return result;
-        const int count = sqlite3_bind_parameter_count(stmt);
-        // Names compare without case and the last value of a name counts.
-        QHash<QString, int> byName;
-        byName.reserve(params.size());
-        for (int k = 0; k < params.size(); ++k)
-            byName.insert(params[k].name.toLower(), k);
-        for (int i = 1; i <= count; ++i) {
-            const char *raw = sqlite3_bind_parameter_name(stmt, i);
-            const QString name = raw ? QString::fromUtf8(raw).mid(1) : QString();
-            const int index = byName.value(name.toLower(), -1);
-            QVariant value = index >= 0 ? params[index].value : QVariant();
-            const auto kind = kinds.constFind(name.toLower());
-            try {
-                if (kind != kinds.constEnd())
-                    value = coerceValue(value, kind.value());
-            } catch (...) {
-                if (!keep)
-                    sqlite3_finalize(stmt);
-                throw;
+        Binding fresh;
+        Binding *binding = keep ? &bindings[stmt] : &fresh;
+        if (!sameNames(binding->paramNames, params))
+            *binding = bindingFor(stmt, kinds, params);
+        for (int i = 0; i < binding->paramOf.size(); ++i) {
+            const int index = binding->paramOf.at(i);
+            const int kind = binding->kindOf.at(i);
+            if (kind == 0) {
+                bindValue(stmt, i + 1, index >= 0 ? params[index].value : QVariant());
+            } else {
+                QVariant value;
+                try {
+                    value = coerceValue(index >= 0 ? params[index].value : QVariant(),
+                                        ColumnKind(kind - 1));
+                } catch (...) {
+                    if (!keep)
+                        sqlite3_finalize(stmt);
+                    throw;
+                }
+                bindValue(stmt, i + 1, value);
             }
-            bindValue(stmt, i, value);
         }
         const int columns = sqlite3_column_count(stmt);
         result.hasColumns = columns > 0;
@@ -482,7 +528,12 @@ ResultSet Connection::runOnce(const QString &sql, const Params &params)
 
 ResultSet Connection::runEmbedded(const QString &sql, const Params &params)
 {
-    const QStringList statements = splitBatch(sql);
+    // The same text again (the rows of a label run) is split once.
+    if (sql != m_lastBatch || sql.isEmpty()) {
+        m_lastStatements = splitBatch(sql);
+        m_lastBatch = sql;
+    }
+    const QStringList statements = m_lastStatements;
     // Several statements, or a test and its branch, succeed or fail together.
     bool own = false;
     if (!m_inTransaction && statements.size() > 1) {
@@ -520,6 +571,8 @@ ResultSet Connection::runEmbedded(const QString &sql, const Params &params)
                 m_dialect.tableCreated(*p->creates);
             if (!p->drops.isEmpty())
                 m_dialect.tableDropped(p->drops);
+            if (p->creates || !p->drops.isEmpty())
+                m_embedded->bindings.clear(); // the written columns' kinds may change
             if (r.rowsAffected >= 0)
                 affected = qMax(0, affected) + r.rowsAffected;
             if (r.hasColumns || !last.hasColumns)

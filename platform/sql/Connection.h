@@ -109,6 +109,8 @@ private:
     bool m_inTransaction = false;
     int m_statementsInTransaction = 0;
     int m_injectedLosses = 0;
+    QString m_lastBatch;
+    QStringList m_lastStatements;
 };
 
 // The ODBC text that reaches SQL Server through the FreeTDS driver: port 1433
