@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -121,6 +122,43 @@ int bindValue(sqlite3_stmt *stmt, int i, const QVariant &v)
     }
 }
 
+// A picture equal to the one in the same column of the row before shares its
+// bytes: a label run puts the same picture on every row.
+void shareRepeats(QVector<QVariant> &row, const QVector<QVariant> &before)
+{
+    if (before.size() != row.size())
+        return;
+    for (int c = 0; c < row.size(); ++c) {
+        QVariant &v = row[c];
+        const QVariant &b = before.at(c);
+        if (v.typeId() == QMetaType::QByteArray && b.typeId() == QMetaType::QByteArray) {
+            const QByteArray &now = *static_cast<const QByteArray *>(v.constData());
+            const QByteArray &old = *static_cast<const QByteArray *>(b.constData());
+            if (now.size() > 64 && now == old)
+                v = b;
+        }
+    }
+}
+
+// Rows already fetched, handed out one at a time.
+class FetchedRows : public RowReader
+{
+public:
+    explicit FetchedRows(ResultSet r) : m_rows(std::move(r.rows)) { names = r.names; }
+    bool next(QVector<QVariant> &row) override
+    {
+        if (m_at >= m_rows.size())
+            return false;
+        row = std::move(m_rows[m_at]);
+        m_rows[m_at++] = QVector<QVariant>();
+        return true;
+    }
+
+private:
+    QVector<QVector<QVariant>> m_rows;
+    int m_at = 0;
+};
+
 } // namespace
 
 QString odbcConnectionText(const QString &server, const QString &database, const QString &user,
@@ -160,7 +198,87 @@ struct Connection::Embedded {
     QStringList cacheOrder;
     QHash<sqlite3_stmt *, Binding> bindings;
 
-    ~Embedded() { clearCache(); }
+    // Readers still open look here before they touch their statement.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    QSet<sqlite3_stmt *> readers; // statements of readers still open
+
+    ~Embedded()
+    {
+        *alive = false;
+        // A statement left open would keep the file locked after the close.
+        for (sqlite3_stmt *s : std::as_const(readers))
+            sqlite3_finalize(s);
+        clearCache();
+    }
+
+    class Reader : public RowReader
+    {
+    public:
+        Reader(sqlite3_stmt *stmt, Embedded *owner)
+            : m_stmt(stmt), m_alive(owner->alive), m_owner(owner), m_db(owner->db)
+        {
+            owner->readers.insert(stmt);
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+        }
+        ~Reader() override
+        {
+            if (*m_alive) {
+                m_owner->readers.remove(m_stmt);
+                sqlite3_finalize(m_stmt);
+            }
+        }
+        bool next(QVector<QVariant> &row) override
+        {
+            if (m_done)
+                return false;
+            if (!*m_alive)
+                throw SqlError(kLinkLost, SqlError::Kind::ConnectionLost);
+            const int rc = sqlite3_step(m_stmt);
+            if (rc != SQLITE_ROW) {
+                m_done = true;
+                if (rc != SQLITE_DONE)
+                    throw SqlError(serverMessage(QString::fromUtf8(sqlite3_errmsg(m_db))));
+                return false;
+            }
+            row.resize(names.size());
+            for (int c = 0; c < names.size(); ++c)
+                row[c] = columnValue(m_stmt, c);
+            shareRepeats(row, m_before);
+            m_before = row;
+            return true;
+        }
+
+    private:
+        sqlite3_stmt *m_stmt;
+        std::shared_ptr<bool> m_alive;
+        Embedded *m_owner;
+        sqlite3 *m_db;
+        QVector<QVariant> m_before;
+        bool m_done = false;
+    };
+
+    std::unique_ptr<RowReader> reader(const QString &sql, const QHash<QString, ColumnKind> &kinds,
+                                      const Params &params)
+    {
+        sqlite3_stmt *stmt = prepare(sql, false);
+        if (!stmt)
+            return std::make_unique<FetchedRows>(ResultSet());
+        try {
+            const Binding b = bindingFor(stmt, kinds, params);
+            for (int i = 0; i < b.paramOf.size(); ++i) {
+                QVariant value = b.paramOf[i] >= 0 ? params[b.paramOf[i]].value : QVariant();
+                if (b.kindOf[i] != 0)
+                    value = coerceValue(value, ColumnKind(b.kindOf[i] - 1));
+                bindValue(stmt, i + 1, value);
+            }
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
+        return std::make_unique<Reader>(stmt, this);
+    }
 
     void clearCache()
     {
@@ -298,7 +416,9 @@ struct Connection::Embedded {
             QVector<QVariant> row(columns);
             for (int c = 0; c < columns; ++c)
                 row[c] = columnValue(stmt, c);
-            result.rows.append(row);
+            if (!result.rows.isEmpty())
+                shareRepeats(row, result.rows.constLast());
+            result.rows.append(std::move(row));
         }
         const QString message = rc == SQLITE_DONE ? QString() : error();
         if (keep)
@@ -483,6 +603,21 @@ ResultSet Connection::open(const QString &sql, const Params &params)
 ResultSet Connection::execute(const QString &sql, const Params &params)
 {
     return run(sql, params, LostCause::Execute);
+}
+
+std::unique_ptr<RowReader> Connection::openForward(const QString &sql, const Params &params)
+{
+    if (!isConnected())
+        throw SqlError(QStringLiteral("Not connected"), SqlError::Kind::Usage);
+    if (m_engine == Engine::Embedded && m_injectedLosses == 0) {
+        const QStringList statements = splitBatch(sql);
+        if (statements.size() == 1) {
+            const Plan plan = m_dialect.translate(statements.first());
+            if (plan.kind == Plan::Kind::Run && !plan.creates && plan.drops.isEmpty())
+                return m_embedded->reader(plan.sql, plan.paramKinds, params);
+        }
+    }
+    return std::make_unique<FetchedRows>(open(sql, params));
 }
 
 ResultSet Connection::run(const QString &sql, const Params &params, LostCause cause)
