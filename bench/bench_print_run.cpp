@@ -1,9 +1,9 @@
-// The label print run on the demo data: N labels as N/10 lines of 10 copies
-// into #STK910R, then out through the LBLSHELF layout as a PDF file (the
+// The label print run on the demo data: N labels as N lines of one copy (or
+// --lines L lines of N/L copies) into #STK910R, then out through the LBLSHELF layout as a PDF file (the
 // report window's unattended output). Prints the phases, then one last line
 // "N labels, S s, M MB peak".
 //
-//   bench_print_run [N] [--lines L] [--no-report] [--no-images]
+//   bench_print_run [N] [--lines L | --copies C] [--no-report] [--no-images]
 //
 // --lines 1 --no-report --no-images checks that a single line of N copies
 // inserts with flat memory.
@@ -133,9 +133,15 @@ int main(int argc, char *argv[])
         lineCount = args.at(at + 1).toInt();
         args.remove(at, 2);
     }
+    int copiesOption = 0;
+    const int c = args.indexOf(QStringLiteral("--copies"));
+    if (c >= 0 && c + 1 < args.size()) {
+        copiesOption = args.at(c + 1).toInt();
+        args.remove(c, 2);
+    }
     const int labels = args.isEmpty() ? 10000 : args.first().toInt();
     if (lineCount <= 0)
-        lineCount = std::max(1, labels / 10);
+        lineCount = std::max(1, labels / std::max(1, copiesOption));
     const int copies = labels / lineCount;
 
     TillSession till;

@@ -1,15 +1,15 @@
 // Stock lookups on a main database of 50,000 demo items.
 //
-//   search: the stock item browser lists its first 1,000 rows (the starting
-//           list, a description search and a code search; goal: under 100 ms each);
-//           a search with few matches, which reads every item, is shown apart
+//   search: the stock item browser lists its first 1,000 rows: the starting
+//           list and each kind of search (goal: under 100 ms each); a search
+//           with few matches reads every item
 //   lookup: one item found by its barcode, with its selling price and on-hand
 //           quantity (goal: under 2 ms)
 //
 //   bench_stock_lookup [items]
 //
 // The last line reads "search S ms, lookup L ms" (medians; S is the slowest
-// of the three searches).
+// search kind).
 
 #include "data/DataULVQ.h"
 #include "frame/DialogService.h"
@@ -98,27 +98,27 @@ int main(int argc, char *argv[])
     const double start = timed(15, [&] { browser.BuildGrid(QString()); });
     out << "browser starting list: " << listed << " rows, " << start << " ms" << Qt::endl;
 
-    const QString byDescription = QStringLiteral(" AND T0.Description1 LIKE '%WHITE%'");
-    browser.BuildGrid(byDescription);
-    listed = browser.ui->cxGrid1->rowCount();
-    const double description = timed(15, [&] { browser.BuildGrid(byDescription); });
-    out << "browser description search: " << listed << " rows, " << description << " ms"
-        << Qt::endl;
-
-    const QString byCode =
-        QStringLiteral(" AND (T0.StockCode LIKE '%1%' OR T0.LinkCode LIKE '%1%')");
-    browser.BuildGrid(byCode);
-    listed = browser.ui->cxGrid1->rowCount();
-    const double code = timed(15, [&] { browser.BuildGrid(byCode); });
-    out << "browser code search: " << listed << " rows, " << code << " ms" << Qt::endl;
-
-    // Few matches: every item is read in description order (for information).
-    const QString byBarcode = QStringLiteral(" AND T0.Barcode LIKE '%4200%'");
-    browser.BuildGrid(byBarcode);
-    listed = browser.ui->cxGrid1->rowCount();
-    const double sparse = timed(5, [&] { browser.BuildGrid(byBarcode); });
-    out << "browser barcode search (few matches): " << listed << " rows, " << sparse << " ms"
-        << Qt::endl;
+    // Every search kind the browser builds; the slowest counts.
+    const QList<QPair<QString, QString>> searches{
+        {QStringLiteral("description"), QStringLiteral(" AND T0.Description1 LIKE '%WHITE%'")},
+        {QStringLiteral("description start"), QStringLiteral(" AND T0.Description1 LIKE 'WALL%'")},
+        {QStringLiteral("words"), QStringLiteral(" AND (T0.Description1 LIKE '%WHITE%') AND "
+                                                 "(T0.Description1 LIKE '%PAINT%')")},
+        {QStringLiteral("code"),
+         QStringLiteral(" AND (T0.StockCode LIKE '%1%' OR T0.LinkCode LIKE '%1%')")},
+        // Few matches: every item is read in description order.
+        {QStringLiteral("barcode"), QStringLiteral(" AND T0.Barcode LIKE '%4200%'")},
+        {QStringLiteral("supplier code"), QStringLiteral(" AND T0.SuppCode LIKE '%PW1%'")},
+    };
+    double slowest = start;
+    for (const auto &search : searches) {
+        browser.BuildGrid(search.second);
+        listed = browser.ui->cxGrid1->rowCount();
+        const double ms = timed(9, [&] { browser.BuildGrid(search.second); });
+        out << "browser " << search.first << " search: " << listed << " rows, " << ms << " ms"
+            << Qt::endl;
+        slowest = std::max(slowest, ms);
+    }
 
     // ---- One item: find by barcode, price, on hand ----
     QStringList barcodes;
@@ -163,7 +163,7 @@ int main(int argc, char *argv[])
     gData = nullptr;
     if (dialogs)
         return 1;
-    out << "search " << QString::number(std::max({start, description, code}), 'f', 1)
+    out << "search " << QString::number(slowest, 'f', 1)
         << " ms, lookup " << QString::number(lookup, 'f', 3) << " ms" << Qt::endl;
     return 0;
 }

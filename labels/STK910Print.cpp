@@ -11,6 +11,10 @@
 #include "reports/SysTempTables.h"
 
 #include <QCoreApplication>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <algorithm>
 
@@ -74,6 +78,10 @@ const InsertColumn kInsert[] = {
     {"AvgSalesQty", 'F', 0, Source::Cell, LabelLine::AvgSaleQty},
 };
 constexpr int kColumnCount = int(sizeof(kInsert) / sizeof(kInsert[0]));
+// Rows of values in one insert: SQL Server takes up to 2,100 parameters in a
+// statement.
+constexpr int kRowsPerInsert = 32;
+static_assert(kRowsPerInsert * kColumnCount < 2100, "too many parameters in one insert");
 static_assert(kColumnCount == 33, "#STK910R has 33 columns after RecID");
 
 // A decimal as the inserts write it: up to 15 significant digits.
@@ -82,10 +90,36 @@ QString decimalText(double value)
     return VclText::floatToStr(value);
 }
 
-// The value the server keeps for that text.
+// The value the server keeps for that text: 15 significant digits, halves
+// rounded up as decimalText rounds them. Done on a character buffer, as every
+// label row needs it several times.
 double decimalValue(double value)
 {
-    return value == 0 ? 0.0 : decimalText(value).toDouble();
+    if (value == 0)
+        return 0.0;
+    if (!std::isfinite(value))
+        return decimalText(value).toDouble();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.30e", std::fabs(value)); // d.ddd...e+xx
+    char kept[16];
+    kept[0] = buf[0];
+    std::memcpy(kept + 1, buf + 2, 14);
+    int point = std::atoi(std::strchr(buf, 'e') + 1) + 1;
+    if (buf[16] >= '5') {
+        int i = 14;
+        while (i >= 0 && kept[i] == '9')
+            kept[i--] = '0';
+        if (i < 0) {
+            kept[0] = '1';
+            ++point;
+        } else {
+            ++kept[i];
+        }
+    }
+    kept[15] = '\0';
+    char text[64];
+    std::snprintf(text, sizeof text, "%s0.%se%d", value < 0 ? "-" : "", kept, point);
+    return std::strtod(text, nullptr);
 }
 
 QString quoted(const QString &text)
@@ -198,6 +232,26 @@ QString stk910r_InsertStatement()
             sql += QLatin1Char(',');
     }
     return sql + QLatin1String(kTallyFrom);
+}
+
+QString stk910r_InsertRowsStatement(int rows)
+{
+    QString sql = QStringLiteral("INSERT INTO #STK910R ( ");
+    for (int i = 0; i < kColumnCount; ++i) {
+        sql += QLatin1Char('[') + QLatin1String(kInsert[i].name) + QLatin1Char(']');
+        sql += i + 1 < kColumnCount ? QStringLiteral(", ") : QStringLiteral(" ");
+    }
+    sql += QStringLiteral(") VALUES ");
+    for (int r = 0; r < rows; ++r) {
+        sql += r == 0 ? QStringLiteral("(") : QStringLiteral(", (");
+        for (int i = 0; i < kColumnCount; ++i) {
+            sql += QStringLiteral(":r%1v%2").arg(r + 1).arg(i + 1);
+            if (i + 1 < kColumnCount)
+                sql += QLatin1Char(',');
+        }
+        sql += QLatin1Char(')');
+    }
+    return sql;
 }
 
 QString stk910r_InsertText(const LabelLine &line, const QString &showDate, const QString &title)
@@ -359,6 +413,46 @@ bool TLabelPrintRun::insertRows()
         params[i].name = QStringLiteral("v") + QString::number(i);
 
     int failedAt = -1;
+    // Lines of one copy, the usual case, go in blocks of one statement with a
+    // row of values each; a block is cut into a few fixed sizes so that only
+    // those statement shapes are ever prepared.
+    struct Block {
+        QString sql;
+        sqlsrv::Params params;
+    };
+    QVector<Block> blocks; // blocks[k] holds 2^k rows
+    for (int rows = 1; rows <= kRowsPerInsert; rows *= 2) {
+        Block b;
+        b.sql = stk910r_InsertRowsStatement(rows);
+        b.params.resize(rows * kColumnCount);
+        for (int r = 0; r < rows; ++r)
+            for (int i = 0; i < kColumnCount; ++i)
+                b.params[r * kColumnCount + i].name =
+                    QStringLiteral("r%1v%2").arg(r + 1).arg(i + 1);
+        blocks.append(b);
+    }
+    auto insertOnes = [&](int from, int to) {
+        // [from, to) are lines of one copy each
+        int r = from;
+        while (r < to) {
+            int k = int(blocks.size()) - 1;
+            while ((1 << k) > to - r)
+                --k;
+            Block &b = blocks[k];
+            const int rows = 1 << k;
+            failedAt = r + rows - 1;
+            for (int j = 0; j < rows; ++j) {
+                const QVector<QVariant> values =
+                    stk910r_RowValues(m_lines.at(r + j), showDate, title);
+                for (int i = 0; i < kColumnCount; ++i)
+                    b.params[j * kColumnCount + i].value = values.at(i);
+            }
+            till.execute(b.sql, b.params);
+            m_rows += rows;
+            r += rows;
+        }
+    };
+
     try {
         if (!till.isConnected())
             tData->ConnectDB_TIL();
@@ -375,6 +469,14 @@ bool TLabelPrintRun::insertRows()
             const int copies = stk910r_Copies(line);
             if (copies <= 0)
                 continue;
+            if (copies == 1) {
+                int end = r + 1;
+                while (end < n && end - r < kRowsPerInsert && stk910r_Copies(m_lines.at(end)) == 1)
+                    ++end;
+                insertOnes(r, end);
+                r = end - 1;
+                continue;
+            }
             failedAt = r;
             const QVector<QVariant> values = stk910r_RowValues(line, showDate, title);
             params[0].value = copies;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -121,6 +122,43 @@ int bindValue(sqlite3_stmt *stmt, int i, const QVariant &v)
     }
 }
 
+// A picture equal to the one in the same column of the row before shares its
+// bytes: a label run puts the same picture on every row.
+void shareRepeats(QVector<QVariant> &row, const QVector<QVariant> &before)
+{
+    if (before.size() != row.size())
+        return;
+    for (int c = 0; c < row.size(); ++c) {
+        QVariant &v = row[c];
+        const QVariant &b = before.at(c);
+        if (v.typeId() == QMetaType::QByteArray && b.typeId() == QMetaType::QByteArray) {
+            const QByteArray &now = *static_cast<const QByteArray *>(v.constData());
+            const QByteArray &old = *static_cast<const QByteArray *>(b.constData());
+            if (now.size() > 64 && now == old)
+                v = b;
+        }
+    }
+}
+
+// Rows already fetched, handed out one at a time.
+class FetchedRows : public RowReader
+{
+public:
+    explicit FetchedRows(ResultSet r) : m_rows(std::move(r.rows)) { names = r.names; }
+    bool next(QVector<QVariant> &row) override
+    {
+        if (m_at >= m_rows.size())
+            return false;
+        row = std::move(m_rows[m_at]);
+        m_rows[m_at++] = QVector<QVariant>();
+        return true;
+    }
+
+private:
+    QVector<QVector<QVariant>> m_rows;
+    int m_at = 0;
+};
+
 } // namespace
 
 QString odbcConnectionText(const QString &server, const QString &database, const QString &user,
@@ -146,11 +184,101 @@ QString odbcConnectionText(const QString &server, const QString &database, const
 // The embedded engine's session: the driver's handle and a few prepared
 // statements kept for texts that run again and again with new values.
 struct Connection::Embedded {
+    // Where each marker of a kept statement takes its value from: worked out
+    // once for a statement and a list of parameter names, since label runs
+    // send the same shape with the same names thousands of times.
+    struct Binding {
+        QStringList paramNames;   // the names it was worked out for, in order
+        QVector<int> paramOf;     // marker (0-based) -> index into the params, -1 none
+        QVector<int> kindOf;      // marker -> ColumnKind + 1, 0 when not coerced
+    };
+
     sqlite3 *db = nullptr;
     QHash<QString, sqlite3_stmt *> cache;
     QStringList cacheOrder;
+    QHash<sqlite3_stmt *, Binding> bindings;
 
-    ~Embedded() { clearCache(); }
+    // Readers still open look here before they touch their statement.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    QSet<sqlite3_stmt *> readers; // statements of readers still open
+
+    ~Embedded()
+    {
+        *alive = false;
+        // A statement left open would keep the file locked after the close.
+        for (sqlite3_stmt *s : std::as_const(readers))
+            sqlite3_finalize(s);
+        clearCache();
+    }
+
+    class Reader : public RowReader
+    {
+    public:
+        Reader(sqlite3_stmt *stmt, Embedded *owner)
+            : m_stmt(stmt), m_alive(owner->alive), m_owner(owner), m_db(owner->db)
+        {
+            owner->readers.insert(stmt);
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+        }
+        ~Reader() override
+        {
+            if (*m_alive) {
+                m_owner->readers.remove(m_stmt);
+                sqlite3_finalize(m_stmt);
+            }
+        }
+        bool next(QVector<QVariant> &row) override
+        {
+            if (m_done)
+                return false;
+            if (!*m_alive)
+                throw SqlError(kLinkLost, SqlError::Kind::ConnectionLost);
+            const int rc = sqlite3_step(m_stmt);
+            if (rc != SQLITE_ROW) {
+                m_done = true;
+                if (rc != SQLITE_DONE)
+                    throw SqlError(serverMessage(QString::fromUtf8(sqlite3_errmsg(m_db))));
+                return false;
+            }
+            row.resize(names.size());
+            for (int c = 0; c < names.size(); ++c)
+                row[c] = columnValue(m_stmt, c);
+            shareRepeats(row, m_before);
+            m_before = row;
+            return true;
+        }
+
+    private:
+        sqlite3_stmt *m_stmt;
+        std::shared_ptr<bool> m_alive;
+        Embedded *m_owner;
+        sqlite3 *m_db;
+        QVector<QVariant> m_before;
+        bool m_done = false;
+    };
+
+    std::unique_ptr<RowReader> reader(const QString &sql, const QHash<QString, ColumnKind> &kinds,
+                                      const Params &params)
+    {
+        sqlite3_stmt *stmt = prepare(sql, false);
+        if (!stmt)
+            return std::make_unique<FetchedRows>(ResultSet());
+        try {
+            const Binding b = bindingFor(stmt, kinds, params);
+            for (int i = 0; i < b.paramOf.size(); ++i) {
+                QVariant value = b.paramOf[i] >= 0 ? params[b.paramOf[i]].value : QVariant();
+                if (b.kindOf[i] != 0)
+                    value = coerceValue(value, ColumnKind(b.kindOf[i] - 1));
+                bindValue(stmt, i + 1, value);
+            }
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
+        return std::make_unique<Reader>(stmt, this);
+    }
 
     void clearCache()
     {
@@ -158,6 +286,14 @@ struct Connection::Embedded {
             sqlite3_finalize(s);
         cache.clear();
         cacheOrder.clear();
+        bindings.clear();
+    }
+
+    // The engine's default page cache (2 MB) is smaller than a shop's stock
+    // tables: every search would read them from the file again.
+    void tune()
+    {
+        sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     }
 
     QString error() const { return serverMessage(QString::fromUtf8(sqlite3_errmsg(db))); }
@@ -197,12 +333,49 @@ struct Connection::Embedded {
                                .arg(QString::fromUtf8(tail).trimmed().left(30)));
         }
         if (keep) {
-            if (cacheOrder.size() >= 32)
-                sqlite3_finalize(cache.take(cacheOrder.takeFirst()));
+            if (cacheOrder.size() >= 32) {
+                sqlite3_stmt *old = cache.take(cacheOrder.takeFirst());
+                bindings.remove(old);
+                sqlite3_finalize(old);
+            }
             cache.insert(sql, stmt);
             cacheOrder.append(sql);
         }
         return stmt;
+    }
+
+    static bool sameNames(const QStringList &names, const Params &params)
+    {
+        if (names.size() != params.size())
+            return false;
+        for (int k = 0; k < params.size(); ++k)
+            if (names.at(k) != params.at(k).name)
+                return false;
+        return true;
+    }
+
+    static Binding bindingFor(sqlite3_stmt *stmt, const QHash<QString, ColumnKind> &kinds,
+                              const Params &params)
+    {
+        Binding b;
+        // Names compare without case and the last value of a name counts.
+        QHash<QString, int> byName;
+        byName.reserve(params.size());
+        for (int k = 0; k < params.size(); ++k) {
+            b.paramNames.append(params[k].name);
+            byName.insert(params[k].name.toLower(), k);
+        }
+        const int count = sqlite3_bind_parameter_count(stmt);
+        b.paramOf.resize(count);
+        b.kindOf.resize(count);
+        for (int i = 1; i <= count; ++i) {
+            const char *raw = sqlite3_bind_parameter_name(stmt, i);
+            const QString name = raw ? QString::fromUtf8(raw).mid(1).toLower() : QString();
+            b.paramOf[i - 1] = byName.value(name, -1);
+            const auto kind = kinds.constFind(name);
+            b.kindOf[i - 1] = kind != kinds.constEnd() ? int(kind.value()) + 1 : 0;
+        }
+        return b;
     }
 
     ResultSet run(const QString &sql, const QHash<QString, ColumnKind> &kinds, const Params &params)
@@ -212,27 +385,27 @@ struct Connection::Embedded {
         ResultSet result;
         if (!stmt)
             return result;
-        const int count = sqlite3_bind_parameter_count(stmt);
-        // Names compare without case and the last value of a name counts.
-        QHash<QString, int> byName;
-        byName.reserve(params.size());
-        for (int k = 0; k < params.size(); ++k)
-            byName.insert(params[k].name.toLower(), k);
-        for (int i = 1; i <= count; ++i) {
-            const char *raw = sqlite3_bind_parameter_name(stmt, i);
-            const QString name = raw ? QString::fromUtf8(raw).mid(1) : QString();
-            const int index = byName.value(name.toLower(), -1);
-            QVariant value = index >= 0 ? params[index].value : QVariant();
-            const auto kind = kinds.constFind(name.toLower());
-            try {
-                if (kind != kinds.constEnd())
-                    value = coerceValue(value, kind.value());
-            } catch (...) {
-                if (!keep)
-                    sqlite3_finalize(stmt);
-                throw;
+        Binding fresh;
+        Binding *binding = keep ? &bindings[stmt] : &fresh;
+        if (!sameNames(binding->paramNames, params))
+            *binding = bindingFor(stmt, kinds, params);
+        for (int i = 0; i < binding->paramOf.size(); ++i) {
+            const int index = binding->paramOf.at(i);
+            const int kind = binding->kindOf.at(i);
+            if (kind == 0) {
+                bindValue(stmt, i + 1, index >= 0 ? params[index].value : QVariant());
+            } else {
+                QVariant value;
+                try {
+                    value = coerceValue(index >= 0 ? params[index].value : QVariant(),
+                                        ColumnKind(kind - 1));
+                } catch (...) {
+                    if (!keep)
+                        sqlite3_finalize(stmt);
+                    throw;
+                }
+                bindValue(stmt, i + 1, value);
             }
-            bindValue(stmt, i, value);
         }
         const int columns = sqlite3_column_count(stmt);
         result.hasColumns = columns > 0;
@@ -243,7 +416,9 @@ struct Connection::Embedded {
             QVector<QVariant> row(columns);
             for (int c = 0; c < columns; ++c)
                 row[c] = columnValue(stmt, c);
-            result.rows.append(row);
+            if (!result.rows.isEmpty())
+                shareRepeats(row, result.rows.constLast());
+            result.rows.append(std::move(row));
         }
         const QString message = rc == SQLITE_DONE ? QString() : error();
         if (keep)
@@ -316,6 +491,7 @@ void Connection::connectEmbedded(const QString &folder, const QString &database)
     sqlite3_busy_timeout(db, 5000);
     m_embedded = std::make_unique<Embedded>();
     m_embedded->db = db;
+    m_embedded->tune();
     m_engine = Engine::Embedded;
 }
 
@@ -429,6 +605,21 @@ ResultSet Connection::execute(const QString &sql, const Params &params)
     return run(sql, params, LostCause::Execute);
 }
 
+std::unique_ptr<RowReader> Connection::openForward(const QString &sql, const Params &params)
+{
+    if (!isConnected())
+        throw SqlError(QStringLiteral("Not connected"), SqlError::Kind::Usage);
+    if (m_engine == Engine::Embedded && m_injectedLosses == 0) {
+        const QStringList statements = splitBatch(sql);
+        if (statements.size() == 1) {
+            const Plan plan = m_dialect.translate(statements.first());
+            if (plan.kind == Plan::Kind::Run && !plan.creates && plan.drops.isEmpty())
+                return m_embedded->reader(plan.sql, plan.paramKinds, params);
+        }
+    }
+    return std::make_unique<FetchedRows>(open(sql, params));
+}
+
 ResultSet Connection::run(const QString &sql, const Params &params, LostCause cause)
 {
     if (!isConnected())
@@ -472,7 +663,12 @@ ResultSet Connection::runOnce(const QString &sql, const Params &params)
 
 ResultSet Connection::runEmbedded(const QString &sql, const Params &params)
 {
-    const QStringList statements = splitBatch(sql);
+    // The same text again (the rows of a label run) is split once.
+    if (sql != m_lastBatch || sql.isEmpty()) {
+        m_lastStatements = splitBatch(sql);
+        m_lastBatch = sql;
+    }
+    const QStringList statements = m_lastStatements;
     // Several statements, or a test and its branch, succeed or fail together.
     bool own = false;
     if (!m_inTransaction && statements.size() > 1) {
@@ -510,6 +706,8 @@ ResultSet Connection::runEmbedded(const QString &sql, const Params &params)
                 m_dialect.tableCreated(*p->creates);
             if (!p->drops.isEmpty())
                 m_dialect.tableDropped(p->drops);
+            if (p->creates || !p->drops.isEmpty())
+                m_embedded->bindings.clear(); // the written columns' kinds may change
             if (r.rowsAffected >= 0)
                 affected = qMax(0, affected) + r.rowsAffected;
             if (r.hasColumns || !last.hasColumns)

@@ -39,6 +39,18 @@ struct Param {
 };
 using Params = QVector<Param>;
 
+// Rows of one statement read one at a time, none kept. While it is open the
+// connection runs other statements as usual; a link that drops ends it.
+class RowReader
+{
+public:
+    virtual ~RowReader() = default;
+    QStringList names;
+    // The next row into `row`; false at the end. Throws SqlError. A picture
+    // equal to the one of the row before shares its bytes.
+    virtual bool next(QVector<QVariant> &row) = 0;
+};
+
 class Connection
 {
 public:
@@ -77,6 +89,10 @@ public:
     // SqlError.
     ResultSet open(const QString &sql, const Params &params = {});
     ResultSet execute(const QString &sql, const Params &params = {});
+    // One statement's rows, read forward as they are asked for. A text the
+    // embedded engine cannot read that way (several statements, IF, or SQL
+    // Server) is fetched whole and handed out row by row. Throws SqlError.
+    std::unique_ptr<RowReader> openForward(const QString &sql, const Params &params = {});
 
     // The next `times` statements find the link broken, as if the server had
     // gone away: the session ends (its #tables with it).
@@ -109,6 +125,8 @@ private:
     bool m_inTransaction = false;
     int m_statementsInTransaction = 0;
     int m_injectedLosses = 0;
+    QString m_lastBatch;
+    QStringList m_lastStatements;
 };
 
 // The ODBC text that reaches SQL Server through the FreeTDS driver: port 1433

@@ -25,6 +25,35 @@ int compareText(const char *a, int aLen, const char *b, int bLen)
 {
     aLen = trimmedLength(a, aLen);
     bLen = trimmedLength(b, bLen);
+    // Index searches compare codes and names by the thousand: plain ASCII
+    // folds without building strings.
+    const int common = aLen < bLen ? aLen : bLen;
+    int i = 0;
+    for (; i < common; ++i) {
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        if ((ca | cb) >= 0x80)
+            break;
+        if (ca >= 'A' && ca <= 'Z')
+            ca += 'a' - 'A';
+        if (cb >= 'A' && cb <= 'Z')
+            cb += 'a' - 'A';
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (i == common) {
+        const bool restAscii = [&] {
+            for (int k = i; k < aLen; ++k)
+                if (static_cast<unsigned char>(a[k]) >= 0x80)
+                    return false;
+            for (int k = i; k < bLen; ++k)
+                if (static_cast<unsigned char>(b[k]) >= 0x80)
+                    return false;
+            return true;
+        }();
+        if (restAscii)
+            return aLen < bLen ? -1 : (aLen > bLen ? 1 : 0);
+    }
     const QString sa = QString::fromUtf8(a, aLen);
     const QString sb = QString::fromUtf8(b, bLen);
     const int folded = sa.compare(sb, Qt::CaseInsensitive);

@@ -117,6 +117,58 @@ Query::Query(Connection *connection, bool paramCheck)
 {
 }
 
+void Query::setForwardOnly(bool on)
+{
+    close();
+    m_forwardOnly = on;
+}
+
+int Query::recordCount() const
+{
+    if (!m_active)
+        return 0;
+    return m_forwardOnly ? m_row + (m_atEnd ? 0 : 1) : int(m_rows.size());
+}
+
+bool Query::eof() const
+{
+    if (m_forwardOnly)
+        return !m_active || m_atEnd;
+    return !m_active || m_row >= m_rows.size() || m_rows.isEmpty();
+}
+
+int Query::recNo() const
+{
+    if (m_forwardOnly)
+        return m_active && !m_atEnd ? m_row + 1 : 0;
+    return m_active && !m_rows.isEmpty() ? m_row + 1 : 0;
+}
+
+void Query::requireBackward() const
+{
+    if (m_forwardOnly && m_active)
+        throw SqlError(QStringLiteral("Operation not allowed on a unidirectional dataset"),
+                       SqlError::Kind::Usage);
+}
+
+void Query::readForward()
+{
+    m_atEnd = !m_reader->next(m_current);
+    if (m_atEnd) {
+        m_current.clear();
+        m_reader.reset(); // the statement's end frees it at once
+    }
+}
+
+const QVector<QVariant> *Query::currentRow() const
+{
+    if (!m_active)
+        return nullptr;
+    if (m_forwardOnly)
+        return m_atEnd ? nullptr : &m_current;
+    return m_row >= 0 && m_row < m_rows.size() ? &m_rows[m_row] : nullptr;
+}
+
 void Query::setParamCheck(bool on)
 {
     m_paramCheck = on;
@@ -186,7 +238,13 @@ void Query::open()
 {
     close();
     requireConnection();
-    ResultSet r = m_connection->open(text(), boundParams());
+    ResultSet r;
+    if (m_forwardOnly) {
+        m_reader = m_connection->openForward(text(), boundParams());
+        r.names = m_reader->names;
+    } else {
+        r = m_connection->open(text(), boundParams());
+    }
     m_names.clear();
     for (const QString &name : std::as_const(r.names)) {
         QString unique = name;
@@ -198,6 +256,14 @@ void Query::open()
     m_rowsAffected = r.rowsAffected;
     m_row = 0;
     m_active = true;
+    if (m_forwardOnly) {
+        try {
+            readForward();
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
 }
 
 void Query::execute()
@@ -214,32 +280,47 @@ void Query::close()
     m_names.clear();
     m_rows.clear();
     m_row = 0;
+    m_reader.reset();
+    m_current.clear();
+    m_atEnd = true;
 }
 
 void Query::first()
 {
+    if (m_forwardOnly && m_row > 0)
+        requireBackward();
     m_row = 0;
 }
 
 void Query::next()
 {
+    if (m_forwardOnly) {
+        if (m_active && !m_atEnd) {
+            ++m_row;
+            readForward();
+        }
+        return;
+    }
     if (m_active && m_row < m_rows.size())
         ++m_row;
 }
 
 void Query::prior()
 {
+    requireBackward();
     if (m_row > 0)
         --m_row;
 }
 
 void Query::last()
 {
+    requireBackward();
     m_row = m_rows.isEmpty() ? 0 : m_rows.size() - 1;
 }
 
 void Query::setRecNo(int recNo)
 {
+    requireBackward();
     m_row = qBound(0, recNo - 1, qMax(0, int(m_rows.size()) - 1));
 }
 
@@ -255,12 +336,18 @@ Field Query::field(int index) const
 {
     if (index < 0 || index >= m_names.size())
         throw SqlError(QStringLiteral("Field index out of range"), SqlError::Kind::Usage);
-    const bool onRow = m_active && m_row >= 0 && m_row < m_rows.size();
-    return Field(m_names[index], onRow ? m_rows[m_row][index] : QVariant());
+    const QVector<QVariant> *row = currentRow();
+    return Field(m_names[index], row ? row->at(index) : QVariant());
 }
 
 QVariant Query::value(int row, int column) const
 {
+    if (m_forwardOnly) {
+        const QVector<QVariant> *current = currentRow();
+        return current && row == m_row && column >= 0 && column < m_names.size()
+                   ? current->at(column)
+                   : QVariant();
+    }
     if (!m_active || row < 0 || row >= m_rows.size() || column < 0 || column >= m_names.size())
         return QVariant();
     return m_rows[row][column];

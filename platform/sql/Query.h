@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
 // A query object as the program uses one: give it SQL text, open it (every
 // row is fetched at once, so the count is known and the session is free for
@@ -47,6 +48,12 @@ public:
     void setConnection(Connection *connection) { m_connection = connection; }
     Connection *connection() const { return m_connection; }
 
+    // Forward only: open() reads no row ahead and keeps none, for reads of any
+    // size; only next() moves, recordCount() is the rows read so far, and a
+    // move back throws SqlError (Usage). Off by default: all rows are fetched.
+    void setForwardOnly(bool on);
+    bool forwardOnly() const { return m_forwardOnly; }
+
     // Parameter markers (":name") are recognised only when paramCheck is on.
     void setParamCheck(bool on);
     bool paramCheck() const { return m_paramCheck; }
@@ -64,15 +71,15 @@ public:
     void close();
     bool isActive() const { return m_active; }
 
-    int recordCount() const { return m_active ? m_rows.size() : 0; }
+    int recordCount() const;
     int rowsAffected() const { return m_rowsAffected; }
-    bool eof() const { return !m_active || m_row >= m_rows.size() || m_rows.isEmpty(); }
+    bool eof() const;
     bool bof() const { return !m_active || m_row <= 0; }
     void first();
     void next();
     void prior();
     void last();
-    int recNo() const { return m_active && !m_rows.isEmpty() ? m_row + 1 : 0; }
+    int recNo() const;
     void setRecNo(int recNo);
 
     // Field names as the data set names them: a name met again in the same
@@ -85,7 +92,8 @@ public:
     Field field(int index) const;
     Field findField(const QString &name) const; // an empty, null field when missing
     // The value in column `column` of row `row` (0-based) without moving to
-    // it; null outside the rows of an open query.
+    // it; null outside the rows of an open query (forward only: but the
+    // current row).
     QVariant value(int row, int column) const;
 
     QStringList paramNames() const { return m_paramNames; }
@@ -100,6 +108,9 @@ private:
     void textChanged();
     Params boundParams() const;
     void requireConnection() const;
+    void requireBackward() const;
+    void readForward();
+    const QVector<QVariant> *currentRow() const;
 
     Connection *m_connection = nullptr;
     bool m_paramCheck = true;
@@ -111,6 +122,10 @@ private:
     QVector<QVector<QVariant>> m_rows;
     int m_row = 0;
     int m_rowsAffected = -1;
+    bool m_forwardOnly = false;
+    std::unique_ptr<RowReader> m_reader; // forward only: the open statement
+    QVector<QVariant> m_current;         // forward only: the row at hand
+    bool m_atEnd = true;
 };
 
 } // namespace sqlsrv

@@ -7,6 +7,7 @@
 #include <QVector>
 #include <cmath>
 #include <sqlite3.h>
+#include <vector>
 
 namespace sqlsrv
 {
@@ -100,13 +101,67 @@ bool itemMatches(const PatternItem &item, char32_t c)
     return false;
 }
 
-QVector<char32_t> foldedCodePoints(const QString &s)
+void foldInto(const QString &s, std::vector<char32_t> &out)
 {
-    QVector<char32_t> out;
+    out.clear();
     for (char32_t c : s.toUcs4())
-        out.append(fold(c));
-    return out;
+        out.push_back(fold(c));
 }
+
+// The folded code points of a UTF-8 text; plain ASCII, the usual case, needs
+// no conversion.
+void foldUtf8Into(const unsigned char *s, int n, std::vector<char32_t> &out)
+{
+    out.clear();
+    for (int i = 0; i < n; ++i) {
+        if (s[i] >= 0x80) {
+            foldInto(QString::fromUtf8(reinterpret_cast<const char *>(s), n), out);
+            return;
+        }
+        const unsigned char c = s[i];
+        out.push_back(c >= 'A' && c <= 'Z' ? char32_t(c + ('a' - 'A')) : char32_t(c));
+    }
+}
+
+// '%' runs against single-character items: on a mismatch the last '%' takes
+// one more character, which finds a match whenever one exists.
+bool matchItems(const QVector<PatternItem> &items, const std::vector<char32_t> &s)
+{
+    const int m = items.size();
+    const int n = int(s.size());
+    int p = 0, j = 0, star = -1, starAt = 0;
+    while (j < n) {
+        if (p < m && items[p].kind == PatternItem::Many) {
+            star = p++;
+            starAt = j;
+        } else if (p < m && itemMatches(items[p], s[size_t(j)])) {
+            ++p;
+            ++j;
+        } else if (star >= 0) {
+            p = star + 1;
+            j = ++starAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < m && items[p].kind == PatternItem::Many)
+        ++p;
+    return p == m;
+}
+
+QVector<PatternItem> parsePatternText(const QString &pattern, QChar escape)
+{
+    QVector<char32_t> p;
+    for (uint c : pattern.toUcs4())
+        p.append(char32_t(c));
+    return parsePattern(p, escape.unicode(), !escape.isNull());
+}
+
+// A statement's pattern is parsed once and kept with its argument.
+struct CachedPattern {
+    QVector<PatternItem> items;
+    QChar escape;
+};
 
 // ---- numbers ------------------------------------------------------------
 
@@ -189,8 +244,14 @@ QString assemble(bool negative, const QString &whole, const QString &fraction, b
     QString out = grouped ? groupThousands(whole) : whole;
     if (!fraction.isEmpty())
         out += u'.' + fraction;
-    const bool zero =
-        !QString(whole + fraction).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    // Runs once a row: a plain scan, no pattern to build each time.
+    auto allZero = [](const QString &digits) {
+        for (const QChar c : digits)
+            if (c >= u'1' && c <= u'9')
+                return false;
+        return true;
+    };
+    const bool zero = allZero(whole) && allZero(fraction);
     if (negative && !zero)
         out.prepend(u'-');
     return out;
@@ -246,7 +307,27 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         }
         escape = e.at(0);
     }
-    sqlite3_result_int(ctx, likeMatch(valueText(argv[0]), valueText(argv[1]), escape) ? 1 : 0);
+    auto *cached = static_cast<CachedPattern *>(sqlite3_get_auxdata(ctx, 0));
+    if (!cached || cached->escape != escape) {
+        cached = new CachedPattern{parsePatternText(valueText(argv[0]), escape), escape};
+        sqlite3_set_auxdata(ctx, 0, cached,
+                            [](void *p) { delete static_cast<CachedPattern *>(p); });
+        // The engine may drop it at once; it stays valid for this call only then.
+        cached = static_cast<CachedPattern *>(sqlite3_get_auxdata(ctx, 0));
+        if (!cached) {
+            const CachedPattern once{parsePatternText(valueText(argv[0]), escape), escape};
+            thread_local std::vector<char32_t> folded;
+            foldInto(valueText(argv[1]), folded);
+            sqlite3_result_int(ctx, matchItems(once.items, folded) ? 1 : 0);
+            return;
+        }
+    }
+    thread_local std::vector<char32_t> folded;
+    if (sqlite3_value_type(argv[1]) == SQLITE_TEXT)
+        foldUtf8Into(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]), folded);
+    else
+        foldInto(valueText(argv[1]), folded);
+    sqlite3_result_int(ctx, matchItems(cached->items, folded) ? 1 : 0);
 }
 
 void concatFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -386,30 +467,9 @@ void textFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 bool likeMatch(const QString &pattern, const QString &value, QChar escape)
 {
-    QVector<char32_t> p;
-    for (uint c : pattern.toUcs4())
-        p.append(char32_t(c));
-    const QVector<PatternItem> items = parsePattern(p, escape.unicode(), !escape.isNull());
-    const QVector<char32_t> s = foldedCodePoints(value);
-    // match[j] is true when the items consumed so far can match s[0..j).
-    const int n = s.size();
-    QVector<bool> match(n + 1, false);
-    match[0] = true;
-    for (const PatternItem &item : items) {
-        QVector<bool> next(n + 1, false);
-        if (item.kind == PatternItem::Many) {
-            bool any = false;
-            for (int j = 0; j <= n; ++j) {
-                any = any || match[j];
-                next[j] = any;
-            }
-        } else {
-            for (int j = 0; j < n; ++j)
-                next[j + 1] = match[j] && itemMatches(item, s[j]);
-        }
-        match = next;
-    }
-    return match[n];
+    std::vector<char32_t> folded;
+    foldInto(value, folded);
+    return matchItems(parsePatternText(pattern, escape), folded);
 }
 
 std::optional<QString> convertDateTime(const QString &text, int)

@@ -267,6 +267,22 @@ private slots:
                           line(QStringLiteral("B"), 1)}
             << "B|1|1";
         QTest::newRow("empty list") << LabelLines{LabelLine()} << "";
+        {
+            // Runs of one-copy lines longer than one insert statement takes,
+            // broken by lines of several copies and blank lines.
+            LabelLines lines;
+            QStringList expected;
+            int recId = 0;
+            const QList<int> copies{1, 1, 1, 2, 1, 0, 1, 3, 1};
+            for (int i = 0; i < 120; ++i) {
+                const int n = i < 70 ? 1 : copies.at(i % copies.size());
+                const QString code = QStringLiteral("S%1").arg(i);
+                lines.append(line(code, n));
+                for (int k = 0; k < n; ++k)
+                    expected << QStringLiteral("%1|%2|%3").arg(code).arg(++recId).arg(n);
+            }
+            QTest::newRow("long runs of one copy") << lines << expected.join(u';');
+        }
     }
     void loadTable()
     {

@@ -55,6 +55,80 @@ private slots:
         QCOMPARE(q.recordCount(), 0);
     }
 
+    // Forward only: the rows of a large read come one at a time, and the
+    // picture every row carries is one copy in memory.
+    void forwardOnly()
+    {
+        m_db.execute(QStringLiteral("CREATE TABLE [dbo].[#Rows] ([RecID] int IDENTITY(1, 1) NOT "
+                                    "NULL, [Code] nvarchar(10) NOT NULL, [Pic] Image)"));
+        QByteArray picture(4096, 'p');
+        picture[0] = 'x';
+        m_db.execute(QStringLiteral("WITH N (I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE "
+                                    "I < 5000) INSERT INTO #Rows (Code, Pic) SELECT I, :pic FROM N"),
+                     {{QStringLiteral("pic"), picture}});
+        const QString sql = QStringLiteral("SELECT Code, Pic FROM #Rows WITH (NOLOCK) WHERE "
+                                           "RecID > :from ORDER BY RecID");
+        for (const bool forward : {true, false}) {
+            Query q(&m_db);
+            q.setForwardOnly(forward);
+            q.setSql(sql);
+            q.setParam(QStringLiteral("from"), 0);
+            q.open();
+            QCOMPARE(q.recNo(), 1);
+            int rows = 0;
+            const char *firstBytes = nullptr;
+            bool shared = true;
+            for (; !q.eof(); q.next()) {
+                ++rows;
+                QCOMPARE(q.fieldByName(QStringLiteral("Code")).asInteger(), rows);
+                const QByteArray pic = q.fieldByName(QStringLiteral("Pic")).asBytes();
+                if (!firstBytes)
+                    firstBytes = pic.constData();
+                shared = shared && pic.constData() == firstBytes && pic == picture;
+                if (rows == 10) // another statement while the read is open
+                    QCOMPARE(m_db.open(QStringLiteral("SELECT COUNT(*) FROM #Rows")).rows.size(), 1);
+            }
+            QCOMPARE(rows, 5000);
+            QCOMPARE(q.recordCount(), 5000);
+            QVERIFY(shared);
+            if (forward) {
+                QVERIFY_THROWS_EXCEPTION(SqlError, q.prior());
+                QVERIFY_THROWS_EXCEPTION(SqlError, q.setRecNo(1));
+            }
+            q.close();
+        }
+        m_db.execute(QStringLiteral("DROP TABLE #Rows"));
+    }
+
+    void forwardOnlyEdges()
+    {
+        Query q(&m_db);
+        q.setForwardOnly(true);
+        q.setSql(QStringLiteral("SELECT Code FROM Detl WHERE Code = 'none'"));
+        q.open();
+        QVERIFY(q.eof());
+        QCOMPARE(q.recordCount(), 0);
+        QCOMPARE(q.fieldNames(), QStringList{QStringLiteral("Code")});
+        QVERIFY(q.fieldByName(QStringLiteral("Code")).isNull());
+
+        // A batch cannot be read forward by the engine: it comes whole.
+        q.setSql(QStringLiteral("SELECT 1 AS A; SELECT Code FROM Detl ORDER BY Code"));
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("Code")).asString(), QStringLiteral("A100"));
+        q.next();
+        QCOMPARE(q.fieldByName(QStringLiteral("Code")).asString(), QStringLiteral("B200"));
+
+        // The link going away ends the read with an error, not a crash.
+        Connection other(QStringLiteral("other"));
+        SqlTestSupport::connect(other, m_dir.path(), QStringLiteral("main"));
+        Query r(&other);
+        r.setForwardOnly(true);
+        r.setSql(QStringLiteral("SELECT Code FROM Detl ORDER BY Code"));
+        r.open();
+        other.disconnect();
+        QVERIFY_THROWS_EXCEPTION(SqlError, r.next());
+    }
+
     void emptyResult()
     {
         Query q(&m_db);

@@ -1,0 +1,43 @@
+// Translation of program-built statements of unusual depth: a nested
+// expression and an IF / ELSE IF chain of about the given size (default
+// 100 KB). Goal: translation linear in the length; 100 KB under 100 ms.
+//
+//   bench_Dialect [kilobytes]
+//
+// The last line reads "nested N KB S ms, chain C KB T ms".
+#include "platform/sql/Dialect.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+
+using namespace sqlsrv;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int kb = argc > 1 ? atoi(argv[1]) : 100;
+    QString inner = QStringLiteral("T0.Qty");
+    while (inner.size() < kb * 1024)
+        inner = QStringLiteral("ISNULL((") + inner + QStringLiteral(" + 1), 0)");
+    const QString nested = QStringLiteral("SELECT ") + inner + QStringLiteral(" AS V FROM STKMaster T0");
+    QString chain;
+    for (int i = 0; chain.size() < kb * 1024; ++i)
+        chain += QStringLiteral("IF EXISTS (SELECT 1 FROM SysUser WHERE UserCode = 'U%1') "
+                                "SELECT %1 AS N ELSE ")
+                     .arg(i);
+    chain += QStringLiteral("SELECT 0 AS N");
+
+    double ms[2];
+    const QString texts[2] = {nested, chain};
+    for (int k = 0; k < 2; ++k) {
+        Dialect d; // no plan kept from a run before
+        QElapsedTimer t;
+        t.start();
+        d.translate(texts[k]);
+        ms[k] = t.nsecsElapsed() / 1e6;
+    }
+    std::printf("nested %d KB %.1f ms, chain %d KB %.1f ms\n", int(nested.size() / 1024), ms[0],
+                int(chain.size() / 1024), ms[1]);
+    return 0;
+}
