@@ -17,6 +17,7 @@
 #include "labels/LVQ010.h"
 #include "labels/SysSTKFindItem.h"
 #include "platform/machine/Clock.h"
+#include "tests/support/LookupDatabase.h"
 #include "tests/support/SqlTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui_LVQ010.h"
@@ -73,16 +74,7 @@ int main(int argc, char *argv[])
 
     gData = new TgData;
     SqlTestSupport::connect(gData->Lumivar, dir.path(), DemoSeed::mainDatabaseName());
-    gCO = QStringLiteral("01");
-    gSTKBranch = QStringLiteral("01");
-    grdParams = HiddenTable({{QStringLiteral("ModCode")},
-                             {QStringLiteral("ParamNo")},
-                             {QStringLiteral("ParamName")},
-                             {QStringLiteral("ParamValue")}});
-    const int row = grdParams.addDataRow();
-    grdParams.setCell(0, row, QStringLiteral("CO"));
-    grdParams.setCell(1, row, QStringLiteral("33"));
-    grdParams.setCell(3, row, QStringLiteral("01"));
+    LookupDatabase::selectBranch(true);
     // Nothing here should ask anything; a dialog would be a failure.
     int dialogs = 0;
     ScopedDialogResponder answer([&](const DialogRequest &r) {

@@ -15,6 +15,10 @@ class QPainter;
 class QRect;
 class StatusBarEx;
 class StringGrid;
+namespace sqlsrv
+{
+class Query;
+}
 
 // The session state and the shared routines of the program.
 //
@@ -199,6 +203,14 @@ bool sfg_ReadSysReg(QString *missing = nullptr);
 // The error dialog: number, message, reporting unit, reporting routine.
 void sfg_ErrorDlg(const QString &xErrorNo, const QString &xMessage, const QString &xPrgName,
                   const QString &xRoutine);
+// Opens `xQuery` on the statement it holds. A statement the server rejects
+// closes the query and shows the error dialog with `xMessage` followed by the
+// server's message (`xWithReason` false: `xMessage` alone); then false.
+bool sfg_OpenQuery(sqlsrv::Query &xQuery, const QString &xErrorNo, const QString &xMessage,
+                   const QString &xPrgName, const QString &xRoutine, bool xWithReason = true);
+// "SQL Error on Table: " + table + " :-" and a line break, the start of most
+// such messages.
+QString sfg_TableErrorMsg(const QString &xTable);
 // The yes/no prompt; true only for Yes.
 bool sfg_QuestionDlg(const QString &xTitle, const QString &xMessage);
 // Puts the picture of the named key (any case) on a button. The button keeps

@@ -2,6 +2,8 @@
 #include "frame/SysFuncGlobal.h"
 
 #include "platform/sql/ConnectionString.h"
+#include "platform/sql/Query.h"
+#include "platform/sql/SqlError.h"
 
 void sfg_ClearSQL()
 {
@@ -29,4 +31,23 @@ QString sfg_BuildUNIConnectionStr(const QString &xServer, const QString &xDBase,
            QStringLiteral(";") + QStringLiteral("Password=") + quoteConnectionValue(xPswd) +
            QStringLiteral(";") + QStringLiteral("Login Prompt=False;") +
            QStringLiteral("Connect Timeout=0;");
+}
+
+bool sfg_OpenQuery(sqlsrv::Query &xQuery, const QString &xErrorNo, const QString &xMessage,
+                   const QString &xPrgName, const QString &xRoutine, bool xWithReason)
+{
+    try {
+        xQuery.open();
+    } catch (const sqlsrv::SqlError &e) {
+        xQuery.close();
+        sfg_ErrorDlg(xErrorNo, xWithReason ? xMessage + e.message() : xMessage, xPrgName,
+                     xRoutine);
+        return false;
+    }
+    return true;
+}
+
+QString sfg_TableErrorMsg(const QString &xTable)
+{
+    return QStringLiteral("SQL Error on Table: ") + xTable + QStringLiteral(" :-\r");
 }

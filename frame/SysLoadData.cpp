@@ -416,24 +416,17 @@ QString sld_GetTenderDesc(const QString &xTenderType)
     if (xTenderType.isEmpty())
         return result;
     sqlsrv::Query &q = tData->tLoadQuery1;
-    try {
-        q.close();
-        q.clearSql();
-        q.addSql(QStringLiteral("SELECT TenderDesc FROM SYSTender"));
-        q.addSql(QStringLiteral(" WHERE CO = ") + quoted(gCO));
-        q.addSql(QStringLiteral(" AND TenderType = ") + quoted(xTenderType));
-        q.open();
-        if (q.recordCount() > 0) {
-            q.first();
-            result = q.fieldByName(QStringLiteral("TenderDesc")).asString();
-        }
-    } catch (const sqlsrv::SqlError &e) {
-        q.close();
-        sfg_ErrorDlg(QStringLiteral("SLD-015"),
-                     QStringLiteral("SQL Error on Table: SYSTender :-") + QLatin1Char('\r') +
-                         e.message(),
-                     QStringLiteral("SysLoadData"), QStringLiteral("sld_GetTenderDesc"));
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("SELECT TenderDesc FROM SYSTender"));
+    q.addSql(QStringLiteral(" WHERE CO = ") + quoted(gCO));
+    q.addSql(QStringLiteral(" AND TenderType = ") + quoted(xTenderType));
+    if (!sfg_OpenQuery(q, QStringLiteral("SLD-015"), sfg_TableErrorMsg(QStringLiteral("SYSTender")),
+                       QStringLiteral("SysLoadData"), QStringLiteral("sld_GetTenderDesc")))
         return QString();
+    if (q.recordCount() > 0) {
+        q.first();
+        result = q.fieldByName(QStringLiteral("TenderDesc")).asString();
     }
     q.close();
     return result;
@@ -444,24 +437,18 @@ QString sld_Get_CreditorName(const QString &xAccount)
     QString result;
     sfg_ResetParamFields(QString());
     sqlsrv::Query &q = gData->vLoadQuery1;
-    try {
-        q.close();
-        q.clearSql();
-        q.addSql(QStringLiteral("SELECT [Name] FROM CRDMaster  WITH (NOLOCK)") +
-                 QStringLiteral(" WHERE CO = ") + quoted(gCO) + QStringLiteral(" AND Branch = ") +
-                 quoted(gCRDBranch) + QStringLiteral(" AND Account = ") + quoted(xAccount));
-        q.open();
-        if (q.recordCount() > 0) {
-            q.first();
-            result = q.fieldByName(QStringLiteral("Name")).asString();
-        }
-    } catch (const sqlsrv::SqlError &e) {
-        q.close();
-        sfg_ErrorDlg(QStringLiteral("100001"),
-                     QStringLiteral("SQL Error Reading CRDMaster : ") + QLatin1Char('\r') +
-                         e.message(),
-                     QStringLiteral("SysCrd"), QStringLiteral("crd_GetCreditorName"));
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("SELECT [Name] FROM CRDMaster  WITH (NOLOCK)") +
+             QStringLiteral(" WHERE CO = ") + quoted(gCO) + QStringLiteral(" AND Branch = ") +
+             quoted(gCRDBranch) + QStringLiteral(" AND Account = ") + quoted(xAccount));
+    if (!sfg_OpenQuery(q, QStringLiteral("100001"),
+                       QStringLiteral("SQL Error Reading CRDMaster : \r"), QStringLiteral("SysCrd"),
+                       QStringLiteral("crd_GetCreditorName")))
         return QString();
+    if (q.recordCount() > 0) {
+        q.first();
+        result = q.fieldByName(QStringLiteral("Name")).asString();
     }
     q.close();
     return result;

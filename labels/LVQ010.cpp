@@ -45,8 +45,7 @@ const QStringList &costFields()
 } // namespace
 
 TfrmLVQ010::TfrmLVQ010(QWidget *parent)
-    : QDialog(parent), ui(new Ui::TfrmLVQ010), Query1(&gData->Lumivar, false),
-      m_keys(new ActionMap(this))
+    : LookupDialog(parent), ui(std::make_unique<Ui::TfrmLVQ010>())
 {
     ui->setupUi(this);
     setFixedSize(984, 511);
@@ -130,20 +129,12 @@ TfrmLVQ010::TfrmLVQ010(QWidget *parent)
     connect(ui->cxGrid1, &QAbstractItemView::doubleClicked, this, &TfrmLVQ010::dxSelectClick);
 }
 
-TfrmLVQ010::~TfrmLVQ010()
-{
-    delete ui;
-}
+TfrmLVQ010::~TfrmLVQ010() = default;
 
-void TfrmLVQ010::showEvent(QShowEvent *event)
+void TfrmLVQ010::place()
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
-    // Runs once the dialog's loop is up: the list may raise an error dialog.
-    QMetaObject::invokeMethod(this, &TfrmLVQ010::FormShow, Qt::QueuedConnection);
 }
 
 void TfrmLVQ010::resetResult()
@@ -215,20 +206,10 @@ void TfrmLVQ010::BuildGrid(const QString &xSQL)
     if (!blank(xSQL))
         sql += xSQL;
     sql += sMainGroupBy + sMainOrd;
-    Query1.close();
-    Query1.setSql(sql);
-    try {
-        Query1.open();
-    } catch (const sqlsrv::SqlError &) {
-        Query1.close();
-        ui->cxGrid1->clear();
+    if (!loadGrid(ui->cxGrid1, sql, QStringLiteral("800001"),
+                  QStringLiteral("SQL Error Reading STKMASTER"), QStringLiteral("LVQ010"),
+                  QStringLiteral("BuildGrid"), false))
         ui->cxGrid1->setFocus();
-        sfg_ErrorDlg(QStringLiteral("800001"), QStringLiteral("SQL Error Reading STKMASTER"),
-                     QStringLiteral("LVQ010"), QStringLiteral("BuildGrid"));
-        return;
-    }
-    ui->cxGrid1->load(Query1);
-    ui->cxGrid1->setFocus();
 }
 
 void TfrmLVQ010::openSearch(const QString &label, bool hint)
@@ -433,29 +414,4 @@ bool TfrmLVQ010::eventFilter(QObject *watched, QEvent *event)
             return cxGrid1DBTableView1KeyPress(key);
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TfrmLVQ010::keyPressEvent(QKeyEvent *event)
-{
-    // Enter and Esc belong to the key table and the controls, not to QDialog.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-void TfrmLVQ010::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
-}
-
-void TfrmLVQ010::FormClose()
-{
-    Query1.close();
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "platform/sql/Query.h"
+#include "labels/LookupDialog.h"
 
-#include <QDialog>
+#include <memory>
 
 namespace Ui
 {
 class TfrmLVQ010;
 }
-class ActionMap;
 class QAction;
 
 // The stock item browser "Select a Stock Item": up to 1000 items of the
@@ -27,7 +26,7 @@ class QAction;
 // list again, Enter or a double click selects (a parent item asks for a
 // linked item), Esc closes the search panel, else the browser. Left without
 // a choice, xRecID is 0 and the texts are empty.
-class TfrmLVQ010 : public QDialog
+class TfrmLVQ010 : public LookupDialog
 {
     Q_OBJECT
 public:
@@ -45,9 +44,7 @@ public:
     // The fixed pieces of the list statement, built at show.
     QString sMainSQL, sMainGroupBy, sMainOrd;
 
-    Ui::TfrmLVQ010 *ui;
-    // The list's query, on the main database.
-    sqlsrv::Query Query1;
+    std::unique_ptr<Ui::TfrmLVQ010> ui;
     // The commands of the side strip and the keys.
     QAction *acSelect, *acExit, *acSearchF2, *acSearchF3, *acSearchCtrlF3, *acSearchF4, *acSearchF5,
         *acSearchF6, *acRestoreGrid, *acGridCustom;
@@ -56,7 +53,7 @@ public:
     bool searchAnyCase() const { return m_anyCase; }
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void BuildGrid(const QString &xSQL);
     void dxSelectClick();
     bool ShowChildren();
@@ -73,13 +70,10 @@ public slots:
     void dxSearchF6Click();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void place() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void done(int result) override;
 
 private:
-    void FormClose();
     void resetResult();
     void openSearch(const QString &label, bool hint);
     void hideSearch();
@@ -87,6 +81,5 @@ private:
     bool edSearchTextKeyPress(QKeyEvent *event);
     bool cxGrid1DBTableView1KeyPress(QKeyEvent *event);
 
-    ActionMap *m_keys;
     bool m_anyCase = false;
 };

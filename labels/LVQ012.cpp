@@ -2,7 +2,6 @@
 
 #include "data/DataULVQ.h"
 #include "frame/SysFuncGlobal.h"
-#include "platform/sql/SqlError.h"
 #include "platform/sql/SqlText.h"
 #include "platform/widgets/ActionMap.h"
 #include "platform/widgets/NavBar.h"
@@ -13,8 +12,7 @@
 #include <QShowEvent>
 
 TfrmLVQ012::TfrmLVQ012(QWidget *parent)
-    : QDialog(parent), ui(new Ui::TfrmLVQ012), Query1(&gData->Lumivar, false),
-      m_keys(new ActionMap(this))
+    : LookupDialog(parent), ui(std::make_unique<Ui::TfrmLVQ012>())
 {
     ui->setupUi(this);
     setFixedSize(810, 413);
@@ -53,18 +51,7 @@ TfrmLVQ012::TfrmLVQ012(QWidget *parent)
     connect(ui->cxGrid1, &QAbstractItemView::doubleClicked, this, &TfrmLVQ012::dxSelectClick);
 }
 
-TfrmLVQ012::~TfrmLVQ012()
-{
-    delete ui;
-}
-
-void TfrmLVQ012::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    // Runs once the dialog's loop is up: the list may raise an error dialog.
-    if (!event->spontaneous())
-        QMetaObject::invokeMethod(this, &TfrmLVQ012::FormShow, Qt::QueuedConnection);
-}
+TfrmLVQ012::~TfrmLVQ012() = default;
 
 void TfrmLVQ012::FormShow()
 {
@@ -85,20 +72,9 @@ void TfrmLVQ012::BuildGrid()
         sqlsrv::quoteString(gSTKBranch) + QStringLiteral(" AND StockCode = ") +
         sqlsrv::quoteString(xStockCode) +
         QStringLiteral(" AND StockType <> 'P' AND Status <> 'X' ORDER BY Units DESC");
-    Query1.close();
-    Query1.setSql(sql);
-    try {
-        Query1.open();
-    } catch (const sqlsrv::SqlError &e) {
-        Query1.close();
-        ui->cxGrid1->clear();
-        sfg_ErrorDlg(QStringLiteral("999999"),
-                     QStringLiteral("SQL Error on Table: STKMaster :-") + QChar(13) + e.message(),
-                     QStringLiteral("LVQ012"), QStringLiteral("BuildGrid"));
-        return;
-    }
-    ui->cxGrid1->load(Query1);
-    ui->cxGrid1->setFocus();
+    loadGrid(ui->cxGrid1, sql, QStringLiteral("999999"),
+             sfg_TableErrorMsg(QStringLiteral("STKMaster")), QStringLiteral("LVQ012"),
+             QStringLiteral("BuildGrid"));
 }
 
 void TfrmLVQ012::dxSelectClick()
@@ -120,29 +96,4 @@ void TfrmLVQ012::dxExitClick()
     xReturnRecID = 0;
     xReturnUnits = 1;
     reject();
-}
-
-void TfrmLVQ012::keyPressEvent(QKeyEvent *event)
-{
-    // Enter and Esc belong to the key table, not to QDialog's defaults.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-void TfrmLVQ012::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
-}
-
-void TfrmLVQ012::FormClose()
-{
-    Query1.close();
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "platform/sql/Query.h"
+#include "labels/LookupDialog.h"
 
-#include <QDialog>
+#include <memory>
 
 namespace Ui
 {
 class TfrmLVQ012;
 }
-class ActionMap;
 class QAction;
 
 // The linked item picker: lists the linked items of a parent stock item
@@ -17,7 +16,7 @@ class QAction;
 // xDescription1, shows it through DialogService::execModal and reads the
 // results. Enter or a double click selects (an empty list stays open); Esc
 // leaves with record id 0 and units 1.
-class TfrmLVQ012 : public QDialog
+class TfrmLVQ012 : public LookupDialog
 {
     Q_OBJECT
 public:
@@ -32,25 +31,14 @@ public:
     int xReturnRecID = 0; // RecID of the chosen item; 0 for none
     int xReturnUnits = 1; // Units of the chosen item; 1 for none
 
-    Ui::TfrmLVQ012 *ui;
-    // The list's query, on the main database.
-    sqlsrv::Query Query1;
+    std::unique_ptr<Ui::TfrmLVQ012> ui;
     // Select (Enter) and Exit (Esc).
     QAction *acSelect, *acExit;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void BuildGrid();
     void dxSelectClick();
     void dxExitClick();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void done(int result) override;
-
-private:
-    void FormClose();
-
-    ActionMap *m_keys;
 };

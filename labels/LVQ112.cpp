@@ -2,7 +2,6 @@
 
 #include "data/DataULVQ.h"
 #include "frame/SysFuncGlobal.h"
-#include "platform/sql/SqlError.h"
 #include "platform/sql/SqlText.h"
 #include "platform/widgets/ActionMap.h"
 #include "ui_LVQ112.h"
@@ -14,8 +13,7 @@
 #include <QShowEvent>
 
 TfrmLVQ112::TfrmLVQ112(QWidget *parent)
-    : QDialog(parent), ui(new Ui::TfrmLVQ112), Query1(gData ? &gData->Lumivar : nullptr, false),
-      m_keys(new ActionMap(this))
+    : LookupDialog(parent), ui(std::make_unique<Ui::TfrmLVQ112>())
 {
     ui->setupUi(this);
     setFixedSize(785, 509);
@@ -65,20 +63,12 @@ TfrmLVQ112::TfrmLVQ112(QWidget *parent)
                   Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-TfrmLVQ112::~TfrmLVQ112()
-{
-    delete ui;
-}
+TfrmLVQ112::~TfrmLVQ112() = default;
 
-void TfrmLVQ112::showEvent(QShowEvent *event)
+void TfrmLVQ112::place()
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    // Runs once the dialog's loop is up: the list may raise an error dialog.
-    QMetaObject::invokeMethod(this, &TfrmLVQ112::FormShow, Qt::QueuedConnection);
 }
 
 void TfrmLVQ112::FormShow()
@@ -90,24 +80,12 @@ void TfrmLVQ112::FormShow()
 
 void TfrmLVQ112::BuildGrid()
 {
-    Query1.close();
-    Query1.clearSql();
-    Query1.addSql(QStringLiteral("SELECT * FROM STKCPRHDR WITH (NOLOCK) "));
-    Query1.addSql(QStringLiteral(" WHERE CO = ") + sqlsrv::quoteString(gCO) +
-                  QStringLiteral(" AND BRANCH = ") + sqlsrv::quoteString(gSTKBranch) +
-                  QStringLiteral(" ORDER BY CPRNO DESC"));
-    try {
-        Query1.open();
-    } catch (const sqlsrv::SqlError &e) {
-        Query1.close();
-        ui->cxGrid1->load(Query1);
-        sfg_ErrorDlg(QStringLiteral("999999"),
-                     QStringLiteral("SQL Error on Table: STKCPRHDR :-") + QChar(13) + e.message(),
-                     QStringLiteral("STK300"), QStringLiteral("BuildGrid"));
-        return;
-    }
-    ui->cxGrid1->load(Query1);
-    ui->cxGrid1->setFocus();
+    loadGrid(ui->cxGrid1,
+             QStringLiteral("SELECT * FROM STKCPRHDR WITH (NOLOCK) \r\n WHERE CO = ") +
+                 sqlsrv::quoteString(gCO) + QStringLiteral(" AND BRANCH = ") +
+                 sqlsrv::quoteString(gSTKBranch) + QStringLiteral(" ORDER BY CPRNO DESC"),
+             QStringLiteral("999999"), sfg_TableErrorMsg(QStringLiteral("STKCPRHDR")),
+             QStringLiteral("STK300"), QStringLiteral("BuildGrid"));
 }
 
 void TfrmLVQ112::dxSelectClick()
@@ -124,29 +102,4 @@ void TfrmLVQ112::dxSelectClick()
 void TfrmLVQ112::dxExitClick()
 {
     reject();
-}
-
-void TfrmLVQ112::keyPressEvent(QKeyEvent *event)
-{
-    // Enter and Esc belong to the key table, not to QDialog's defaults.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-void TfrmLVQ112::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
-}
-
-void TfrmLVQ112::FormClose()
-{
-    Query1.close();
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "platform/sql/Query.h"
+#include "labels/LookupDialog.h"
 
-#include <QDialog>
+#include <memory>
 
 namespace Ui
 {
 class TfrmLVQ112;
 }
-class ActionMap;
 class QAction;
 
 // The promotion browser: the standard promotions of the session company and
@@ -17,7 +16,7 @@ class QAction;
 // or a double click chooses the current promotion (an empty list stays
 // open); Esc leaves with number 0 and an empty description. Typing searches
 // the current column.
-class TfrmLVQ112 : public QDialog
+class TfrmLVQ112 : public LookupDialog
 {
     Q_OBJECT
 public:
@@ -31,25 +30,16 @@ public:
     QString xToDate;
     QString xCRPType; // never filled
 
-    Ui::TfrmLVQ112 *ui;
-    // The list's query, on the main database.
-    sqlsrv::Query Query1;
+    std::unique_ptr<Ui::TfrmLVQ112> ui;
     QAction *dxSelect;
     QAction *dxExit;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void BuildGrid();
     void dxSelectClick();
     void dxExitClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void done(int result) override;
-
-private:
-    void FormClose();
-
-    ActionMap *m_keys;
+    void place() override;
 };

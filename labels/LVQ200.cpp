@@ -3,7 +3,6 @@
 #include "data/DataULVQ.h"
 #include "frame/SysFuncGlobal.h"
 #include "platform/machine/VclText.h"
-#include "platform/sql/SqlError.h"
 #include "platform/sql/SqlText.h"
 #include "platform/widgets/ActionMap.h"
 #include "ui_LVQ200.h"
@@ -22,8 +21,7 @@ const QString kDocNo = QStringLiteral("Supp.Doc.No.");
 } // namespace
 
 TfrmLVQ200::TfrmLVQ200(QWidget *parent)
-    : QDialog(parent), ui(new Ui::TfrmLVQ200), Query1(gData ? &gData->Lumivar : nullptr, false),
-      m_keys(new ActionMap(this))
+    : LookupDialog(parent), ui(std::make_unique<Ui::TfrmLVQ200>())
 {
     ui->setupUi(this);
     setFixedSize(872, 512);
@@ -102,10 +100,7 @@ TfrmLVQ200::TfrmLVQ200(QWidget *parent)
     bar->addPanel(QStringLiteral("Select a GRV"), 100, Qt::AlignCenter);
 }
 
-TfrmLVQ200::~TfrmLVQ200()
-{
-    delete ui;
-}
+TfrmLVQ200::~TfrmLVQ200() = default;
 
 QString TfrmLVQ200::cxGrid1DBTableView1GRVSTATUSGetDisplayText(const QString &AText)
 {
@@ -123,11 +118,8 @@ QString TfrmLVQ200::cxGrid1DBTableView1GRVSTATUSGetDisplayText(const QString &AT
     return names.value(AText, AText);
 }
 
-void TfrmLVQ200::showEvent(QShowEvent *event)
+void TfrmLVQ200::place()
 {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
     QRect over;
     if (parentWidget())
         over = parentWidget()->window()->frameGeometry();
@@ -135,8 +127,6 @@ void TfrmLVQ200::showEvent(QShowEvent *event)
         over = screen->availableGeometry();
     if (over.isValid())
         move(over.center() - rect().center());
-    // Runs once the dialog's loop is up: the list may raise an error dialog.
-    QMetaObject::invokeMethod(this, &TfrmLVQ200::FormShow, Qt::QueuedConnection);
 }
 
 void TfrmLVQ200::FormShow()
@@ -162,20 +152,9 @@ void TfrmLVQ200::BuildGrid(const QString &xSearch)
     else
         sql += QStringLiteral(" ORDER BY T0.[GRVNo] DESC");
 
-    Query1.close();
-    Query1.setSql(sql);
-    try {
-        Query1.open();
-    } catch (const sqlsrv::SqlError &e) {
-        Query1.close();
-        ui->cxGrid1->load(Query1);
-        sfg_ErrorDlg(QStringLiteral("200A-001"),
-                     QStringLiteral("SQL Error on Table: STKGRVHead :-") + QChar(13) + e.message(),
-                     QStringLiteral("LVQ200"), QStringLiteral("BuildGrid"));
-        return;
-    }
-    ui->cxGrid1->load(Query1);
-    ui->cxGrid1->setFocus();
+    loadGrid(ui->cxGrid1, sql, QStringLiteral("200A-001"),
+             sfg_TableErrorMsg(QStringLiteral("STKGRVHead")), QStringLiteral("LVQ200"),
+             QStringLiteral("BuildGrid"));
 }
 
 void TfrmLVQ200::dxSelectClick()
@@ -263,19 +242,6 @@ void TfrmLVQ200::dxRestoreClick()
     BuildGrid(QString());
 }
 
-void TfrmLVQ200::keyPressEvent(QKeyEvent *event)
-{
-    // Enter and Esc belong to the key table, not to QDialog's defaults.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
 
 bool TfrmLVQ200::eventFilter(QObject *watched, QEvent *event)
 {
@@ -295,15 +261,4 @@ bool TfrmLVQ200::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TfrmLVQ200::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
-}
-
-void TfrmLVQ200::FormClose()
-{
-    Query1.close();
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "platform/sql/Query.h"
+#include "labels/LookupDialog.h"
 
-#include <QDialog>
+#include <memory>
 
 namespace Ui
 {
 class TfrmLVQ200;
 }
-class ActionMap;
 class QAction;
 
 // The GRV browser: the first 1000 goods-received vouchers of the stock
@@ -19,7 +18,7 @@ class QAction;
 // frees it. Enter or a double click chooses (runs the search while the
 // search panel is shown); Esc hides the search panel, else leaves with
 // xGRVNo 0 and xReturn "CANCEL".
-class TfrmLVQ200 : public QDialog
+class TfrmLVQ200 : public LookupDialog
 {
     Q_OBJECT
 public:
@@ -32,9 +31,7 @@ public:
     int xGRVNo = 0;
     QString xReturn; // "OK", "CANCEL", or empty when closed another way
 
-    Ui::TfrmLVQ200 *ui;
-    // The list's query, on the main database.
-    sqlsrv::Query Query1;
+    std::unique_ptr<Ui::TfrmLVQ200> ui;
     QAction *dxSelect;
     QAction *dxExit;
     QAction *dxF2;
@@ -44,7 +41,7 @@ public:
     static QString cxGrid1DBTableView1GRVSTATUSGetDisplayText(const QString &AText);
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void BuildGrid(const QString &xSearch);
     void dxSelectClick();
     void dxExitClick();
@@ -56,16 +53,12 @@ public slots:
     void dxRestoreClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void done(int result) override;
+    void place() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormClose();
     bool edSearchTextKeyPress(QKeyEvent *key);
     void showSearch(const QString &label);
 
-    ActionMap *m_keys;
     QPoint m_dragFrom;
 };

@@ -313,29 +313,23 @@ bool TfrmSTK910::LoadColumnCombo()
     if (!tData)
         return true;
     sqlsrv::Query &q = tData->tLoadQuery1;
-    try {
-        q.close();
-        q.clearSql();
-        q.addSql(QStringLiteral("SELECT Code, Description, UserFld2 FROM SysCodeMaster WITH "
-                                "(NOLOCK) WHERE CO = ") +
-                 sqlsrv::quoteString(gCO) +
-                 QStringLiteral(" AND CodeType = 'STKLBL' ORDER BY Code"));
-        q.open();
-        if (q.recordCount() > 0) {
-            ui->cmbLabelType->clearRows();
-            for (q.first(); !q.eof(); q.next())
-                ui->cmbLabelType->addRow({q.fieldByName(QStringLiteral("Code")).asString(),
-                                          q.fieldByName(QStringLiteral("Description")).asString(),
-                                          q.fieldByName(QStringLiteral("UserFld2")).asString()});
-        }
-        q.close();
-    } catch (const sqlsrv::SqlError &e) {
-        sfg_ErrorDlg(QStringLiteral("999999"),
-                     QStringLiteral("SQL Error on Table: SysCodeMaster :-") + QLatin1Char('\r') +
-                         e.message(),
-                     QStringLiteral("STK910"), QStringLiteral("LoadColumnCombo"));
-        q.close();
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("SELECT Code, Description, UserFld2 FROM SysCodeMaster WITH "
+                            "(NOLOCK) WHERE CO = ") +
+             sqlsrv::quoteString(gCO) + QStringLiteral(" AND CodeType = 'STKLBL' ORDER BY Code"));
+    if (!sfg_OpenQuery(q, QStringLiteral("999999"),
+                       sfg_TableErrorMsg(QStringLiteral("SysCodeMaster")), QStringLiteral("STK910"),
+                       QStringLiteral("LoadColumnCombo")))
+        return true;
+    if (q.recordCount() > 0) {
+        ui->cmbLabelType->clearRows();
+        for (q.first(); !q.eof(); q.next())
+            ui->cmbLabelType->addRow({q.fieldByName(QStringLiteral("Code")).asString(),
+                                      q.fieldByName(QStringLiteral("Description")).asString(),
+                                      q.fieldByName(QStringLiteral("UserFld2")).asString()});
     }
+    q.close();
     return true;
 }
 

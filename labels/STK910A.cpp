@@ -260,48 +260,41 @@ void TfrmSTK910A::edStockCodeExit()
 bool TfrmSTK910A::GetStockDetails()
 {
     sqlsrv::Query &q = Query1;
-    try {
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("SELECT StockCode, LinkCode, Description1, Description3, Status, "
+                            "DCItem, Express, TileItem, Units, PackSize, BarCode, SuppCode, "
+                            "BinLocation, CostCode, SQMBox, AvgSalesQty"));
+    q.addSql(QStringLiteral("FROM STKMaster WITH (NOLOCK)"));
+    q.addSql(QStringLiteral("WHERE RecID = ") +
+             sqlsrv::quoteString(QString::number(sItemRecID)));
+    if (!sfg_OpenQuery(q, QStringLiteral("999999"), sfg_TableErrorMsg(QStringLiteral("STKMaster")),
+                       QStringLiteral("STK910A"), QStringLiteral("GetStockDetails")))
+        return false;
+    if (q.recordCount() == 0) {
         q.close();
-        q.clearSql();
-        q.addSql(QStringLiteral("SELECT StockCode, LinkCode, Description1, Description3, Status, "
-                                "DCItem, Express, TileItem, Units, PackSize, BarCode, SuppCode, "
-                                "BinLocation, CostCode, SQMBox, AvgSalesQty"));
-        q.addSql(QStringLiteral("FROM STKMaster WITH (NOLOCK)"));
-        q.addSql(QStringLiteral("WHERE RecID = ") +
-                 sqlsrv::quoteString(QString::number(sItemRecID)));
-        q.open();
-        if (q.recordCount() == 0) {
-            q.close();
-            return false;
-        }
-        auto text = [&q](const char *name) {
-            return q.fieldByName(QLatin1String(name)).asString();
-        };
-        ui->edStockCode->setText(text("StockCode"));
-        ui->edLinkCode->setText(text("LinkCode"));
-        ui->edDescription1->setText(text("Description1"));
-        ui->edDescription3->setText(text("Description3"));
-        ui->edUnits->setText(text("Units"));
-        ui->edPackSize->setText(text("PackSize"));
-        ui->edBarcode->setText(text("BarCode"));
-        ui->edSuppCode->setText(text("SuppCode"));
-        ui->edDCItem->setText(text("DCItem"));
-        ui->edStatus->setText(text("Status"));
-        ui->edBinlocation->setText(text("BinLocation"));
-        ui->edCostCode->setText(text("CostCode"));
-        ui->edExpress->setText(text("Express"));
-        ui->edTile->setText(text("TileItem"));
-        ui->edSQMBox->setFloatValue(q.fieldByName(QStringLiteral("SQMBox")).asFloat());
-        ui->edAvgSalesQty->setFloatValue(q.fieldByName(QStringLiteral("AvgSalesQty")).asFloat());
-        q.close();
-    } catch (const sqlsrv::SqlError &e) {
-        q.close();
-        sfg_ErrorDlg(QStringLiteral("999999"),
-                     QStringLiteral("SQL Error on Table: STKMaster :-") + QLatin1Char('\r') +
-                         e.message(),
-                     QStringLiteral("STK910A"), QStringLiteral("GetStockDetails"));
         return false;
     }
+    auto text = [&q](const char *name) {
+        return q.fieldByName(QLatin1String(name)).asString();
+    };
+    ui->edStockCode->setText(text("StockCode"));
+    ui->edLinkCode->setText(text("LinkCode"));
+    ui->edDescription1->setText(text("Description1"));
+    ui->edDescription3->setText(text("Description3"));
+    ui->edUnits->setText(text("Units"));
+    ui->edPackSize->setText(text("PackSize"));
+    ui->edBarcode->setText(text("BarCode"));
+    ui->edSuppCode->setText(text("SuppCode"));
+    ui->edDCItem->setText(text("DCItem"));
+    ui->edStatus->setText(text("Status"));
+    ui->edBinlocation->setText(text("BinLocation"));
+    ui->edCostCode->setText(text("CostCode"));
+    ui->edExpress->setText(text("Express"));
+    ui->edTile->setText(text("TileItem"));
+    ui->edSQMBox->setFloatValue(q.fieldByName(QStringLiteral("SQMBox")).asFloat());
+    ui->edAvgSalesQty->setFloatValue(q.fieldByName(QStringLiteral("AvgSalesQty")).asFloat());
+    q.close();
     m_itemStockCode = VclText::trim(ui->edStockCode->text());
 
     const QString stockCode = ui->edStockCode->text();

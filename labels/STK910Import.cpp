@@ -167,15 +167,6 @@ QString q(int value)
     return sqlsrv::quoteString(QString::number(value));
 }
 
-void errorDlg(const QString &errorNo, const QString &table, const sqlsrv::SqlError &e,
-              const QString &routine)
-{
-    sfg_ErrorDlg(errorNo,
-                 QStringLiteral("SQL Error on Table: ") + table + QStringLiteral(" :-\r") +
-                     e.message(),
-                 kPrgName, routine);
-}
-
 QString text(const sqlsrv::Query &query, const QString &name)
 {
     return query.fieldByName(name).asString();
@@ -281,14 +272,7 @@ bool openQuery(sqlsrv::Query &query, const QString &sql, const QString &errorNo,
 {
     query.close();
     query.setSql(sql);
-    try {
-        query.open();
-    } catch (const sqlsrv::SqlError &e) {
-        errorDlg(errorNo, table, e, routine);
-        query.close();
-        return false;
-    }
-    return true;
+    return sfg_OpenQuery(query, errorNo, sfg_TableErrorMsg(table), kPrgName, routine);
 }
 
 bool usable(const ImportContext &ctx)
@@ -639,14 +623,10 @@ bool Extract_Price_Data(sqlsrv::Query &qryPriceData, const PriceRange &range,
         trace.write((sql + QStringLiteral("\r\n")).toUtf8());
         trace.close();
     }
-    try {
-        qryPriceData.open();
-    } catch (const sqlsrv::SqlError &e) {
-        errorDlg(QStringLiteral("999999"), QStringLiteral("SYSAUDIT"), e,
-                 QStringLiteral("ExtractPrChg"));
-        qryPriceData.close();
+    if (!sfg_OpenQuery(qryPriceData, QStringLiteral("999999"),
+                       sfg_TableErrorMsg(QStringLiteral("SYSAUDIT")), kPrgName,
+                       QStringLiteral("ExtractPrChg")))
         return true;
-    }
     const int rows = qryPriceData.recordCount();
     if (rows == 0) {
         qryPriceData.close();

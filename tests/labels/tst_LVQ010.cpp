@@ -8,6 +8,7 @@
 #include "platform/widgets/NavBar.h"
 #include "platform/widgets/StatusBarEx.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/LookupDatabase.h"
 #include "tests/support/SqlTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui_LVQ010.h"
@@ -100,7 +101,7 @@ class tst_LVQ010 : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    LookupDatabase m_db;
 
     // Shows the browser through the dialog seam and lets `script` drive it
     // with keys; `picker` drives a linked-item picker it opens.
@@ -133,34 +134,15 @@ class tst_LVQ010 : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(TestSupport::createDatabases(m_dir.path()));
-        gData = new TgData;
-        SqlTestSupport::connect(gData->Lumivar, m_dir.path(), QStringLiteral("Lumivar"));
-        gData->Lumivar.execute(QString::fromUtf8(kItems));
+        QVERIFY(m_db.create(QString::fromUtf8(kItems)));
     }
 
     void init()
     {
-        SqlTestSupport::connect(gData->Lumivar, m_dir.path(), QStringLiteral("Lumivar"));
-        gCO = QStringLiteral("01");
-        gSTKBranch = QStringLiteral("01");
-        grdParams = HiddenTable({{QStringLiteral("ModCode")},
-                                 {QStringLiteral("ParamNo")},
-                                 {QStringLiteral("ParamName")},
-                                 {QStringLiteral("ParamValue")}});
-        const int row = grdParams.addDataRow();
-        grdParams.setCell(0, row, QStringLiteral("CO"));
-        grdParams.setCell(1, row, QStringLiteral("33"));
-        grdParams.setCell(3, row, QStringLiteral("01"));
+        m_db.reconnect();
+        LookupDatabase::selectBranch(true);
         Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(9, 0)));
         m_errors.clear();
-    }
-
-    void cleanupTestCase()
-    {
-        delete gData;
-        gData = nullptr;
     }
 
     void startingList()

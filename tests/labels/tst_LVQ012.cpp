@@ -6,6 +6,7 @@
 #include "platform/widgets/NavBar.h"
 #include "platform/widgets/StatusBarEx.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/LookupDatabase.h"
 #include "tests/support/SqlTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui_LVQ012.h"
@@ -36,7 +37,7 @@ class tst_LVQ012 : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    LookupDatabase m_db;
 
     // Shows the picker through the dialog seam and lets `script` drive it.
     int run(TfrmLVQ012 &picker, const std::function<void(TfrmLVQ012 &)> &script)
@@ -70,25 +71,14 @@ class tst_LVQ012 : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(TestSupport::createDatabases(m_dir.path()));
-        gData = new TgData;
-        SqlTestSupport::connect(gData->Lumivar, m_dir.path(), QStringLiteral("Lumivar"));
-        gData->Lumivar.execute(QString::fromUtf8(kItems));
+        QVERIFY(m_db.create(QString::fromUtf8(kItems)));
     }
 
     void init()
     {
-        SqlTestSupport::connect(gData->Lumivar, m_dir.path(), QStringLiteral("Lumivar"));
-        gCO = QStringLiteral("01");
-        gSTKBranch = QStringLiteral("01");
+        m_db.reconnect();
+        LookupDatabase::selectBranch();
         Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(9, 0)));
-    }
-
-    void cleanupTestCase()
-    {
-        delete gData;
-        gData = nullptr;
     }
 
     void showsTheLinkedItemsLargestFirst()

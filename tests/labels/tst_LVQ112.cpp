@@ -6,6 +6,7 @@
 #include "platform/machine/Clock.h"
 #include "platform/widgets/DataGrid.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/LookupDatabase.h"
 #include "tests/support/SqlTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui_LVQ112.h"
@@ -17,7 +18,7 @@ class tst_LVQ112 : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    LookupDatabase m_db;
 
     // Shows the dialog as the modal loop would and waits for its list.
     static void open(TfrmLVQ112 &dlg)
@@ -39,24 +40,17 @@ private slots:
     void initTestCase()
     {
         Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-        DemoSeed::Options options;
-        options.items = 200;
-        QVERIFY(TestSupport::createDatabases(m_dir.path(), options));
-        gData = new TgData;
-        SqlTestSupport::connect(gData->Lumivar, m_dir.path(), DemoSeed::mainDatabaseName());
+        QVERIFY(m_db.createDemo(200));
     }
 
     void cleanupTestCase()
     {
-        delete gData;
-        gData = nullptr;
         Clock::reset();
     }
 
     void init()
     {
-        gCO = QStringLiteral("01");
-        gSTKBranch = QStringLiteral("01");
+        LookupDatabase::selectBranch();
     }
 
     void listsThePromotionsHighestFirst()

@@ -7,6 +7,7 @@
 #include "platform/machine/VclText.h"
 #include "platform/widgets/DataGrid.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/LookupDatabase.h"
 #include "tests/support/SqlTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui_LVQ200.h"
@@ -18,7 +19,7 @@ class tst_LVQ200 : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    LookupDatabase m_db;
 
     static void open(TfrmLVQ200 &dlg)
     {
@@ -58,24 +59,17 @@ private slots:
     void initTestCase()
     {
         Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-        DemoSeed::Options options;
-        options.items = 200;
-        QVERIFY(TestSupport::createDatabases(m_dir.path(), options));
-        gData = new TgData;
-        SqlTestSupport::connect(gData->Lumivar, m_dir.path(), DemoSeed::mainDatabaseName());
+        QVERIFY(m_db.createDemo(200));
     }
 
     void cleanupTestCase()
     {
-        delete gData;
-        gData = nullptr;
         Clock::reset();
     }
 
     void init()
     {
-        gCO = QStringLiteral("01");
-        gSTKBranch = QStringLiteral("01");
+        LookupDatabase::selectBranch();
         gCRDBranch = QStringLiteral("01");
     }
 
