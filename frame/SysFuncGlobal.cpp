@@ -684,13 +684,23 @@ void sfg_ClearGrid(HiddenTable &xGrid, bool xTotalsRow, bool /*xFooter*/)
     }
 }
 
-void sfg_ClearGrid(StringGrid *xGrid, bool xTotalsRow, bool xFooter)
+void sfg_ClearGrid(StringGrid *xGrid, bool xTotalsRow, bool)
 {
     if (!xGrid)
         return;
-    xGrid->beginUpdate();
-    sfg_ClearGrid(xGrid->table(), xTotalsRow, xFooter);
-    xGrid->endUpdate();
+    StringGridModel *grid = xGrid->gridModel();
+    grid->beginUpdate();
+    const int rows = grid->gridRowCount() - (xTotalsRow ? 2 : 1);
+    for (int row = 1; row <= rows; ++row) {
+        grid->setRowColor(row, QColor());
+        for (int col = 0; col < grid->colCount(); ++col)
+            grid->setCells(col, row, QString());
+    }
+    grid->setRowCount(xTotalsRow ? 3 : 2);
+    if (xTotalsRow)
+        for (int col = 0; col < grid->colCount(); ++col)
+            grid->setCells(col, 2, QString());
+    grid->endUpdate();
 }
 
 double sfg_RoundTo(double xValue, int xDecimal)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/HiddenTable.h"
+#include "platform/widgets/HiddenTable.h"
 
 #include <QByteArray>
 #include <QColor>

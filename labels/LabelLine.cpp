@@ -46,6 +46,16 @@ void LabelLine::setCell(int column, const QString &text)
         m_cells[column] = text;
 }
 
+void LabelLine::setNumber(int column, double value)
+{
+    setCell(column, VclText::formatFixed(value, 2));
+}
+
+void LabelLine::setInteger(int column, int value)
+{
+    setCell(column, QString::number(value));
+}
+
 double LabelLine::number(int column) const
 {
     const QString text = VclText::trim(cell(column));

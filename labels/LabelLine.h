@@ -50,6 +50,9 @@ public:
 
     QString cell(int column) const;
     void setCell(int column, const QString &text);
+    // Written as the grid writes numbers: "%.2f", and whole numbers plain.
+    void setNumber(int column, double value);
+    void setInteger(int column, int value);
     const QStringList &cells() const { return m_cells; }
 
     // A decimal cell read as the grid's float accessor does: empty or not a

@@ -41,7 +41,7 @@ sqlsrv::Connection *mainConnection()
 } // namespace
 
 TfrmSTK910::TfrmSTK910(QWidget *parent)
-    : QWidget(parent), ui(new Ui::TfrmSTK910), qryContracts(mainConnection(), false),
+    : QWidget(parent), ui(std::make_unique<Ui::TfrmSTK910>()), qryContracts(mainConnection(), false),
       qryPromo(mainConnection(), false), qryPriceData(mainConnection(), false),
       qryGRV(mainConnection(), false), qryBulkImport(mainConnection(), false)
 {
@@ -109,7 +109,7 @@ TfrmSTK910::TfrmSTK910(QWidget *parent)
 
 TfrmSTK910::~TfrmSTK910()
 {
-    delete ui;
+    ui->grdLines->setGridModel(nullptr);
 }
 
 QSize TfrmSTK910::sizeHint() const
@@ -133,11 +133,8 @@ void TfrmSTK910::fitColumns()
 
 void TfrmSTK910::buildGrid()
 {
-    QVector<HiddenTable::Column> columns;
-    for (int c = 0; c < LabelLine::ColumnCount; ++c)
-        columns.append({LabelLine::columnTitle(c), kWidths[c]});
     StringGrid *grid = ui->grdLines;
-    grid->setColumns(columns);
+    grid->setGridModel(&labelList);
     // Column titles stay readable in the font of this machine.
     const QFontMetrics header(grid->horizontalHeader()->font());
     for (int c = 0; c < LabelLine::ColumnCount; ++c)
@@ -374,11 +371,14 @@ void TfrmSTK910::ShowDetailForm(int xFunction)
     {
         TfrmSTK910A detail(this);
         detail.xFunction = xFunction;
-        detail.xGrid = grid;
+        detail.xGrid = &labelList;
         detail.xRow = row;
         detail.xPriceCode01 = sPriceCode01;
         detail.xPriceCode02 = sPriceCode02;
         DialogService::execModal(&detail);
+        // An added line becomes the current one.
+        if (xFunction == 1 && detail.xRow > 0)
+            grid->setRow(detail.xRow);
     }
 
     sFormCode = false;
@@ -481,12 +481,12 @@ bool TfrmSTK910::Refresh_Prices_On_Grid(int xPrice)
 
     const int excl = first ? LabelLine::SellExcl : LabelLine::SecondExcl;
     const int incl = first ? LabelLine::SellIncl : LabelLine::SecondIncl;
-    StringGrid *grid = ui->grdLines;
-    for (int row = 1; row < grid->rowCount(); ++row) {
-        sfi_GetSellPrice(grid->cells(LabelLine::StockCode, row),
-                         grid->cells(LabelLine::LinkCode, row), priceCode, QString(), QString());
-        grid->setFloats(excl, row, gPExcl);
-        grid->setFloats(incl, row, gPIncl);
+    for (int i = 0; i < labelList.count(); ++i) {
+        LabelLine line = labelList.line(i);
+        sfi_GetSellPrice(line.stockCode(), line.linkCode(), priceCode, QString(), QString());
+        line.setNumber(excl, gPExcl);
+        line.setNumber(incl, gPIncl);
+        labelList.set(i, line);
     }
     fitColumns();
     sfg_ResetStatusBar(ui->StatusBar1, 1);
@@ -497,16 +497,13 @@ bool TfrmSTK910::Refresh_Prices_On_Grid(int xPrice)
 
 void TfrmSTK910::dxPrintClick()
 {
-    LabelLines lines;
-    for (int row = 1; row < ui->grdLines->rowCount(); ++row)
-        lines.append(LabelLine(ui->grdLines->rowCells(row)));
     LabelPrintOptions options;
     options.labelType = sfg_StripColCode(ui->cmbLabelType, 0);
     options.reportName = sfg_StripColCode(ui->cmbLabelType, 2);
     options.printDate = ui->chkPrintDate->isChecked();
     options.title = ui->edTitle->text();
     options.statusBar = ui->StatusBar1;
-    switch (stk910_PrintLabels(lines, options)) {
+    switch (stk910_PrintLabels(labelList.lines(), options)) {
     case LabelPrintResult::Declined:
     case LabelPrintResult::Nothing:
     case LabelPrintResult::Busy:
@@ -549,20 +546,23 @@ bool TfrmSTK910::Extract_Price_Data()
         sfg_StripCode(ui->cmbPriceCode01->currentText(), QStringLiteral("-"), QStringLiteral("N"));
     sPriceCode02 =
         sfg_StripCode(ui->cmbPriceCode02->currentText(), QStringLiteral("-"), QStringLiteral("N"));
-    StringGridTarget list(ui->grdLines, [this] { fitColumns(); });
     return STK910Import::Extract_Price_Data(
         qryPriceData,
         {ui->edFromDate->text(), ui->edFromTime->text(), ui->edToDate->text(),
          ui->edToTime->text()},
         sPriceCode01, sPriceCode02, ui->chkPrintOnhandQty->isChecked(),
-        {&list, ui->StatusBar1, stockLookups(), ui->edLabelCnt});
+        importContext());
+}
+
+ImportContext TfrmSTK910::importContext()
+{
+    return {&labelList, ui->StatusBar1, stockLookups(), ui->edLabelCnt, [this] { fitColumns(); }};
 }
 
 bool TfrmSTK910::Load_GRV()
 {
-    StringGridTarget list(ui->grdLines, [this] { fitColumns(); });
     return STK910Import::Load_GRV(qryGRV, sGRVNo, sPriceCode01,
-                                  {&list, ui->StatusBar1, stockLookups(), ui->edLabelCnt});
+                                  importContext());
 }
 
 bool TfrmSTK910::Validate_GRV()
@@ -703,10 +703,9 @@ void TfrmSTK910::btnImportPromoLinesClick()
 
 bool TfrmSTK910::ExtractPromo()
 {
-    StringGridTarget list(ui->grdLines, [this] { fitColumns(); });
     return STK910Import::ExtractPromo(qryPromo, STK910Import::fieldValue(ui->edCPRNo->text()),
                                       ui->chkPrintOnhandQty->isChecked(),
-                                      {&list, ui->StatusBar1, stockLookups(), ui->edLabelCnt});
+                                      importContext());
 }
 
 bool TfrmSTK910::EditKeyPress(QWidget *Sender, QKeyEvent *event)

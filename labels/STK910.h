@@ -1,5 +1,10 @@
 #pragma once
 
+#include "labels/LabelList.h"
+#include "labels/STK910Import.h"
+
+#include <memory>
+
 #include "platform/sql/Query.h"
 
 #include <QPoint>
@@ -36,7 +41,9 @@ public:
     explicit TfrmSTK910(QWidget *parent = nullptr);
     ~TfrmSTK910() override;
 
-    Ui::TfrmSTK910 *ui;
+    std::unique_ptr<Ui::TfrmSTK910> ui;
+    // The label lines that grdLines shows.
+    LabelList labelList;
 
     // Price codes of the first price (columns 3, 4) and the second price
     // (columns 23, 24); the second is empty when none is chosen.
@@ -121,6 +128,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    ImportContext importContext();
     void buildGrid();
     void buildCommands();
     void buildStatusBar();

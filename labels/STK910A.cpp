@@ -4,13 +4,12 @@
 #include "frame/DialogService.h"
 #include "frame/SysFuncGlobal.h"
 #include "labels/LVQ010.h"
-#include "labels/LabelLine.h"
+#include "labels/LabelList.h"
 #include "labels/SysSTKFindItem.h"
 #include "platform/machine/VclText.h"
 #include "platform/sql/SqlText.h"
 #include "platform/widgets/ActionMap.h"
 #include "platform/widgets/StatusBarEx.h"
-#include "platform/widgets/StringGrid.h"
 #include "ui_STK910A.h"
 
 #include <QAction>
@@ -176,16 +175,16 @@ bool TfrmSTK910A::ExtractData()
 {
     if (!xGrid)
         return true;
-    const int r = xRow;
-    auto text = [this, r](int col) { return xGrid->cells(col, r); };
+    const LabelLine line = xRow >= 1 && xRow <= xGrid->count() ? xGrid->line(xRow - 1) : LabelLine();
+    auto text = [&line](int col) { return line.cell(col); };
     ui->edStockCode->setText(text(LabelLine::StockCode));
     ui->edLinkCode->setText(text(LabelLine::LinkCode));
     ui->edDescription1->setText(text(LabelLine::Description));
-    ui->edNumofLables->setIntValue(xGrid->ints(LabelLine::NoOfLabels, r));
-    ui->edMinBuy->setFloatValue(xGrid->floats(LabelLine::MinBuy, r));
-    ui->edIncl01->setFloatValue(xGrid->floats(LabelLine::SellIncl, r));
-    ui->edExcl01->setFloatValue(xGrid->floats(LabelLine::SellExcl, r));
-    ui->edUnits->setIntValue(xGrid->ints(LabelLine::Units, r));
+    ui->edNumofLables->setIntValue(line.integer(LabelLine::NoOfLabels));
+    ui->edMinBuy->setFloatValue(line.number(LabelLine::MinBuy));
+    ui->edIncl01->setFloatValue(line.number(LabelLine::SellIncl));
+    ui->edExcl01->setFloatValue(line.number(LabelLine::SellExcl));
+    ui->edUnits->setIntValue(line.integer(LabelLine::Units));
     ui->edPackSize->setText(text(LabelLine::PackSize));
     ui->edValidFrom->setText(text(LabelLine::ValidFrom));
     ui->edValidTo->setText(text(LabelLine::ValidTo));
@@ -200,11 +199,11 @@ bool TfrmSTK910A::ExtractData()
     ui->edCostCode->setText(text(LabelLine::CostCode));
     ui->edExpress->setText(text(LabelLine::Express));
     ui->edTile->setText(text(LabelLine::TileItem));
-    ui->edSQMBox->setFloatValue(xGrid->floats(LabelLine::SQMBox, r));
-    ui->edIncl02->setFloatValue(xGrid->floats(LabelLine::SecondIncl, r));
-    ui->edExcl02->setFloatValue(xGrid->floats(LabelLine::SecondExcl, r));
+    ui->edSQMBox->setFloatValue(line.number(LabelLine::SQMBox));
+    ui->edIncl02->setFloatValue(line.number(LabelLine::SecondIncl));
+    ui->edExcl02->setFloatValue(line.number(LabelLine::SecondExcl));
     ui->edDescription3->setText(text(LabelLine::Description3));
-    ui->edAvgSalesQty->setFloatValue(xGrid->floats(LabelLine::AvgSaleQty, r));
+    ui->edAvgSalesQty->setFloatValue(line.number(LabelLine::AvgSaleQty));
     return true;
 }
 
@@ -404,9 +403,8 @@ bool TfrmSTK910A::Validation()
     if (xFunction == 1 && xGrid) {
         const QString stockCode = ui->edStockCode->text();
         const QString linkCode = ui->edLinkCode->text();
-        for (int row = 1; row < xGrid->rowCount(); ++row) {
-            if (xGrid->cells(LabelLine::StockCode, row) == stockCode &&
-                xGrid->cells(LabelLine::LinkCode, row) == linkCode) {
+        for (const LabelLine &line : xGrid->lines()) {
+            if (line.stockCode() == stockCode && line.linkCode() == linkCode) {
                 sfg_DisplayBar(error, QStringLiteral("Item Already Exists on Print List"), bar, 1);
                 return false;
             }
@@ -415,43 +413,43 @@ bool TfrmSTK910A::Validation()
     return true;
 }
 
-void TfrmSTK910A::writeLine(int row, bool withItem)
+LabelLine TfrmSTK910A::writeLine(LabelLine line, bool withItem) const
 {
-    StringGrid *g = xGrid;
     if (withItem) {
-        g->setCells(LabelLine::StockCode, row, ui->edStockCode->text());
-        g->setCells(LabelLine::LinkCode, row, ui->edLinkCode->text());
-        g->setCells(LabelLine::Description, row, ui->edDescription1->text());
+        line.setCell(LabelLine::StockCode, ui->edStockCode->text());
+        line.setCell(LabelLine::LinkCode, ui->edLinkCode->text());
+        line.setCell(LabelLine::Description, ui->edDescription1->text());
     }
-    g->setFloats(LabelLine::SellExcl, row, ui->edExcl01->floatValue());
-    g->setFloats(LabelLine::SellIncl, row, ui->edIncl01->floatValue());
-    g->setCells(LabelLine::ValidFrom, row, ui->edValidFrom->text());
-    g->setCells(LabelLine::ValidTo, row, ui->edValidTo->text());
-    g->setInts(LabelLine::Units, row, ui->edUnits->intValue());
-    g->setCells(LabelLine::PackSize, row, ui->edPackSize->text());
-    g->setInts(LabelLine::NoOfLabels, row, ui->edNumofLables->intValue());
-    g->setCells(LabelLine::Barcode, row, ui->edBarcode->text());
-    g->setCells(LabelLine::SuppCode, row, ui->edSuppCode->text());
+    line.setNumber(LabelLine::SellExcl, ui->edExcl01->floatValue());
+    line.setNumber(LabelLine::SellIncl, ui->edIncl01->floatValue());
+    line.setCell(LabelLine::ValidFrom, ui->edValidFrom->text());
+    line.setCell(LabelLine::ValidTo, ui->edValidTo->text());
+    line.setInteger(LabelLine::Units, ui->edUnits->intValue());
+    line.setCell(LabelLine::PackSize, ui->edPackSize->text());
+    line.setInteger(LabelLine::NoOfLabels, ui->edNumofLables->intValue());
+    line.setCell(LabelLine::Barcode, ui->edBarcode->text());
+    line.setCell(LabelLine::SuppCode, ui->edSuppCode->text());
     const int minBuy = int(VclText::roundHalfEven(ui->edMinBuy->floatValue()));
     if (withItem)
-        g->setFloats(LabelLine::MinBuy, row, minBuy);
+        line.setNumber(LabelLine::MinBuy, minBuy);
     else
-        g->setInts(LabelLine::MinBuy, row, minBuy);
-    g->setCells(LabelLine::PromoCode, row, ui->edPromoCode->text());
-    g->setCells(LabelLine::PromoDesc, row, ui->edPromoDesc->text());
-    g->setCells(LabelLine::Status, row, ui->edStatus->text());
-    g->setCells(LabelLine::DCItem, row, ui->edDCItem->text());
-    g->setCells(LabelLine::PrintDate, row, sfg_Date(0));
-    g->setCells(LabelLine::BinLocation, row, ui->edBinlocation->text());
-    g->setCells(LabelLine::CostCode, row, ui->edCostCode->text());
-    g->setCells(LabelLine::Express, row, ui->edExpress->text());
-    g->setCells(LabelLine::TileItem, row, ui->edTile->text());
-    g->setFloats(LabelLine::SQMBox, row, ui->edSQMBox->floatValue());
+        line.setInteger(LabelLine::MinBuy, minBuy);
+    line.setCell(LabelLine::PromoCode, ui->edPromoCode->text());
+    line.setCell(LabelLine::PromoDesc, ui->edPromoDesc->text());
+    line.setCell(LabelLine::Status, ui->edStatus->text());
+    line.setCell(LabelLine::DCItem, ui->edDCItem->text());
+    line.setCell(LabelLine::PrintDate, sfg_Date(0));
+    line.setCell(LabelLine::BinLocation, ui->edBinlocation->text());
+    line.setCell(LabelLine::CostCode, ui->edCostCode->text());
+    line.setCell(LabelLine::Express, ui->edExpress->text());
+    line.setCell(LabelLine::TileItem, ui->edTile->text());
+    line.setNumber(LabelLine::SQMBox, ui->edSQMBox->floatValue());
     // The second price shown is the one the label prints.
-    g->setFloats(LabelLine::SecondExcl, row, ui->edExcl02->floatValue());
-    g->setFloats(LabelLine::SecondIncl, row, ui->edIncl02->floatValue());
-    g->setCells(LabelLine::Description3, row, ui->edDescription3->text());
-    g->setFloats(LabelLine::AvgSaleQty, row, ui->edAvgSalesQty->floatValue());
+    line.setNumber(LabelLine::SecondExcl, ui->edExcl02->floatValue());
+    line.setNumber(LabelLine::SecondIncl, ui->edIncl02->floatValue());
+    line.setCell(LabelLine::Description3, ui->edDescription3->text());
+    line.setNumber(LabelLine::AvgSaleQty, ui->edAvgSalesQty->floatValue());
+    return line;
 }
 
 bool TfrmSTK910A::AddData()
@@ -460,29 +458,25 @@ bool TfrmSTK910A::AddData()
         return true;
     if (ui->edMinBuy->floatValue() == 0)
         ui->edMinBuy->setText(QStringLiteral("1"));
-    if (!VclText::trim(xGrid->cells(LabelLine::StockCode, 1)).isEmpty())
-        xGrid->addRow();
-    const int row = xGrid->rowCount() - 1;
-    writeLine(row, true);
-    xGrid->setRow(row);
+    xRow = xGrid->add(writeLine(LabelLine(), true)) + 1;
     return true;
 }
 
 bool TfrmSTK910A::UpdateData()
 {
-    if (xGrid && xRow >= 1 && xRow < xGrid->rowCount())
-        writeLine(xRow, false);
+    if (xGrid && xRow >= 1 && xRow <= xGrid->count())
+        xGrid->set(xRow - 1, writeLine(xGrid->line(xRow - 1), false));
     return true;
 }
 
 bool TfrmSTK910A::DeleteData()
 {
-    if (!xGrid || xRow < 1 || xRow >= xGrid->rowCount())
+    if (!xGrid || xRow < 1 || xRow > xGrid->count())
         return true;
-    if (xGrid->rowCount() == 2)
-        sfg_ClearGrid(xGrid, false, false);
+    if (xGrid->count() == 1)
+        xGrid->set(0, LabelLine());
     else
-        xGrid->removeRows(xRow, 1);
+        xGrid->remove(xRow - 1);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "labels/LabelLine.h"
 #include "platform/sql/Query.h"
 
 #include <QDialog>
@@ -11,7 +12,7 @@ class QKeyEvent;
 class QPainter;
 class QRect;
 class StatusBarEx;
-class StringGrid;
+class LabelList;
 namespace Ui
 {
 class TfrmSTK910A;
@@ -19,12 +20,12 @@ class TfrmSTK910A;
 
 // One label line by hand: the modal "Price Label : Detail Lines" window. The
 // caller sets the public fields, shows it (DialogService::execModal) and
-// frees it; Save writes the line straight into xGrid.
+// frees it; Save writes the whole line straight into the list xGrid.
 //
 //   TfrmSTK910A detail(this);
 //   detail.xFunction = 1;              // 1 add, 2 update, 3 delete, 4 view
-//   detail.xGrid = grdLines;
-//   detail.xRow = 0;                   // the line's row; 0 for add
+//   detail.xGrid = &list;              // the window's LabelList
+//   detail.xRow = 0;                   // the line's row; 0 for add, then the row added
 //   detail.xPriceCode01 = sPriceCode01;
 //   detail.xPriceCode02 = sPriceCode02;
 //   DialogService::execModal(&detail);
@@ -43,7 +44,7 @@ public:
     Ui::TfrmSTK910A *ui;
 
     int xFunction = 0;
-    StringGrid *xGrid = nullptr;
+    LabelList *xGrid = nullptr;
     int xRow = 0;
     QString xPriceCode01, xPriceCode02;
 
@@ -85,7 +86,8 @@ protected:
 
 private:
     void setStockCodeEditable(bool editable);
-    void writeLine(int row, bool withItem);
+    // The line with the fields of the window written into it.
+    LabelLine writeLine(LabelLine line, bool withItem) const;
 
     int sItemRecID = 0;
     // The stock code of the item sItemRecID was read for.

@@ -10,7 +10,6 @@
 #include "platform/sql/Query.h"
 #include "platform/sql/SqlText.h"
 #include "platform/widgets/StatusBarEx.h"
-#include "platform/widgets/StringGrid.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,123 +17,6 @@
 
 #include <climits>
 #include <cmath>
-
-// ======================================================================
-// LabelLinesTarget
-// ======================================================================
-
-LabelLinesTarget::LabelLinesTarget(LabelLines &lines) : m_lines(lines)
-{
-    if (m_lines.isEmpty())
-        m_lines.append(LabelLine());
-}
-
-int LabelLinesTarget::rowCount() const
-{
-    return int(m_lines.size()) + 1;
-}
-
-QString LabelLinesTarget::cells(int col, int row) const
-{
-    if (row == 0)
-        return LabelLine::columnTitle(col);
-    if (row < 1 || row > m_lines.size())
-        return QString();
-    return m_lines.at(row - 1).cell(col);
-}
-
-void LabelLinesTarget::setCells(int col, int row, const QString &text)
-{
-    if (row >= 1 && row <= m_lines.size())
-        m_lines[row - 1].setCell(col, text);
-}
-
-void LabelLinesTarget::setFloats(int col, int row, double value)
-{
-    setCells(col, row, VclText::formatFixed(value, 2));
-}
-
-void LabelLinesTarget::setInts(int col, int row, int value)
-{
-    setCells(col, row, QString::number(value));
-}
-
-void LabelLinesTarget::addRow()
-{
-    m_lines.append(LabelLine());
-}
-
-// ======================================================================
-// StringGridTarget
-// ======================================================================
-
-StringGridTarget::StringGridTarget(StringGrid *grid, std::function<void()> fit)
-    : m_grid(grid), m_fit(std::move(fit))
-{
-}
-
-int StringGridTarget::rowCount() const
-{
-    return m_grid->rowCount();
-}
-
-QString StringGridTarget::cells(int col, int row) const
-{
-    return m_grid->cells(col, row);
-}
-
-void StringGridTarget::setCells(int col, int row, const QString &text)
-{
-    m_grid->setCells(col, row, text);
-}
-
-void StringGridTarget::setFloats(int col, int row, double value)
-{
-    m_grid->setFloats(col, row, value);
-}
-
-void StringGridTarget::setInts(int col, int row, int value)
-{
-    m_grid->setInts(col, row, value);
-}
-
-void StringGridTarget::addRow()
-{
-    m_grid->addRow();
-}
-
-void StringGridTarget::beginUpdate()
-{
-    ++m_updates;
-    m_grid->beginUpdate();
-}
-
-void StringGridTarget::endUpdate()
-{
-    m_grid->endUpdate();
-    if (m_updates > 0 && --m_updates == 0 && !m_grow.isEmpty()) {
-        if (m_fit) {
-            m_fit();
-        } else {
-            for (int col : std::as_const(m_grow))
-                m_grid->autoGrowColumn(col);
-        }
-        m_grow.clear();
-    }
-}
-
-void StringGridTarget::autoGrowColumn(int col)
-{
-    // Measuring needs the rows shown; while the grid is suspended, wait.
-    if (m_updates > 0) {
-        if (!m_grow.contains(col))
-            m_grow.append(col);
-    } else if (m_fit) {
-        m_fit();
-    } else {
-        m_grid->autoGrowColumn(col);
-    }
-}
 
 StockLookups stockLookups()
 {
@@ -199,13 +81,35 @@ int wholePart(double value)
     return int(t);
 }
 
-// The row a new line goes into: the one empty line of a new or cleared list,
-// else a row added at the end.
-int placeRow(LabelListTarget &list)
+// The cells every import fills from the item: `field` reads a text field of
+// the import's row by name.
+LabelLine itemLine(const sqlsrv::Query &query, const std::function<QString(const char *)> &field,
+                   const QString &stockCode, const QString &linkCode, int labels,
+                   const QString &today)
 {
-    if (list.rowCount() < 2 || !VclText::trim(list.cells(LabelLine::StockCode, 1)).isEmpty())
-        list.addRow();
-    return list.rowCount() - 1;
+    static const struct {
+        int column;
+        const char *name;
+    } kItemFields[] = {
+        {LabelLine::Barcode, "Barcode"},         {LabelLine::SuppCode, "SuppCode"},
+        {LabelLine::DCItem, "DCItem"},           {LabelLine::BinLocation, "BinLocation"},
+        {LabelLine::CostCode, "CostCode"},       {LabelLine::Express, "Express"},
+        {LabelLine::TileItem, "TileItem"},       {LabelLine::SQMBox, "SQMBox"},
+        {LabelLine::Description3, "Description3"},
+    };
+    LabelLine line;
+    line.setCell(LabelLine::StockCode, stockCode);
+    line.setCell(LabelLine::LinkCode, linkCode);
+    line.setCell(LabelLine::Description, text(query, QStringLiteral("Description1")));
+    line.setInteger(LabelLine::Units, query.fieldByName(QStringLiteral("Units")).asInteger());
+    line.setCell(LabelLine::PackSize, text(query, QStringLiteral("PackSize")));
+    line.setInteger(LabelLine::NoOfLabels, labels);
+    line.setNumber(LabelLine::MinBuy, 1);
+    line.setCell(LabelLine::PrintDate, today);
+    for (const auto &f : kItemFields)
+        line.setCell(f.column, field(f.name));
+    line.setNumber(LabelLine::AvgSaleQty, number(query, QStringLiteral("AvgSalesQty")));
+    return line;
 }
 
 // One run over the rows of an import: the message and the progress while it
@@ -231,6 +135,8 @@ public:
     ~ImportRun()
     {
         m_ctx.list->endUpdate();
+        if (m_grown && m_ctx.fit)
+            m_ctx.fit();
         if (StatusBarEx *bar = m_ctx.statusBar) {
             sfg_ResetStatusBar(bar, 1);
             if (bar->panelCount() > 2) {
@@ -240,7 +146,7 @@ public:
         }
         QCoreApplication::processEvents();
         if (m_ctx.labelCount)
-            m_ctx.labelCount->setText(QString::number(m_ctx.list->rowCount() - 1));
+            m_ctx.labelCount->setText(QString::number(m_ctx.list->count()));
     }
 
     ImportRun(const ImportRun &) = delete;
@@ -254,15 +160,17 @@ public:
         QCoreApplication::processEvents();
     }
 
-    void grow()
+    // Places a line; the columns are fitted once the run ends.
+    void place(const LabelLine &line)
     {
-        for (int col = LabelLine::StockCode; col <= LabelLine::Description; ++col)
-            m_ctx.list->autoGrowColumn(col);
+        m_ctx.list->add(line);
+        m_grown = true;
     }
 
 private:
     const ImportContext &m_ctx;
     int m_rows;
+    bool m_grown = false;
 };
 
 // Opens `query` on `sql`. A statement the server rejects shows the error
@@ -376,7 +284,6 @@ bool Load_GRV(sqlsrv::Query &qryGRV, int sGRVNo, const QString &sPriceCode01,
     }
     {
         ImportRun run(ctx, rows, QStringLiteral("Extracting GRV Lines..."));
-        LabelListTarget &list = *ctx.list;
         const QString today = sfg_Date(0);
         int n = 0;
         for (qryGRV.first(); !qryGRV.eof(); qryGRV.next()) {
@@ -390,36 +297,14 @@ bool Load_GRV(sqlsrv::Query &qryGRV, int sGRVNo, const QString &sPriceCode01,
             const QString linkCode = text(qryGRV, QStringLiteral("LinkCode"));
             lookUpPrice(ctx, stockCode, linkCode, sPriceCode01);
 
-            const int r = placeRow(list);
-            list.setCells(LabelLine::StockCode, r, stockCode);
-            list.setCells(LabelLine::LinkCode, r, linkCode);
-            list.setCells(LabelLine::Description, r, text(qryGRV, QStringLiteral("Description1")));
-            list.setFloats(LabelLine::SellExcl, r, gPExcl);
-            list.setFloats(LabelLine::SellIncl, r, gPIncl);
-            list.setCells(LabelLine::ValidFrom, r, gPFromDate);
-            list.setCells(LabelLine::ValidTo, r, gPToDate);
-            list.setInts(LabelLine::Units, r,
-                         qryGRV.fieldByName(QStringLiteral("Units")).asInteger());
-            list.setCells(LabelLine::PackSize, r, text(qryGRV, QStringLiteral("PackSize")));
-            list.setInts(LabelLine::NoOfLabels, r, labels);
-            list.setCells(LabelLine::Barcode, r, joinedText(qryGRV, QStringLiteral("Barcode")));
-            list.setCells(LabelLine::SuppCode, r, joinedText(qryGRV, QStringLiteral("SuppCode")));
-            list.setFloats(LabelLine::MinBuy, r, 1);
-            list.setCells(LabelLine::PromoCode, r, QString());
-            list.setCells(LabelLine::PromoDesc, r, QString());
-            list.setCells(LabelLine::Status, r, QString());
-            list.setCells(LabelLine::DCItem, r, joinedText(qryGRV, QStringLiteral("DCItem")));
-            list.setCells(LabelLine::PrintDate, r, today);
-            list.setCells(LabelLine::BinLocation, r,
-                          joinedText(qryGRV, QStringLiteral("BinLocation")));
-            list.setCells(LabelLine::CostCode, r, joinedText(qryGRV, QStringLiteral("CostCode")));
-            list.setCells(LabelLine::Express, r, joinedText(qryGRV, QStringLiteral("Express")));
-            list.setCells(LabelLine::TileItem, r, joinedText(qryGRV, QStringLiteral("TileItem")));
-            list.setCells(LabelLine::SQMBox, r, joinedText(qryGRV, QStringLiteral("SQMBox")));
-            list.setCells(LabelLine::Description3, r,
-                          joinedText(qryGRV, QStringLiteral("Description3")));
-            list.setFloats(LabelLine::AvgSaleQty, r, number(qryGRV, QStringLiteral("AvgSalesQty")));
-            run.grow();
+            LabelLine line = itemLine(
+                qryGRV, [&](const char *name) { return joinedText(qryGRV, QLatin1String(name)); },
+                stockCode, linkCode, labels, today);
+            line.setNumber(LabelLine::SellExcl, gPExcl);
+            line.setNumber(LabelLine::SellIncl, gPIncl);
+            line.setCell(LabelLine::ValidFrom, gPFromDate);
+            line.setCell(LabelLine::ValidTo, gPToDate);
+            run.place(line);
         }
         qryGRV.close();
     }
@@ -489,7 +374,6 @@ bool ExtractPromo(sqlsrv::Query &qryPromo, int cprNo, bool onhandLabels, const I
         return true;
     }
     ImportRun run(ctx, rows, QStringLiteral("Extracting Promotion Lines..."));
-    LabelListTarget &list = *ctx.list;
     const QString today = sfg_Date(0);
     int n = 0;
     for (qryPromo.first(); !qryPromo.eof(); qryPromo.next()) {
@@ -505,34 +389,18 @@ bool ExtractPromo(sqlsrv::Query &qryPromo, int cprNo, bool onhandLabels, const I
             labels = wholePart(lookUpOnhand(ctx, stockCode) / units);
         }
 
-        const int r = placeRow(list);
-        list.setCells(LabelLine::StockCode, r, stockCode);
-        list.setCells(LabelLine::LinkCode, r, text(qryPromo, QStringLiteral("LinkCode")));
-        list.setCells(LabelLine::Description, r, text(qryPromo, QStringLiteral("Description1")));
-        list.setFloats(LabelLine::SellExcl, r, number(qryPromo, QStringLiteral("PriceExcl")));
-        list.setFloats(LabelLine::SellIncl, r, number(qryPromo, QStringLiteral("PriceIncl")));
-        list.setCells(LabelLine::ValidFrom, r, text(qryPromo, QStringLiteral("FromDate")));
-        list.setCells(LabelLine::ValidTo, r, text(qryPromo, QStringLiteral("ToDate")));
-        list.setInts(LabelLine::Units, r,
-                     qryPromo.fieldByName(QStringLiteral("Units")).asInteger());
-        list.setCells(LabelLine::PackSize, r, text(qryPromo, QStringLiteral("PackSize")));
-        list.setInts(LabelLine::NoOfLabels, r, labels);
-        list.setCells(LabelLine::Barcode, r, text(qryPromo, QStringLiteral("BarCode")));
-        list.setCells(LabelLine::SuppCode, r, text(qryPromo, QStringLiteral("SuppCode")));
-        list.setFloats(LabelLine::MinBuy, r, number(qryPromo, QStringLiteral("FromQty")));
-        list.setCells(LabelLine::PromoCode, r, text(qryPromo, QStringLiteral("CprNo")));
-        list.setCells(LabelLine::PromoDesc, r, text(qryPromo, QStringLiteral("Description")));
-        list.setCells(LabelLine::Status, r, text(qryPromo, QStringLiteral("Status")));
-        list.setCells(LabelLine::DCItem, r, text(qryPromo, QStringLiteral("DCItem")));
-        list.setCells(LabelLine::PrintDate, r, today);
-        list.setCells(LabelLine::BinLocation, r, text(qryPromo, QStringLiteral("BinLocation")));
-        list.setCells(LabelLine::CostCode, r, text(qryPromo, QStringLiteral("CostCode")));
-        list.setCells(LabelLine::Express, r, text(qryPromo, QStringLiteral("Express")));
-        list.setCells(LabelLine::TileItem, r, text(qryPromo, QStringLiteral("TileItem")));
-        list.setCells(LabelLine::SQMBox, r, text(qryPromo, QStringLiteral("SQMBox")));
-        list.setCells(LabelLine::Description3, r, text(qryPromo, QStringLiteral("Description3")));
-        list.setFloats(LabelLine::AvgSaleQty, r, number(qryPromo, QStringLiteral("AvgSalesQty")));
-        run.grow();
+        LabelLine line = itemLine(
+            qryPromo, [&](const char *name) { return text(qryPromo, QLatin1String(name)); },
+            stockCode, text(qryPromo, QStringLiteral("LinkCode")), labels, today);
+        line.setNumber(LabelLine::SellExcl, number(qryPromo, QStringLiteral("PriceExcl")));
+        line.setNumber(LabelLine::SellIncl, number(qryPromo, QStringLiteral("PriceIncl")));
+        line.setCell(LabelLine::ValidFrom, text(qryPromo, QStringLiteral("FromDate")));
+        line.setCell(LabelLine::ValidTo, text(qryPromo, QStringLiteral("ToDate")));
+        line.setNumber(LabelLine::MinBuy, number(qryPromo, QStringLiteral("FromQty")));
+        line.setCell(LabelLine::PromoCode, text(qryPromo, QStringLiteral("CprNo")));
+        line.setCell(LabelLine::PromoDesc, text(qryPromo, QStringLiteral("Description")));
+        line.setCell(LabelLine::Status, text(qryPromo, QStringLiteral("Status")));
+        run.place(line);
     }
     return true;
 }
@@ -633,7 +501,6 @@ bool Extract_Price_Data(sqlsrv::Query &qryPriceData, const PriceRange &range,
         return true;
     }
     ImportRun run(ctx, rows, QStringLiteral("Extracting Price Data"));
-    LabelListTarget &list = *ctx.list;
     const QString today = sfg_Date(0);
     const bool secondPrice = !VclText::trim(sPriceCode02).isEmpty();
     int n = 0;
@@ -654,39 +521,18 @@ bool Extract_Price_Data(sqlsrv::Query &qryPriceData, const PriceRange &range,
         }
         const int labels = onhandLabels ? wholePart(lookUpOnhand(ctx, stockCode)) : 1;
 
-        const int r = placeRow(list);
-        list.setCells(LabelLine::StockCode, r, stockCode);
-        list.setCells(LabelLine::LinkCode, r, linkCode);
-        list.setCells(LabelLine::Description, r,
-                      text(qryPriceData, QStringLiteral("Description1")));
-        list.setFloats(LabelLine::SellExcl, r, excl01);
-        list.setFloats(LabelLine::SellIncl, r, incl01);
-        list.setCells(LabelLine::ValidFrom, r, validFrom);
-        list.setCells(LabelLine::ValidTo, r, QString());
-        list.setInts(LabelLine::Units, r,
-                     qryPriceData.fieldByName(QStringLiteral("Units")).asInteger());
-        list.setCells(LabelLine::PackSize, r, text(qryPriceData, QStringLiteral("PackSize")));
-        list.setInts(LabelLine::NoOfLabels, r, labels);
-        list.setCells(LabelLine::Barcode, r, text(qryPriceData, QStringLiteral("Barcode")));
-        list.setCells(LabelLine::SuppCode, r, text(qryPriceData, QStringLiteral("SuppCode")));
-        list.setFloats(LabelLine::MinBuy, r, 1);
-        list.setCells(LabelLine::PromoCode, r, QString());
-        list.setCells(LabelLine::PromoDesc, r, text(qryPriceData, QStringLiteral("AuditDesc")));
-        list.setCells(LabelLine::Status, r, text(qryPriceData, QStringLiteral("Status")));
-        list.setCells(LabelLine::DCItem, r, text(qryPriceData, QStringLiteral("DCItem")));
-        list.setCells(LabelLine::PrintDate, r, today);
-        list.setCells(LabelLine::BinLocation, r, text(qryPriceData, QStringLiteral("BinLocation")));
-        list.setCells(LabelLine::CostCode, r, text(qryPriceData, QStringLiteral("CostCode")));
-        list.setCells(LabelLine::Express, r, text(qryPriceData, QStringLiteral("Express")));
-        list.setCells(LabelLine::TileItem, r, text(qryPriceData, QStringLiteral("TileItem")));
-        list.setCells(LabelLine::SQMBox, r, text(qryPriceData, QStringLiteral("SQMBox")));
-        list.setFloats(LabelLine::SecondExcl, r, excl02);
-        list.setFloats(LabelLine::SecondIncl, r, incl02);
-        list.setCells(LabelLine::Description3, r,
-                      text(qryPriceData, QStringLiteral("Description3")));
-        list.setFloats(LabelLine::AvgSaleQty, r,
-                       number(qryPriceData, QStringLiteral("AvgSalesQty")));
-        run.grow();
+        LabelLine line = itemLine(
+            qryPriceData,
+            [&](const char *name) { return text(qryPriceData, QLatin1String(name)); }, stockCode,
+            linkCode, labels, today);
+        line.setNumber(LabelLine::SellExcl, excl01);
+        line.setNumber(LabelLine::SellIncl, incl01);
+        line.setCell(LabelLine::ValidFrom, validFrom);
+        line.setCell(LabelLine::PromoDesc, text(qryPriceData, QStringLiteral("AuditDesc")));
+        line.setCell(LabelLine::Status, text(qryPriceData, QStringLiteral("Status")));
+        line.setNumber(LabelLine::SecondExcl, excl02);
+        line.setNumber(LabelLine::SecondIncl, incl02);
+        run.place(line);
     }
     return true;
 }

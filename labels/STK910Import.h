@@ -1,8 +1,7 @@
 #pragma once
 
-#include "labels/LabelLine.h"
+#include "labels/LabelList.h"
 
-#include <QList>
 #include <QString>
 
 #include <functional>
@@ -10,7 +9,6 @@
 class QLineEdit;
 class QWidget;
 class StatusBarEx;
-class StringGrid;
 
 namespace sqlsrv
 {
@@ -21,79 +19,14 @@ class Query;
 // standard promotion and from the items whose price changed between two
 // moments, with the checks of the GRV and promotion numbers and the two
 // browse dialogs. The label list window calls these from its handlers,
-// handing over its queries, its grid and its status bar; tests hand over
+// handing over its queries, its list and its status bar; tests hand over
 // their own.
 //
-//   LabelLinesTarget list(lines);            // or the window's grid
 //   ImportContext ctx{&list, StatusBar1, stockLookups(), edLabelCnt};
 //   STK910Import::Load_GRV(qryGRV, sGRVNo, sPriceCode01, ctx);
 //
 // Every import appends after the lines already listed and fills the one
 // empty line of a new or cleared list first; it never merges or replaces.
-
-// What an import writes into: the cells of the label list, addressed
-// (column, row) with the header in row 0 and data from row 1.
-class LabelListTarget
-{
-public:
-    virtual ~LabelListTarget() = default;
-    // Rows including the header row.
-    virtual int rowCount() const = 0;
-    virtual QString cells(int col, int row) const = 0;
-    virtual void setCells(int col, int row, const QString &text) = 0;
-    // Written as "%.2f" text.
-    virtual void setFloats(int col, int row, double value) = 0;
-    virtual void setInts(int col, int row, int value) = 0;
-    // Adds an empty row at the end.
-    virtual void addRow() = 0;
-    virtual void beginUpdate() {}
-    virtual void endUpdate() {}
-    // Widens a column to its longest text.
-    virtual void autoGrowColumn(int col) { Q_UNUSED(col) }
-};
-
-// A plain list of label lines as the target; it is given its one empty line
-// when it has none.
-class LabelLinesTarget : public LabelListTarget
-{
-public:
-    explicit LabelLinesTarget(LabelLines &lines);
-
-    int rowCount() const override;
-    QString cells(int col, int row) const override;
-    void setCells(int col, int row, const QString &text) override;
-    void setFloats(int col, int row, double value) override;
-    void setInts(int col, int row, int value) override;
-    void addRow() override;
-
-private:
-    LabelLines &m_lines;
-};
-
-// The label list grid of the window as the target. Columns grow to their
-// contents once the list is repainted again, through `fit` when given (the
-// window's own rule for column widths).
-class StringGridTarget : public LabelListTarget
-{
-public:
-    explicit StringGridTarget(StringGrid *grid, std::function<void()> fit = nullptr);
-
-    int rowCount() const override;
-    QString cells(int col, int row) const override;
-    void setCells(int col, int row, const QString &text) override;
-    void setFloats(int col, int row, double value) override;
-    void setInts(int col, int row, int value) override;
-    void addRow() override;
-    void beginUpdate() override;
-    void endUpdate() override;
-    void autoGrowColumn(int col) override;
-
-private:
-    StringGrid *m_grid;
-    std::function<void()> m_fit;
-    int m_updates = 0;
-    QList<int> m_grow;
-};
 
 // The stock lookups an import prices and counts with. The price lookup
 // leaves its result in gPExcl, gPIncl, gPFromDate and gPToDate (0 and empty
@@ -110,12 +43,15 @@ struct StockLookups {
 StockLookups stockLookups();
 
 // What the imports need of the window. The status bar (message panel 1,
-// progress panel 2) and the label-count field may be left out.
+// progress panel 2), the label-count field and `fit` (run once an import
+// that added lines has ended: the window's rule for column widths) may be
+// left out.
 struct ImportContext {
-    LabelListTarget *list = nullptr;
+    LabelList *list = nullptr;
     StatusBarEx *statusBar = nullptr;
     StockLookups stock;
     QLineEdit *labelCount = nullptr;
+    std::function<void()> fit;
 };
 
 namespace STK910Import

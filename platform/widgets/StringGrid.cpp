@@ -9,16 +9,27 @@
 #include <algorithm>
 #include <climits>
 
-StringGridModel::StringGridModel(StringGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
+// ======================================================================
+// StringGridModel
+// ======================================================================
+
+StringGridModel::StringGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+QColor StringGridModel::rowColor(int) const
+{
+    return QColor();
+}
+
+void StringGridModel::setRowColor(int, const QColor &) {}
 
 int StringGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_table.rowCount() - 1;
+    return parent.isValid() ? 0 : gridRowCount() - 1;
 }
 
 int StringGridModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_table.colCount();
+    return parent.isValid() ? 0 : colCount();
 }
 
 QVariant StringGridModel::data(const QModelIndex &index, int role) const
@@ -29,17 +40,17 @@ QVariant StringGridModel::data(const QModelIndex &index, int role) const
     const int row = index.row() + 1;
     switch (role) {
     case Qt::DisplayRole:
-        return m_grid->displayText(col, row);
+        return displayText(col, row);
     case Qt::EditRole:
-        return m_table.cell(col, row);
+        return cells(col, row);
     case Qt::TextAlignmentRole: {
         QString format;
-        if (m_grid->floatFormat(col, row, &format))
+        if (floatFormat(col, row, &format))
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     }
     case Qt::BackgroundRole: {
-        const QColor c = m_table.rowColor(row);
+        const QColor c = rowColor(row);
         return c.isValid() ? QVariant(c) : QVariant();
     }
     default:
@@ -50,15 +61,196 @@ QVariant StringGridModel::data(const QModelIndex &index, int role) const
 QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return m_table.cell(section, 0);
+        return cells(section, 0);
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return section + 1;
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new StringGridModel(this))
+void StringGridModel::setCells(int col, int row, const QString &text)
 {
-    setModel(m_model);
+    if (row < 0 || row >= gridRowCount() || col < 0 || col >= colCount())
+        return;
+    storeCell(col, row, text);
+    if (m_updates > 0)
+        return;
+    if (row == 0) {
+        emit headerDataChanged(Qt::Horizontal, col, col);
+    } else {
+        const QModelIndex i = index(row - 1, col);
+        emit dataChanged(i, i);
+    }
+}
+
+QStringList StringGridModel::rowCells(int row) const
+{
+    QStringList out;
+    if (row < 0 || row >= gridRowCount())
+        return out;
+    for (int c = 0; c < colCount(); ++c)
+        out.append(cells(c, row));
+    return out;
+}
+
+void StringGridModel::setRowCount(int rows)
+{
+    rows = std::max(rows, 2);
+    const int now = gridRowCount();
+    if (rows == now)
+        return;
+    if (m_updates > 0) {
+        storeRowCount(rows);
+        return;
+    }
+    if (rows > now) {
+        beginInsertRows(QModelIndex(), now - 1, rows - 2);
+        storeRowCount(rows);
+        endInsertRows();
+    } else {
+        beginRemoveRows(QModelIndex(), rows - 1, now - 2);
+        storeRowCount(rows);
+        endRemoveRows();
+    }
+    emit gridRowsChanged();
+}
+
+void StringGridModel::addRow()
+{
+    setRowCount(gridRowCount() + 1);
+}
+
+void StringGridModel::removeGridRows(int row, int count)
+{
+    const int last = std::min(row + count - 1, gridRowCount() - 1);
+    row = std::max(row, 1);
+    if (last < row)
+        return;
+    if (m_updates > 0) {
+        storeRemove(row, last - row + 1);
+        return;
+    }
+    beginRemoveRows(QModelIndex(), row - 1, last - 1);
+    storeRemove(row, last - row + 1);
+    const bool emptied = gridRowCount() < 2;
+    endRemoveRows();
+    if (emptied) {
+        beginInsertRows(QModelIndex(), 0, 0);
+        storeRowCount(2);
+        endInsertRows();
+    }
+    emit gridRowsChanged();
+}
+
+void StringGridModel::beginUpdate()
+{
+    if (m_updates++ == 0)
+        beginResetModel();
+}
+
+void StringGridModel::endUpdate()
+{
+    if (m_updates == 0)
+        return;
+    if (--m_updates == 0) {
+        if (gridRowCount() < 2)
+            storeRowCount(2);
+        endResetModel();
+        emit gridRowsChanged();
+    }
+}
+
+void StringGridModel::beginChange()
+{
+    beginUpdate();
+}
+
+void StringGridModel::endChange()
+{
+    endUpdate();
+}
+
+void StringGridModel::setFloatFormatHandler(FloatFormatHandler handler)
+{
+    m_floatFormat = std::move(handler);
+}
+
+bool StringGridModel::floatFormat(int col, int row, QString *format) const
+{
+    return m_floatFormat && m_floatFormat(col, row, format);
+}
+
+QString StringGridModel::displayText(int col, int row) const
+{
+    const QString text = cells(col, row);
+    QString format;
+    if (row < 1 || !floatFormat(col, row, &format))
+        return text;
+    const QString trimmed = VclText::trim(text);
+    if (trimmed.isEmpty())
+        return text;
+    double value = 0;
+    try {
+        value = VclText::strToFloat(trimmed);
+    } catch (const ConvertError &) {
+        return text; // not a number: shown as it is
+    }
+    // "%.<n>n" with thousands, "%.<n>f" without.
+    const QChar kind = format.isEmpty() ? QLatin1Char('f') : format.back();
+    const int dot = format.indexOf(QLatin1Char('.'));
+    const int decimals = dot >= 0 ? format.mid(dot + 1, format.size() - dot - 2).toInt() : 2;
+    return kind == QLatin1Char('n') ? VclText::formatNumber(value, decimals)
+                                    : VclText::formatFixed(value, decimals);
+}
+
+// ======================================================================
+// StringTable
+// ======================================================================
+
+StringTable::StringTable(QObject *parent) : StringGridModel(parent) {}
+
+void StringTable::setColumns(const QVector<HiddenTable::Column> &columns)
+{
+    beginChange();
+    m_table = HiddenTable(columns);
+    endChange();
+}
+
+void StringTable::storeCell(int col, int row, const QString &text)
+{
+    m_table.setCell(col, row, text);
+}
+
+void StringTable::storeRowCount(int rows)
+{
+    m_table.setRowCount(rows);
+}
+
+void StringTable::storeRemove(int row, int count)
+{
+    const HiddenTable &t = m_table;
+    HiddenTable kept(t.columns());
+    kept.setRowCount(t.rowCount() - count);
+    for (int c = 0; c < t.colCount(); ++c)
+        kept.setCell(c, 0, t.cell(c, 0));
+    int to = 1;
+    for (int r = 1; r < t.rowCount(); ++r) {
+        if (r >= row && r < row + count)
+            continue;
+        for (int c = 0; c < t.colCount(); ++c)
+            kept.setCell(c, to, t.cell(c, r));
+        kept.setRowColor(to, t.rowColor(r));
+        ++to;
+    }
+    m_table = kept;
+}
+
+// ======================================================================
+// StringGrid
+// ======================================================================
+
+StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_table(new StringTable(this))
+{
+    setGridModel(m_table);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -71,67 +263,52 @@ StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new String
     setAlternatingRowColors(true);
 }
 
+void StringGrid::setGridModel(StringGridModel *model)
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_watch))
+        disconnect(c);
+    m_watch.clear();
+    m_model = model ? model : m_table;
+    setModel(m_model);
+    m_watch << connect(m_model, &StringGridModel::gridRowsChanged, this, &StringGrid::rowsChanged);
+    // A model that goes first leaves the grid its own table.
+    m_watch << connect(m_model, &QObject::destroyed, this, [this] {
+        if (m_model != m_table)
+            setGridModel(m_table);
+    });
+    rowsChanged();
+}
+
 void StringGrid::setColumns(const QVector<HiddenTable::Column> &columns)
 {
-    m_model->beginResetModel();
-    m_model->m_table = HiddenTable(columns);
-    m_model->endResetModel();
+    m_table->setColumns(columns);
     for (int c = 0; c < columns.size(); ++c)
         horizontalHeader()->resizeSection(c, columns.at(c).width);
-    rowsChanged();
 }
 
 int StringGrid::colCount() const
 {
-    return m_model->m_table.colCount();
+    return m_model->colCount();
 }
 
 int StringGrid::rowCount() const
 {
-    return m_model->m_table.rowCount();
+    return m_model->gridRowCount();
 }
 
 void StringGrid::setRowCount(int rows)
 {
-    rows = std::max(rows, 2);
-    const int now = rowCount();
-    if (rows == now)
-        return;
-    if (m_updates > 0) {
-        m_model->m_table.setRowCount(rows);
-        return;
-    }
-    if (rows > now) {
-        m_model->beginInsertRows(QModelIndex(), now - 1, rows - 2);
-        m_model->m_table.setRowCount(rows);
-        m_model->endInsertRows();
-    } else {
-        m_model->beginRemoveRows(QModelIndex(), rows - 1, now - 2);
-        m_model->m_table.setRowCount(rows);
-        m_model->endRemoveRows();
-    }
-    rowsChanged();
+    m_model->setRowCount(rows);
 }
 
 QString StringGrid::cells(int col, int row) const
 {
-    return m_model->m_table.cell(col, row);
+    return m_model->cells(col, row);
 }
 
 void StringGrid::setCells(int col, int row, const QString &text)
 {
-    HiddenTable &t = m_model->m_table;
-    if (row < 0 || row >= t.rowCount() || col < 0 || col >= t.colCount())
-        return;
-    t.setCell(col, row, text);
-    if (m_updates > 0)
-        return;
-    if (row == 0) {
-        emit m_model->headerDataChanged(Qt::Horizontal, col, col);
-    } else {
-        const QModelIndex i = m_model->index(row - 1, col);
-        emit m_model->dataChanged(i, i);
-    }
+    m_model->setCells(col, row, text);
 }
 
 double StringGrid::floats(int col, int row) const
@@ -166,47 +343,17 @@ void StringGrid::setInts(int col, int row, int value)
 
 QStringList StringGrid::rowCells(int row) const
 {
-    return m_model->m_table.row(row);
+    return m_model->rowCells(row);
 }
 
 void StringGrid::addRow()
 {
-    setRowCount(rowCount() + 1);
+    m_model->addRow();
 }
 
 void StringGrid::removeRows(int row, int count)
 {
-    const int last = std::min(row + count - 1, rowCount() - 1);
-    row = std::max(row, 1);
-    if (last < row)
-        return;
-    HiddenTable &t = m_model->m_table;
-    HiddenTable kept(t.columns());
-    kept.setRowCount(t.rowCount() - (last - row + 1));
-    for (int c = 0; c < t.colCount(); ++c)
-        kept.setCell(c, 0, t.cell(c, 0));
-    int to = 1;
-    for (int r = 1; r < t.rowCount(); ++r) {
-        if (r >= row && r <= last)
-            continue;
-        for (int c = 0; c < t.colCount(); ++c)
-            kept.setCell(c, to, t.cell(c, r));
-        kept.setRowColor(to, t.rowColor(r));
-        ++to;
-    }
-    if (m_updates == 0)
-        m_model->beginRemoveRows(QModelIndex(), row - 1, last - 1);
-    const bool emptied = kept.rowCount() < 2;
-    kept.setRowCount(std::max(kept.rowCount(), 2));
-    t = kept;
-    if (m_updates == 0) {
-        m_model->endRemoveRows();
-        if (emptied) {
-            m_model->beginInsertRows(QModelIndex(), 0, 0);
-            m_model->endInsertRows();
-        }
-        rowsChanged();
-    }
+    m_model->removeGridRows(row, count);
 }
 
 void StringGrid::removeSelectedRows()
@@ -263,60 +410,28 @@ void StringGrid::selectRows(const QList<int> &rows)
 
 void StringGrid::beginUpdate()
 {
-    if (m_updates++ == 0)
-        m_model->beginResetModel();
+    m_model->beginUpdate();
 }
 
 void StringGrid::endUpdate()
 {
-    if (m_updates == 0)
-        return;
-    if (--m_updates == 0) {
-        HiddenTable &t = m_model->m_table;
-        if (t.rowCount() < 2)
-            t.setRowCount(2);
-        m_model->endResetModel();
-        rowsChanged();
-    }
+    m_model->endUpdate();
 }
 
 HiddenTable &StringGrid::table()
 {
-    return m_model->m_table;
+    return m_table->table();
 }
 
 void StringGrid::setFloatFormatHandler(FloatFormatHandler handler)
 {
-    m_floatFormat = std::move(handler);
+    m_model->setFloatFormatHandler(std::move(handler));
     viewport()->update();
-}
-
-bool StringGrid::floatFormat(int col, int row, QString *format) const
-{
-    return m_floatFormat && m_floatFormat(col, row, format);
 }
 
 QString StringGrid::displayText(int col, int row) const
 {
-    const QString text = cells(col, row);
-    QString format;
-    if (row < 1 || !floatFormat(col, row, &format))
-        return text;
-    const QString trimmed = VclText::trim(text);
-    if (trimmed.isEmpty())
-        return text;
-    double value = 0;
-    try {
-        value = VclText::strToFloat(trimmed);
-    } catch (const ConvertError &) {
-        return text; // not a number: shown as it is
-    }
-    // "%.<n>n" with thousands, "%.<n>f" without.
-    const QChar kind = format.isEmpty() ? QLatin1Char('f') : format.back();
-    const int dot = format.indexOf(QLatin1Char('.'));
-    const int decimals = dot >= 0 ? format.mid(dot + 1, format.size() - dot - 2).toInt() : 2;
-    return kind == QLatin1Char('n') ? VclText::formatNumber(value, decimals)
-                                    : VclText::formatFixed(value, decimals);
+    return m_model->displayText(col, row);
 }
 
 void StringGrid::autoGrowColumn(int col)

@@ -290,7 +290,7 @@ private slots:
         TfrmSTK910 *list = openList();
         TfrmSTK910A w;
         w.xFunction = 1;
-        w.xGrid = list->ui->grdLines;
+        w.xGrid = &list->labelList;
         w.xRow = 0;
         w.xPriceCode01 = QStringLiteral("01");
         w.xPriceCode02 = QStringLiteral("02");

@@ -2,7 +2,7 @@
 #include "frame/SysFuncGlobal.h"
 #include "frame/SysTillLogIn.h"
 #include "labels/LVQ010.h"
-#include "labels/LabelLine.h"
+#include "labels/LabelList.h"
 #include "labels/STK910.h"
 #include "labels/STK910A.h"
 #include "labels/SysSTKFindItem.h"
@@ -40,18 +40,18 @@ void settle()
 
 // A label list with `lines` filled lines, as the line window gets it.
 struct List {
-    TfrmSTK910 window;
-    StringGrid *grid = window.ui->grdLines;
+    LabelList lines;
+    StringGrid view;
+    StringGrid *grid = &view;
+
+    List() { view.setGridModel(&lines); }
 
     void addLine(const QString &stockCode, const QString &linkCode = QString())
     {
-        int row = 1;
-        if (!grid->cells(LabelLine::StockCode, 1).trimmed().isEmpty()) {
-            grid->addRow();
-            row = grid->rowCount() - 1;
-        }
-        grid->setCells(LabelLine::StockCode, row, stockCode);
-        grid->setCells(LabelLine::LinkCode, row, linkCode);
+        LabelLine line;
+        line.setCell(LabelLine::StockCode, stockCode);
+        line.setCell(LabelLine::LinkCode, linkCode);
+        lines.add(line);
     }
 };
 
@@ -70,7 +70,7 @@ class tst_STK910A : public QObject
     {
         auto w = std::make_unique<TfrmSTK910A>();
         w->xFunction = mode;
-        w->xGrid = m_list->grid;
+        w->xGrid = &m_list->lines;
         w->xRow = row;
         w->xPriceCode01 = pc1;
         w->xPriceCode02 = pc2;

@@ -292,8 +292,8 @@ private slots:
     {
         FakeStock stock;
         stock.bar = m_bar;
-        LabelLines lines;
-        LabelLinesTarget list(lines);
+        LabelList list;
+        const LabelLines &lines = list.lines();
         ImportContext ctx{&list, m_bar, stock.lookups(), m_count};
         sqlsrv::Query query(&m_db);
         DialogScript dialogs;
@@ -346,8 +346,8 @@ private slots:
         stock.prices.insert(
             QStringLiteral("FXLOWER|02"),
             {10.5, 12.08, QStringLiteral("2026/01/01"), QStringLiteral("2026/12/31")});
-        LabelLines lines;
-        LabelLinesTarget list(lines);
+        LabelList list;
+        const LabelLines &lines = list.lines();
         ImportContext ctx{&list, m_bar, stock.lookups(), m_count};
         sqlsrv::Query query(&m_db);
         QVERIFY(Load_GRV(query, 9001, QStringLiteral("02"), ctx));
@@ -386,8 +386,8 @@ private slots:
         QFETCH(LabelLines, before);
         QFETCH(QStringList, stockCodes);
         FakeStock stock;
-        LabelLines lines = before;
-        LabelLinesTarget list(lines);
+        LabelList list(before);
+        const LabelLines &lines = list.lines();
         ImportContext ctx{&list, nullptr, stock.lookups(), m_count};
         sqlsrv::Query query(&m_db);
         QVERIFY(Load_GRV(query, 9001, QStringLiteral("01"), ctx));
@@ -400,16 +400,19 @@ private slots:
 
     void grvIntoTheGrid()
     {
+        LabelList list;
         StringGrid grid;
-        QVector<HiddenTable::Column> columns;
+        grid.setGridModel(&list);
         for (int c = 0; c < LabelLine::ColumnCount; ++c)
-            columns.append({LabelLine::columnTitle(c), 40});
-        grid.setColumns(columns);
+            grid.setColumnWidth(c, 40);
         grid.resize(800, 300);
         grid.show();
         FakeStock stock;
-        StringGridTarget list(&grid);
-        ImportContext ctx{&list, m_bar, stock.lookups(), m_count};
+        const auto fit = [&grid] {
+            for (int col = LabelLine::StockCode; col <= LabelLine::Description; ++col)
+                grid.autoGrowColumn(col);
+        };
+        ImportContext ctx{&list, m_bar, stock.lookups(), m_count, fit};
         sqlsrv::Query query(&m_db);
         QVERIFY(Load_GRV(query, 9001, QStringLiteral("01"), ctx));
         QCOMPARE(grid.rowCount(), 4);
@@ -427,8 +430,8 @@ private slots:
     {
         DialogScript dialogs;
         FakeStock stock;
-        LabelLines lines{line(QStringLiteral("A"))};
-        LabelLinesTarget list(lines);
+        LabelList list({line(QStringLiteral("A"))});
+        const LabelLines &lines = list.lines();
         ImportContext ctx{&list, m_bar, stock.lookups(), m_count};
         sqlsrv::Query query(&m_db);
         QVERIFY(Load_GRV(query, 4321, QStringLiteral("01"), ctx));
@@ -445,8 +448,8 @@ private slots:
         sqlsrv::Connection empty(QStringLiteral("empty"));
         SqlTestSupport::connect(empty, dir.path(), QStringLiteral("Empty"));
         FakeStock stock;
-        LabelLines lines{line(QStringLiteral("A"))};
-        LabelLinesTarget list(lines);
+        LabelList list({line(QStringLiteral("A"))});
+        const LabelLines &lines = list.lines();
         ImportContext ctx{&list, m_bar, stock.lookups(), m_count};
         sqlsrv::Query query(&empty);
         DialogScript dialogs;
@@ -522,22 +525,16 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(QString, text);
-        struct Watching : LabelLinesTarget {
-            using LabelLinesTarget::LabelLinesTarget;
-            const StatusBarEx *bar = nullptr;
-            QStringList seen;
-            void addRow() override
-            {
-                const StatusPanelLook look = sfg_StatusPanelLook(bar, 1);
-                seen << look.type + u'|' + look.text;
-                LabelLinesTarget::addRow();
-            }
-        };
         FakeStock stock;
         DialogScript dialogs;
-        LabelLines lines;
-        Watching list(lines);
-        list.bar = m_bar;
+        LabelList list;
+        // What the status bar says whenever a line is placed.
+        QStringList seen;
+        const auto watch = [&] {
+            const StatusPanelLook look = sfg_StatusPanelLook(m_bar, 1);
+            seen << look.type + u'|' + look.text;
+        };
+        connect(&list, &QAbstractItemModel::modelReset, this, watch);
         ImportContext ctx{&list, m_bar, stock.lookups(), m_count};
         sqlsrv::Query query(&m_db);
         const QString today = Clock::today().toString(QStringLiteral("yyyy/MM/dd"));
@@ -549,8 +546,8 @@ private slots:
             QVERIFY(Extract_Price_Data(query, {today, QStringLiteral("00:00:00"), today,
                                                QStringLiteral("23:59:59")},
                                        QStringLiteral("01"), QString(), false, ctx));
-        QVERIFY(!list.seen.isEmpty());
-        for (const QString &s : std::as_const(list.seen))
+        QVERIFY(!seen.isEmpty());
+        for (const QString &s : std::as_const(seen))
             QCOMPARE(s, QStringLiteral("Info|") + text);
         QVERIFY(m_bar->panelStyle(1) != StatusBarEx::PanelStyle::OwnerDraw); // cleared
         QVERIFY(dialogs.requests().isEmpty());
@@ -559,8 +556,8 @@ private slots:
     void promotionOfDemo()
     {
         FakeStock stock;
-        LabelLines lines{line(QStringLiteral("A")), line(QStringLiteral("B"))};
-        LabelLinesTarget list(lines);
+        LabelList list({line(QStringLiteral("A")), line(QStringLiteral("B"))});
+        const LabelLines &lines = list.lines();
         ImportContext ctx{&list, m_bar, stock.lookups(), m_count};
         sqlsrv::Query query(&m_db);
         QVERIFY(ExtractPromo(query, 1, false, ctx));
@@ -597,8 +594,8 @@ private slots:
                         {QStringLiteral("FXU12"), 7},
                         {QStringLiteral("FXUNEG"), -3.5},
                         {QStringLiteral("FXU0"), 7}};
-        LabelLines lines;
-        LabelLinesTarget list(lines);
+        LabelList list;
+        const LabelLines &lines = list.lines();
         ImportContext ctx{&list, m_bar, stock.lookups(), m_count};
         sqlsrv::Query query(&m_db);
         QVERIFY(ExtractPromo(query, 9001, onhandLabels, ctx));
@@ -619,8 +616,8 @@ private slots:
 
     void demoWithTheProgramsLookups()
     {
-        LabelLines lines;
-        LabelLinesTarget list(lines);
+        LabelList list;
+        const LabelLines &lines = list.lines();
         ImportContext ctx{&list, m_bar, stockLookups(), m_count};
         sqlsrv::Query query(&m_db);
 
@@ -643,18 +640,18 @@ private slots:
         }
 
         // On-hand labels of the promotion, the item of 0 units counted singly.
-        lines.clear();
-        LabelLinesTarget promo(lines);
+        LabelList promo;
+        const LabelLines &promoLines = promo.lines();
         ctx.list = &promo;
         QVERIFY(ExtractPromo(query, 1, true, ctx));
-        const QStringList codes = column(lines, LabelLine::StockCode);
+        const QStringList codes = column(promoLines, LabelLine::StockCode);
         for (const char *code : {"UNITS0", "UNITS4"}) {
             const int at = codes.indexOf(QString::fromLatin1(code));
             QVERIFY(at >= 0);
-            const int units = qMax(1, lines[at].cell(LabelLine::Units).toInt());
+            const int units = qMax(1, promoLines[at].cell(LabelLine::Units).toInt());
             const double onhand =
                 sfi_GetOnhandStock(QString::fromLatin1(code), QString(), QString(), QString());
-            QCOMPARE(lines[at].cell(LabelLine::NoOfLabels), QString::number(int(onhand / units)));
+            QCOMPARE(promoLines[at].cell(LabelLine::NoOfLabels), QString::number(int(onhand / units)));
         }
     }
 
@@ -695,8 +692,8 @@ private slots:
         QFETCH(int, count);
         FakeStock stock;
         DialogScript dialogs;
-        LabelLines lines;
-        LabelLinesTarget list(lines);
+        LabelList list;
+        const LabelLines &lines = list.lines();
         ImportContext ctx{&list, m_bar, stock.lookups(), m_count};
         sqlsrv::Query query(&m_db);
         const PriceRange range{fromDate, fromTime, toDate, toTime};
@@ -736,8 +733,8 @@ private slots:
         stock.prices.insert(code + QStringLiteral("|02"),
                             {90, 103.5, QStringLiteral("2026/02/02"), QString()});
         stock.onhand.insert(code, 14.7);
-        LabelLines lines;
-        LabelLinesTarget list(lines);
+        LabelList list;
+        const LabelLines &lines = list.lines();
         ImportContext ctx{&list, m_bar, stock.lookups(), m_count};
         sqlsrv::Query query(&m_db);
         const PriceRange range{QStringLiteral("2026/03/10"), QStringLiteral("11:00:00"),
@@ -766,8 +763,8 @@ private slots:
     {
         FakeStock stock;
         DialogScript dialogs;
-        LabelLines lines{line(QStringLiteral("A"))};
-        LabelLinesTarget list(lines);
+        LabelList list({line(QStringLiteral("A"))});
+        const LabelLines &lines = list.lines();
         ImportContext ctx{&list, m_bar, stock.lookups(), m_count};
         sqlsrv::Query query(&m_db);
         const PriceRange range{QStringLiteral("2026/03/10"), QStringLiteral("25:61:00"),
@@ -803,8 +800,8 @@ private slots:
 
         FakeStock stock;
         DialogScript dialogs;
-        LabelLines lines;
-        LabelLinesTarget list(lines);
+        LabelList list;
+        const LabelLines &lines = list.lines();
         ImportContext ctx{&list, m_bar, stock.lookups(), m_count};
         sqlsrv::Query query(&m_db);
         QVERIFY(Extract_Price_Data(query, range, QStringLiteral("01"), QString(), false, ctx));

@@ -1,4 +1,4 @@
-#include "frame/HiddenTable.h"
+#include "platform/widgets/HiddenTable.h"
 
 HiddenTable::HiddenTable(const QVector<Column> &columns) : m_columns(columns)
 {
