@@ -3,7 +3,7 @@
 //
 //   bench_DemoSeed [items...]
 
-#include "data/DemoSeed.h"
+#include "db/DemoSeed.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>

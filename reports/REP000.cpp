@@ -2,11 +2,11 @@
 
 #include "ui_REP000.h"
 
-#include "app/MAIN000.h"
 #include "data/DataUTIL.h"
 #include "frame/DialogService.h"
 #include "frame/Pictures.h"
 #include "frame/SysFuncGlobal.h"
+#include "frame/SysMDI.h"
 #include "platform/machine/VclText.h"
 #include "platform/machine/WinPath.h"
 #include "platform/report/RecordSource.h"
@@ -222,8 +222,10 @@ void TfrmREP000::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        if (frmMAIN000 && frmMAIN000->isVisible())
-            move(frmMAIN000->frameGeometry().center() - rect().center());
+        // Over the main window, whose client area holds the program's windows.
+        const QWidget *main = gMDIClientArea ? gMDIClientArea->window() : nullptr;
+        if (main && main->isVisible())
+            move(main->frameGeometry().center() - rect().center());
         // Inside the modal loop, so that the run may close the window.
         QTimer::singleShot(0, this, &TfrmREP000::FormShow);
     }

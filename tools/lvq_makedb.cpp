@@ -9,7 +9,7 @@
 // source tree finds the source's db/). Report layouts come from <schema folder>/reports
 // unless --reports-dir says otherwise.
 
-#include "data/DemoSeed.h"
+#include "db/DemoSeed.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "data/DataUTIL.h"
-#include "data/DemoSeed.h"
+#include "db/DemoSeed.h"
 #include "frame/SysAuthenticate.h"
 #include "frame/SysFuncGlobal.h"
 #include "frame/SysTillLogIn.h"

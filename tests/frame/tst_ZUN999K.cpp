@@ -1,7 +1,7 @@
 #include "app/MAIN000.h"
 #include "data/DataULVQ.h"
 #include "data/DataUTIL.h"
-#include "data/DemoSeed.h"
+#include "db/DemoSeed.h"
 #include "frame/DialogService.h"
 #include "frame/Pictures.h"
 #include "frame/SysAuthenticate.h"

@@ -1,7 +1,7 @@
 #include "reports/REP000.h"
 
 #include "data/DataUTIL.h"
-#include "data/DemoSeed.h"
+#include "db/DemoSeed.h"
 #include "frame/SysFuncGlobal.h"
 #include "platform/machine/Clock.h"
 #include "platform/machine/WinPath.h"

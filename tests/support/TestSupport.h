@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DemoSeed.h"
+#include "db/DemoSeed.h"
 
 #include <QString>
 #include <QTemporaryDir>

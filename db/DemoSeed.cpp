@@ -1,4 +1,4 @@
-#include "data/DemoSeed.h"
+#include "db/DemoSeed.h"
 
 #include "platform/machine/Clock.h"
 #include "platform/sql/SqliteFile.h"
