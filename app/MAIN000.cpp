@@ -12,7 +12,7 @@
 #include <QCloseEvent>
 #include <QTimer>
 
-TfrmMAIN000::TfrmMAIN000(QWidget *parent) : QMainWindow(parent), ui(new Ui::TfrmMAIN000)
+TfrmMAIN000::TfrmMAIN000(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMAIN000>())
 {
     ui->setupUi(this);
     setWindowIcon(Pictures::appIcon());
@@ -60,7 +60,6 @@ TfrmMAIN000::~TfrmMAIN000()
 {
     if (frmMAIN000 == this)
         frmMAIN000 = nullptr;
-    delete ui;
 }
 
 void TfrmMAIN000::showEvent(QShowEvent *event)

@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include <functional>
+#include <memory>
 
 class QTimer;
 namespace Ui
@@ -42,7 +43,7 @@ public:
     explicit TfrmMAIN000(QWidget *parent = nullptr);
     ~TfrmMAIN000() override;
 
-    Ui::TfrmMAIN000 *ui;
+    std::unique_ptr<Ui::TfrmMAIN000> ui;
     QTimer *Timer1;
 
     enum class StartState { Created, Starting, Running, Stopped, Ending };

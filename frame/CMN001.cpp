@@ -21,7 +21,7 @@ void showCentredText(QTextEdit *edit, const QString &text)
     cursor.mergeBlockFormat(format);
 }
 
-TfrmCMN001::TfrmCMN001(QWidget *parent) : QDialog(parent), ui(new Ui::TfrmCMN001)
+TfrmCMN001::TfrmCMN001(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmCMN001>())
 {
     ui->setupUi(this);
     setFixedSize(525, 222);
@@ -33,10 +33,7 @@ TfrmCMN001::TfrmCMN001(QWidget *parent) : QDialog(parent), ui(new Ui::TfrmCMN001
     connect(ui->btnClose, &QPushButton::clicked, this, &TfrmCMN001::btnCloseClick);
 }
 
-TfrmCMN001::~TfrmCMN001()
-{
-    delete ui;
-}
+TfrmCMN001::~TfrmCMN001() = default;
 
 void TfrmCMN001::btnCloseClick()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui
 {
@@ -22,7 +23,7 @@ public:
     QString xRoutine;
     QString xLogMsg;
 
-    Ui::TfrmCMN001 *ui;
+    std::unique_ptr<Ui::TfrmCMN001> ui;
 
 public slots:
     void btnCloseClick();

@@ -7,7 +7,7 @@
 
 #include <QKeyEvent>
 
-TfrmCMN004::TfrmCMN004(QWidget *parent) : QDialog(parent), ui(new Ui::TfrmCMN004)
+TfrmCMN004::TfrmCMN004(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmCMN004>())
 {
     ui->setupUi(this);
     setFixedSize(501, 199);
@@ -23,10 +23,7 @@ TfrmCMN004::TfrmCMN004(QWidget *parent) : QDialog(parent), ui(new Ui::TfrmCMN004
     connect(ui->btnNO, &QPushButton::clicked, this, &TfrmCMN004::btnNOClick);
 }
 
-TfrmCMN004::~TfrmCMN004()
-{
-    delete ui;
-}
+TfrmCMN004::~TfrmCMN004() = default;
 
 void TfrmCMN004::btnYesClick()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui
 {
@@ -21,7 +22,7 @@ public:
     QString xMessage; // starts with a carriage return
     bool xResult = false;
 
-    Ui::TfrmCMN004 *ui;
+    std::unique_ptr<Ui::TfrmCMN004> ui;
 
 public slots:
     void btnYesClick();

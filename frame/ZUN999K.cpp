@@ -14,7 +14,7 @@
 
 #include <exception>
 
-TfrmZUN999K::TfrmZUN999K(QWidget *parent) : QDialog(parent), ui(new Ui::TfrmZUN999K)
+TfrmZUN999K::TfrmZUN999K(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmZUN999K>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -72,10 +72,7 @@ TfrmZUN999K::TfrmZUN999K(QWidget *parent) : QDialog(parent), ui(new Ui::TfrmZUN9
     connect(ui->btnCancel, &QPushButton::clicked, this, &TfrmZUN999K::btnCancelClick);
 }
 
-TfrmZUN999K::~TfrmZUN999K()
-{
-    delete ui;
-}
+TfrmZUN999K::~TfrmZUN999K() = default;
 
 void TfrmZUN999K::showEvent(QShowEvent *event)
 {

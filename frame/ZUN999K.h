@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui
 {
@@ -21,7 +22,7 @@ public:
     explicit TfrmZUN999K(QWidget *parent = nullptr);
     ~TfrmZUN999K() override;
 
-    Ui::TfrmZUN999K *ui;
+    std::unique_ptr<Ui::TfrmZUN999K> ui;
     // The dialog's keys: Esc runs Cancel wherever the focus is.
     ActionMap *ActionList1;
 

@@ -34,7 +34,7 @@ bool isEnter(const QKeyEvent *event)
 } // namespace
 
 TfrmSTK910A::TfrmSTK910A(QWidget *parent)
-    : QDialog(parent), ui(new Ui::TfrmSTK910A), Query1(mainConnection(), false)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmSTK910A>()), Query1(mainConnection(), false)
 {
     ui->setupUi(this);
     QFont f = font();
@@ -108,10 +108,7 @@ TfrmSTK910A::TfrmSTK910A(QWidget *parent)
     });
 }
 
-TfrmSTK910A::~TfrmSTK910A()
-{
-    delete ui;
-}
+TfrmSTK910A::~TfrmSTK910A() = default;
 
 void TfrmSTK910A::StatusBar1DrawPanel(StatusBarEx *StatusBar, int Panel, QPainter &painter,
                                       const QRect &Rect)

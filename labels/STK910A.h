@@ -4,6 +4,7 @@
 #include "platform/sql/Query.h"
 
 #include <QDialog>
+#include <memory>
 
 class ActionMap;
 class EditEx;
@@ -41,7 +42,7 @@ public:
     explicit TfrmSTK910A(QWidget *parent = nullptr);
     ~TfrmSTK910A() override;
 
-    Ui::TfrmSTK910A *ui;
+    std::unique_ptr<Ui::TfrmSTK910A> ui;
 
     int xFunction = 0;
     LabelList *xGrid = nullptr;

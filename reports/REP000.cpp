@@ -125,7 +125,7 @@ static void initReportResources()
 
 TfrmREP000::TfrmREP000(QWidget *parent)
     : QDialog(parent), ds01(&rQuery01), ds02(&rQuery02), ds03(&rQuery03), ds04(&rQuery04),
-      ds05(&rQuery05), ui(new Ui::TfrmREP000)
+      ds05(&rQuery05), ui(std::make_unique<Ui::TfrmREP000>())
 {
     ui->setupUi(this);
     for (sqlsrv::Query *q : {&rQuery01, &rQuery02, &rQuery03, &rQuery04, &rQuery05}) {
@@ -187,7 +187,6 @@ TfrmREP000::~TfrmREP000()
 {
     if (m_started)
         FormClose();
-    delete ui;
 }
 
 sqlsrv::Query *TfrmREP000::dataSet(int n) const

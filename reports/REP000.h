@@ -60,7 +60,7 @@ public:
     // query, or the till module's prepared data set when its flag is set.
     sqlsrv::Query *ds01, *ds02, *ds03, *ds04, *ds05;
 
-    Ui::TfrmREP000 *ui;
+    std::unique_ptr<Ui::TfrmREP000> ui;
     ReportPreview *ppViewer1;
     QTableView *cxGrid1, *cxGrid2, *cxGrid3, *cxGrid4, *cxGrid5;
     QTimer *Timer_FormClose;

@@ -20,6 +20,7 @@
 #include "platform/widgets/StatusBarEx.h"
 #include "platform/widgets/StringGrid.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/LabelDesk.h"
 #include "tests/support/TillSession.h"
 #include "ui_LVQ010.h"
 #include "ui_LVQ012.h"
@@ -175,10 +176,7 @@ class tst_WindowTexts : public QObject
 
     TfrmSTK910 *openList()
     {
-        smdi_ShowMDIChild<TfrmSTK910>(false, QString());
-        auto *w = qobject_cast<TfrmSTK910 *>(gMDIClientArea->subWindowList().last()->widget());
-        if (!QTest::qWaitFor([&] { return w->isShown(); }, 2000))
-            qWarning("window did not start");
+        TfrmSTK910 *w = LabelDesk::openList(m_main.get());
         settle();
         return w;
     }
@@ -220,17 +218,8 @@ private slots:
     {
         m_till = std::make_unique<TillSession>();
         QVERIFY(m_till->ok());
-        {
-            DialogScript dialogs;
-            QVERIFY(sli_LogIn(QStringLiteral("DEMO"), QStringLiteral("DEMO")));
-        }
-        QVERIFY(m_till->connectMain());
-        m_main = std::make_unique<QMainWindow>();
-        auto *area = new QMdiArea;
-        m_main->setCentralWidget(area);
-        m_main->resize(1280, 900);
-        gMDIClientArea = area;
-        m_main->show();
+        m_main = LabelDesk::open(*m_till, QSize(1280, 900));
+        QVERIFY(m_main);
         m_window = nullptr;
         m_responder = std::make_unique<ScopedDialogResponder>([this](const DialogRequest &r) {
             if (r.kind == DialogKind::Window && m_window)

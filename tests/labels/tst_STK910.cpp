@@ -14,6 +14,7 @@
 #include "platform/widgets/StatusBarEx.h"
 #include "platform/widgets/StringGrid.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/LabelDesk.h"
 #include "tests/support/TillSession.h"
 #include "ui_STK910.h"
 #include "ui_STK910A.h"
@@ -114,16 +115,7 @@ class tst_STK910 : public QObject
     // Opens the label list as the main window does.
     TfrmSTK910 *openList()
     {
-        smdi_ShowMDIChild<TfrmSTK910>(false, QString());
-        const QList<QMdiSubWindow *> subs = gMDIClientArea->subWindowList();
-        if (subs.isEmpty())
-            return nullptr;
-        auto *w = qobject_cast<TfrmSTK910 *>(subs.last()->widget());
-        if (!QTest::qWaitForWindowActive(m_main.get()))
-            qWarning("main window not active");
-        if (!QTest::qWaitFor([&] { return w->isShown(); }, 2000))
-            qWarning("window did not start");
-        return w;
+        return LabelDesk::openList(m_main.get());
     }
 
     // Adds a line with Ins and the line window.

@@ -10,6 +10,7 @@
 #include "reports/REP000.h"
 #include "reports/repSTK299RB.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/LabelDesk.h"
 #include "tests/support/TillSession.h"
 #include "ui_STK910.h"
 
@@ -46,14 +47,7 @@ class tst_STK910PrintGRV : public QObject
 
     TfrmSTK910 *openList()
     {
-        smdi_ShowMDIChild<TfrmSTK910>(false, QString());
-        const QList<QMdiSubWindow *> subs = gMDIClientArea->subWindowList();
-        if (subs.isEmpty())
-            return nullptr;
-        auto *w = qobject_cast<TfrmSTK910 *>(subs.last()->widget());
-        if (!QTest::qWaitFor([&] { return w->isShown(); }, 2000))
-            qWarning("window did not start");
-        return w;
+        return LabelDesk::openList(m_main.get());
     }
 
     // Types `number` into the GRV field, with Enter (a check) or without.
@@ -71,17 +65,8 @@ private slots:
     {
         m_till = std::make_unique<TillSession>();
         QVERIFY(m_till->ok());
-        {
-            DialogScript dialogs;
-            QVERIFY(sli_LogIn(QStringLiteral("DEMO"), QStringLiteral("DEMO")));
-        }
-        QVERIFY(m_till->connectMain());
-        m_main = std::make_unique<QMainWindow>();
-        auto *area = new QMdiArea;
-        m_main->setCentralWidget(area);
-        m_main->resize(1200, 760);
-        gMDIClientArea = area;
-        m_main->show();
+        m_main = LabelDesk::open(*m_till);
+        QVERIFY(m_main);
         m_reports.clear();
         gStatusMsg1.clear();
         gStatusType1.clear();

@@ -15,6 +15,7 @@
 #include "platform/widgets/StatusBarEx.h"
 #include "platform/widgets/StringGrid.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/LabelDesk.h"
 #include "tests/support/TillSession.h"
 #include "ui_LVQ112.h"
 #include "ui_LVQ200.h"
@@ -48,7 +49,7 @@ QStringList stockCodes(const StringGrid *grid)
 
 } // namespace
 
-class tst_STK910Imports : public QObject
+class tst_STK910ImportWindow : public QObject
 {
     Q_OBJECT
 
@@ -87,16 +88,7 @@ class tst_STK910Imports : public QObject
 
     TfrmSTK910 *openList()
     {
-        smdi_ShowMDIChild<TfrmSTK910>(false, QString());
-        const QList<QMdiSubWindow *> subs = gMDIClientArea->subWindowList();
-        if (subs.isEmpty())
-            return nullptr;
-        auto *w = qobject_cast<TfrmSTK910 *>(subs.last()->widget());
-        if (!QTest::qWaitForWindowActive(m_main.get()))
-            qWarning("main window not active");
-        if (!QTest::qWaitFor([&] { return w->isShown(); }, 2000))
-            qWarning("window did not start");
-        return w;
+        return LabelDesk::openList(m_main.get());
     }
 
     // Types `text` over the field's text and presses `key` in it.
@@ -123,17 +115,8 @@ private slots:
     {
         m_till = std::make_unique<TillSession>();
         QVERIFY(m_till->ok());
-        {
-            DialogScript dialogs;
-            QVERIFY(sli_LogIn(QStringLiteral("DEMO"), QStringLiteral("DEMO")));
-        }
-        QVERIFY(m_till->connectMain());
-        m_main = std::make_unique<QMainWindow>();
-        auto *area = new QMdiArea;
-        m_main->setCentralWidget(area);
-        m_main->resize(1200, 760);
-        gMDIClientArea = area;
-        m_main->show();
+        m_main = LabelDesk::open(*m_till);
+        QVERIFY(m_main);
         m_asked.clear();
         m_browse = nullptr;
         m_responder = std::make_unique<ScopedDialogResponder>(
@@ -453,5 +436,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_STK910Imports)
-#include "tst_STK910Imports.moc"
+QTEST_MAIN(tst_STK910ImportWindow)
+#include "tst_STK910ImportWindow.moc"
