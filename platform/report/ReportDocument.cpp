@@ -1,5 +1,7 @@
 #include "platform/report/ReportDocument.h"
 
+#include <QSet>
+
 int ReportDocument::styleIndex(const QString &where) const
 {
     for (int i = 0; i < styles.size(); ++i)
@@ -18,4 +20,21 @@ QVector<ReportItem> ReportDocument::itemsOf(int page, const QString &where) cons
         if (it.style == s)
             out.append(it);
     return out;
+}
+
+QStringList ReportDocument::warningTexts() const
+{
+    QStringList out;
+    for (const ReportWarning &w : warnings)
+        out << w.text;
+    return out;
+}
+
+int ReportDocument::rowsWith(ReportWarning::Kind kind) const
+{
+    QSet<int> rows;
+    for (const ReportWarning &w : warnings)
+        if (w.kind == kind)
+            rows.insert(w.row);
+    return int(rows.size());
 }

@@ -141,7 +141,7 @@ private slots:
         const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
         QCOMPARE(doc->pageCount(), pages);
         QCOMPARE(doc->passes, 1);
-        QVERIFY2(doc->warnings.isEmpty(), qPrintable(doc->warnings.join('\n')));
+        QVERIFY2(doc->warnings.isEmpty(), qPrintable(doc->warningTexts().join('\n')));
         const QString barcode = QStringLiteral("bands.detail.elements[4]");
         QCOMPARE(doc->itemsOf(0, barcode).size(), std::min(rows, 24));
         QCOMPARE(doc->itemsOf(pages - 1, barcode).size(), lastPageLabels);
@@ -556,7 +556,7 @@ private slots:
         QCOMPARE(doc->itemsOf(0, QStringLiteral("bands.detail.elements[3]")).size(), 2);
         // one file picture and one blob picture, each stored once
         QCOMPARE(doc->images.size(), 2);
-        QCOMPARE(doc->warnings, QStringList({"image file \"missing.png\" cannot be read"}));
+        QCOMPARE(doc->warningTexts(), QStringList({"image file \"missing.png\" cannot be read"}));
     }
 
     void badBarcodesAreLeftOutAndNoted()
@@ -572,7 +572,10 @@ private slots:
         const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
         QCOMPARE(doc->itemsOf(0, QStringLiteral("bands.detail.elements[0]")).size(), 2);
         QCOMPARE(doc->warnings.size(), 2);
-        QVERIFY(doc->warnings.first().contains("6001234567891"));
+        QVERIFY(doc->warnings.first().text.contains("6001234567891"));
+        QCOMPARE(doc->warnings.first().kind, ReportWarning::BarcodeNotEncoded);
+        QCOMPARE(doc->warnings.first().row, 1); // the record, so the caller can name it
+        QCOMPARE(doc->warnings.first().where, QStringLiteral("bands.detail.elements[0]"));
         // the same code twice is encoded once
         QCOMPARE(doc->barcodes.size(), 2);
     }

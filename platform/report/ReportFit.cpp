@@ -1,0 +1,157 @@
+#include "platform/report/ReportFit.h"
+
+#include "platform/report/ReportPainter.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr double kMmPerPoint = 25.4 / 72;
+constexpr double kEmPixels = 1000;
+constexpr double kSlack = 1e-4; // em; rounding of the sums, not of the glyphs
+
+QStringView trimmedRight(QStringView s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    return s.left(n);
+}
+
+} // namespace
+
+QFont TextFitter::font(const ReportFont &f, double points)
+{
+    QFont font(f.family.isEmpty() ? QString::fromLatin1(ReportPainter::defaultFamily()) : f.family);
+    font.setPointSizeF(std::max(0.1, points));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+TextFitter::Metrics &TextFitter::metrics(const ReportFont &f)
+{
+    const QString key = QStringLiteral("%1\x1f%2%3").arg(f.family).arg(f.bold).arg(f.italic);
+    auto it = m_fonts.find(key);
+    if (it != m_fonts.end())
+        return *it;
+    Metrics m;
+    m.font = font(f, 9);
+    m.font.setPixelSize(int(kEmPixels));
+    const QFontMetricsF fm(m.font);
+    m.height = fm.height() / kEmPixels;
+    return *m_fonts.insert(key, m);
+}
+
+double TextFitter::advance(Metrics &m, QChar c)
+{
+    auto it = m.advances.constFind(c);
+    if (it != m.advances.constEnd())
+        return *it;
+    const double a = QFontMetricsF(m.font).horizontalAdvance(c) / kEmPixels;
+    m.advances.insert(c, a);
+    return a;
+}
+
+double TextFitter::width(Metrics &m, QStringView line)
+{
+    double em = 0;
+    for (QChar c : trimmedRight(line))
+        em += advance(m, c);
+    return em;
+}
+
+bool TextFitter::wrapLines(Metrics &m, const QString &text, double maxEm, QStringList *lines)
+{
+    bool ok = true;
+    const double space = advance(m, QLatin1Char(' '));
+    for (QStringView para : QStringView(text).split(QLatin1Char('\n'))) {
+        QString line;
+        double lineEm = 0;
+        for (QStringView word : para.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const double w = width(m, word);
+            if (!line.isEmpty() && lineEm + space + w <= maxEm + kSlack) {
+                line += QLatin1Char(' ');
+                line += word;
+                lineEm += space + w;
+                continue;
+            }
+            if (!line.isEmpty())
+                *lines << line;
+            line = word.toString();
+            lineEm = w;
+            if (w > maxEm + kSlack)
+                ok = false;
+        }
+        *lines << line;
+    }
+    return ok;
+}
+
+TextFitter::Result TextFitter::fit(const ReportElement &e, const QString &text)
+{
+    Metrics &m = metrics(e.font);
+    const double nominal = e.font.size;
+    const double least = e.minSize > 0 ? std::min(e.minSize, nominal) : nominal;
+    const double boxW = e.box.width(), boxH = e.box.height();
+    Result r;
+    r.text = text;
+    r.size = nominal;
+
+    auto wrappedFits = [&](double size, QStringList *lines) {
+        const double em = size * kMmPerPoint;
+        lines->clear();
+        const bool wide = wrapLines(m, text, boxW / em, lines);
+        return wide && lines->size() * m.height * em <= boxH + kSlack * em;
+    };
+
+    QStringList lines;
+    if (!e.wrap) {
+        // One line per line of the text: the largest size that fits both ways.
+        double widest = 0;
+        int count = 0;
+        for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+            widest = std::max(widest, width(m, line));
+            ++count;
+        }
+        double size = nominal;
+        if (widest > 0)
+            size = std::min(size, boxW / (widest * kMmPerPoint) * (1 - kSlack));
+        size = std::min(size, boxH / (count * m.height * kMmPerPoint) * (1 - kSlack));
+        if (size >= least) {
+            r.size = nominal - size < 1e-3 ? nominal : size;
+            return r;
+        }
+        r.size = least;
+        if (e.overflow == ReportElement::Overflow::Wrap) {
+            r.fits = wrappedFits(least, &lines);
+            r.text = lines.join(QLatin1Char('\n'));
+        } else {
+            r.fits = false;
+        }
+        return r;
+    }
+
+    // Wrapped: half points down from the font's size to the minimum.
+    for (double size = nominal;; size -= 0.5) {
+        if (size < least)
+            size = least;
+        if (wrappedFits(size, &lines)) {
+            r.size = size;
+            r.text = lines.join(QLatin1Char('\n'));
+            return r;
+        }
+        if (size <= least)
+            break;
+    }
+    r.size = least;
+    r.text = lines.join(QLatin1Char('\n'));
+    r.fits = false;
+    return r;
+}
