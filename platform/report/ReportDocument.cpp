@@ -1,5 +1,8 @@
 #include "platform/report/ReportDocument.h"
 
+#include "platform/report/RecordSource.h"
+#include "platform/report/ReportText.h"
+
 #include <QSet>
 
 int ReportDocument::styleIndex(const QString &where) const
@@ -37,4 +40,20 @@ int ReportDocument::rowsWith(ReportWarning::Kind kind) const
         if (w.kind == kind)
             rows.insert(w.row);
     return int(rows.size());
+}
+
+QString warningKey(const ReportWarning &w, const RecordSource *master, const QString &keyField)
+{
+    if (!master || w.row < 0 || w.row >= master->rowCount())
+        return QString();
+    const int f = master->fieldIndex(keyField);
+    return f < 0 ? QString() : ReportText::formatValue(master->value(w.row, f)).trimmed();
+}
+
+QString describeWarning(const ReportWarning &w, const RecordSource *master,
+                        const QString &keyField)
+{
+    const QString key = warningKey(w, master, keyField);
+    const QString text = QStringLiteral("%1 (%2)").arg(w.text, w.where);
+    return key.isEmpty() ? text : key + QStringLiteral(": ") + text;
 }

@@ -49,6 +49,15 @@ struct ReportItemStyle {
     ReportElement element;
 };
 
+class RecordSource;
+
+// A warning for people: "<key>: <text> (<where>)", the key being the field
+// `keyField` of the warning's record in `master` when there is one.
+QString describeWarning(const ReportWarning &w, const RecordSource *master,
+                        const QString &keyField);
+// The field `keyField` of the warning's record; empty when there is none.
+QString warningKey(const ReportWarning &w, const RecordSource *master, const QString &keyField);
+
 struct ReportDocument {
     QString name;
     ReportPageSetup page;
