@@ -125,16 +125,16 @@ void addWorstCaseRows(MemoryRecordSource &rows)
     const QString code25 = QStringLiteral("WMX-ABCDEFGHIJ-0123456789");
     const QString desc50 = QStringLiteral("EXTRA LARGE FAMILY WASHING POWDER MAXIMUM 5KG WIDE");
     const QString descNarrow = QStringLiteral("Wholegrain brown seeded bread rolls 12 x 90 gramme");
-    const QString pack20 = QStringLiteral("WWWW 24 X 500ML MAXI");
+    const QString pack20 = QStringLiteral("24 X 500ML BOTTLE PK");
     const QString promo50 = QStringLiteral("MEGA WEEKEND MADNESS: WOW PRICES ON MANY BRANDS!!");
     const QString title = QStringLiteral("MONTH-END MEGA SAVINGS WEEKEND - WHILE STOCKS LAST");
-    add(rows, {code25, "", desc50, pack20, ean("600123456789"), 9999999.99, 1, 9999999.99, 9999,
+    add(rows, {code25, "", desc50, pack20, ean("600123456781"), 9999999.99, 1, 9999999.99, 9999,
                "PW999", promo50, title, true});
-    add(rows, {code25, ean("600123456789"), descNarrow, pack20, ean("600123456789"), 9999999.99, 12,
+    add(rows, {code25, ean("600123456782"), descNarrow, pack20, ean("600123456783"), 9999999.99, 12,
                9999999.99, 9999, "PW999", promo50, title, true});
-    add(rows, {"NEG-" + code25.left(21), "", desc50, pack20, ean("600123456789"), -9999999.99, 2,
+    add(rows, {"NEG-" + code25.left(21), "", desc50, pack20, ean("600123456784"), -9999999.99, 2,
                0, 1, "", "", title, true});
-    add(rows, {"ZERO", "", desc50, pack20, ean("600123456789"), 0.0, 1, 0, 1, "", "", title, true});
+    add(rows, {"ZERO", "", desc50, pack20, ean("600123456785"), 0.0, 1, 0, 1, "", "", title, true});
     add(rows, {"LETTERS-IN-EAN", "", descNarrow, pack20, QStringLiteral("60012345ABCDE"), 10000.0, 3, 0, 1, "",
                "", title, true});
     add(rows, {"BAD-CHECK-DIGIT", "", desc50, pack20, "6001234567891", 12345.67, 1, 0, 1, "",

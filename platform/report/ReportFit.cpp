@@ -3,6 +3,7 @@
 #include "platform/report/ReportPainter.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -19,6 +20,29 @@ QStringView trimmedRight(QStringView s)
     while (n > 0 && s.at(n - 1).isSpace())
         --n;
     return s.left(n);
+}
+
+// Words to break lines between: a blank between two digits (a thousands
+// separator) holds its number together.
+QList<QStringView> words(QStringView para)
+{
+    QList<QStringView> out;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= para.size(); ++i) {
+        const bool blank = i == para.size() || para.at(i) == QLatin1Char(' ');
+        if (!blank) {
+            if (start < 0)
+                start = i;
+            continue;
+        }
+        if (start < 0)
+            continue;
+        if (i + 1 < para.size() && para.at(i - 1).isDigit() && para.at(i + 1).isDigit())
+            continue;
+        out << para.mid(start, i - start);
+        start = -1;
+    }
+    return out;
 }
 
 } // namespace
@@ -74,7 +98,7 @@ bool TextFitter::wrapLines(Metrics &m, const QString &text, double maxEm, QStrin
     for (QStringView para : QStringView(text).split(QLatin1Char('\n'))) {
         QString line;
         double lineEm = 0;
-        for (QStringView word : para.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (QStringView word : words(para)) {
             const double w = width(m, word);
             if (!line.isEmpty() && lineEm + space + w <= maxEm + kSlack) {
                 line += QLatin1Char(' ');
@@ -96,13 +120,16 @@ bool TextFitter::wrapLines(Metrics &m, const QString &text, double maxEm, QStrin
 
 TextFitter::Result TextFitter::fit(const ReportElement &e, const QString &text)
 {
+    Result r;
+    r.text = text;
+    r.size = e.font.size;
+    // Fonts need a GUI application; without one texts print as they come.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return r;
     Metrics &m = metrics(e.font);
     const double nominal = e.font.size;
     const double least = e.minSize > 0 ? std::min(e.minSize, nominal) : nominal;
     const double boxW = e.box.width(), boxH = e.box.height();
-    Result r;
-    r.text = text;
-    r.size = nominal;
 
     auto wrappedFits = [&](double size, QStringList *lines) {
         const double em = size * kMmPerPoint;

@@ -108,9 +108,9 @@ private slots:
         QTest::addColumn<int>("pages");
         QTest::addColumn<int>("perPage");
         QTest::addColumn<QString>("pageSize");
-        QTest::newRow("shelf") << "LBLSHELF" << 25 << 2 << 24 << "595 x 842 pts (A4)";
-        QTest::newRow("promotion") << "LBLPROMO" << 9 << 2 << 8 << "595 x 842 pts (A4)";
-        QTest::newRow("roll") << "LBLROLL" << 2 << 2 << 1 << "164 x 113 pts";
+        QTest::newRow("shelf") << "LBLSHELF" << 25 << 2 << 24 << "595.276 x 841.89 pts (A4)";
+        QTest::newRow("promotion") << "LBLPROMO" << 9 << 2 << 8 << "595.276 x 841.89 pts (A4)";
+        QTest::newRow("roll") << "LBLROLL" << 2 << 2 << 1 << "164.409 x 113.386 pts";
     }
 
     void everyBarcodeOfAPageScans()
