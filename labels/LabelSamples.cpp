@@ -110,10 +110,10 @@ void addDemoRows(MemoryRecordSource &rows)
                "", title, true});
     add(rows, {"MILK2L", "", "Full cream milk 2 litre", "2L", ean("600987654321"), 34.5, 1, 0, 1,
                "", "", title, true});
-    add(rows, {"COKE6", ean("544900000099"), "Cola soft drink 6 x 330ml", "6 X 330ML", ean("544900000099"),
-               59.99, 6, 0, 1, "", "", title, false});
-    add(rows, {"RICE10", "", "Long grain rice 10kg", "10KG", ean("600100123456"), 189.0, 1, 169.0, 2,
-               "P0042", "Buy two and save", title, true});
+    add(rows, {"COKE6", ean("544900000099"), "Cola soft drink 6 x 330ml", "6 X 330ML",
+               ean("544900000099"), 59.99, 6, 0, 1, "", "", title, false});
+    add(rows, {"RICE10", "", "Long grain rice 10kg", "10KG", ean("600100123456"), 189.0, 1, 169.0,
+               2, "P0042", "Buy two and save", title, true});
     add(rows, {"TV55", "", "55 inch smart television", "EACH", ean("600765432109"), 12345.67, 1, 0,
                1, "", "", title, true});
 }
@@ -132,13 +132,13 @@ void addWorstCaseRows(MemoryRecordSource &rows)
                "PW999", promo50, title, true});
     add(rows, {code25, ean("600123456782"), descNarrow, pack20, ean("600123456783"), 9999999.99, 12,
                9999999.99, 9999, "PW999", promo50, title, true});
-    add(rows, {"NEG-" + code25.left(21), "", desc50, pack20, ean("600123456784"), -9999999.99, 2,
-               0, 1, "", "", title, true});
+    add(rows, {"NEG-" + code25.left(21), "", desc50, pack20, ean("600123456784"), -9999999.99, 2, 0,
+               1, "", "", title, true});
     add(rows, {"ZERO", "", desc50, pack20, ean("600123456785"), 0.0, 1, 0, 1, "", "", title, true});
-    add(rows, {"LETTERS-IN-EAN", "", descNarrow, pack20, QStringLiteral("60012345ABCDE"), 10000.0, 3, 0, 1, "",
-               "", title, true});
-    add(rows, {"BAD-CHECK-DIGIT", "", desc50, pack20, "6001234567891", 12345.67, 1, 0, 1, "",
-               "", title, false});
+    add(rows, {"LETTERS-IN-EAN", "", descNarrow, pack20, QStringLiteral("60012345ABCDE"), 10000.0,
+               3, 0, 1, "", "", title, true});
+    add(rows, {"BAD-CHECK-DIGIT", "", desc50, pack20, "6001234567891", 12345.67, 1, 0, 1, "", "",
+               title, false});
 }
 
 } // namespace LabelSamples

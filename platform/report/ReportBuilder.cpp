@@ -1,9 +1,8 @@
 #include "platform/report/ReportBuilder.h"
 
-#include "platform/report/ReportFit.h"
-
 #include "platform/machine/Clock.h"
 #include "platform/report/RecordSource.h"
+#include "platform/report/ReportFit.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportScript.h"
 #include "platform/report/ReportText.h"
@@ -786,7 +785,8 @@ private:
     int addImage(const QImage &img, int style, const QString &what)
     {
         if (img.isNull()) {
-            warn(ReportWarning::ImageNotLoaded, style, QStringLiteral("%1 cannot be read").arg(what));
+            warn(ReportWarning::ImageNotLoaded, style,
+                 QStringLiteral("%1 cannot be read").arg(what));
             return -1;
         }
         m_doc.images.append(img);

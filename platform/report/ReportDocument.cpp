@@ -50,8 +50,7 @@ QString warningKey(const ReportWarning &w, const RecordSource *master, const QSt
     return f < 0 ? QString() : ReportText::formatValue(master->value(w.row, f)).trimmed();
 }
 
-QString describeWarning(const ReportWarning &w, const RecordSource *master,
-                        const QString &keyField)
+QString describeWarning(const ReportWarning &w, const RecordSource *master, const QString &keyField)
 {
     const QString key = warningKey(w, master, keyField);
     const QString text = QStringLiteral("%1 (%2)").arg(w.text, w.where);

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -66,6 +67,7 @@ TextFitter::Metrics &TextFitter::metrics(const ReportFont &f)
     if (it != m_fonts.end())
         return *it;
     Metrics m;
+    std::fill(std::begin(m.latin1), std::end(m.latin1), -1.0);
     m.font = font(f, 9);
     m.font.setPixelSize(int(kEmPixels));
     const QFontMetricsF fm(m.font);
@@ -75,6 +77,12 @@ TextFitter::Metrics &TextFitter::metrics(const ReportFont &f)
 
 double TextFitter::advance(Metrics &m, QChar c)
 {
+    if (c.unicode() < 256) {
+        double &a = m.latin1[c.unicode()];
+        if (a < 0)
+            a = QFontMetricsF(m.font).horizontalAdvance(c) / kEmPixels;
+        return a;
+    }
     auto it = m.advances.constFind(c);
     if (it != m.advances.constEnd())
         return *it;

@@ -28,7 +28,8 @@ public:
 private:
     struct Metrics {
         QFont font;
-        QHash<QChar, double> advances; // em
+        double latin1[256];            // em; negative: not measured yet
+        QHash<QChar, double> advances; // em, other characters
         double height = 1.2;           // em, one line
     };
     Metrics &metrics(const ReportFont &f);

@@ -168,8 +168,8 @@ public:
         ReportElement e;
         const QString type = string(o, "type", path);
         QSet<QString> keys = {"type", "x", "y", "w", "h", "visible"};
-        QSet<QString> textKeys = {"font",  "align", "valign",  "wrap",    "minSize",
-                                  "overflow", "background", "frame", "format"};
+        QSet<QString> textKeys = {"font",     "align",      "valign", "wrap",  "minSize",
+                                  "overflow", "background", "frame",  "format"};
         if (type == "label") {
             e.type = ReportElement::Type::Label;
             keys += textKeys + QSet<QString>{"text"};
@@ -612,11 +612,11 @@ bool ReportElement::operator==(const ReportElement &o) const
 {
     return type == o.type && box == o.box && text == o.text && field == o.field && expr == o.expr &&
            what == o.what && format == o.format && visible == o.visible && font == o.font &&
-           align == o.align && valign == o.valign && wrap == o.wrap &&
-           minSize == o.minSize && overflow == o.overflow &&
-           sameColor(background, o.background) && frame == o.frame && file == o.file &&
-           fit == o.fit && symbology == o.symbology && humanReadable == o.humanReadable &&
-           lineWidth == o.lineWidth && sameColor(lineColor, o.lineColor) && sameColor(fill, o.fill);
+           align == o.align && valign == o.valign && wrap == o.wrap && minSize == o.minSize &&
+           overflow == o.overflow && sameColor(background, o.background) && frame == o.frame &&
+           file == o.file && fit == o.fit && symbology == o.symbology &&
+           humanReadable == o.humanReadable && lineWidth == o.lineWidth &&
+           sameColor(lineColor, o.lineColor) && sameColor(fill, o.fill);
 }
 
 bool ReportColumns::operator==(const ReportColumns &o) const

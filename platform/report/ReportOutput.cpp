@@ -74,7 +74,8 @@ bool exactPageBox(const QString &fileName, const QSizeF &mm)
         if (std::abs(bw - w) >= 1 || std::abs(bh - h) >= 1)
             continue;
         const QByteArray exact = "0 " + QByteArray::number(bh - h, 'f', 4) + ' ' +
-                                 QByteArray::number(w, 'f', 4) + ' ' + QByteArray::number(bh, 'g', 12);
+                                 QByteArray::number(w, 'f', 4) + ' ' +
+                                 QByteArray::number(bh, 'g', 12);
         if (exact.size() > end - from)
             continue;
         data.replace(from, end - from, exact.leftJustified(end - from, ' '));
@@ -124,8 +125,7 @@ bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error
             *error = QStringLiteral("cannot write %1").arg(fileName);
         return false;
     }
-    bool ok =
-        paintAll(doc, writer, painter, writer.resolution() / 25.4, 0, doc.pageCount() - 1);
+    bool ok = paintAll(doc, writer, painter, writer.resolution() / 25.4, 0, doc.pageCount() - 1);
     painter.end();
     if (ok && !exactPageBox(fileName, doc.page.paperSize()))
         ok = false;

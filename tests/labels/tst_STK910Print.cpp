@@ -539,8 +539,9 @@ private slots:
         QCOMPARE(stk910_PrintLabels({good, bad}, o), LabelPrintResult::Printed);
         QVERIFY(QFile::exists(o.pdfFile));
         QCOMPARE(sr_RunMessages.size(), 2); // one for each copy
-        QVERIFY2(sr_RunMessages.first().startsWith(QStringLiteral("BAD: barcode \"60012345X7899\"")),
-                 qPrintable(sr_RunMessages.first()));
+        QVERIFY2(
+            sr_RunMessages.first().startsWith(QStringLiteral("BAD: barcode \"60012345X7899\"")),
+            qPrintable(sr_RunMessages.first()));
         QCOMPARE(gStatusType1, QStringLiteral("Warn"));
         QCOMPARE(gStatusMsg1,
                  QStringLiteral("2 label items not printed as laid out, first for stock code BAD"));

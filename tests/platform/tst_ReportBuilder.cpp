@@ -593,8 +593,8 @@ private slots:
         QTest::newRow("fits as it is") << "8888" << QByteArray() << true << 10.0 << 10.0 << 1;
         QTest::newRow("shrinks") << "8888888888" << QByteArray(R"("minSize":6,)") << true << 6.0
                                  << 9.9 << 1;
-        QTest::newRow("no minimum: cut") << "8888888888" << QByteArray() << false << 10.0 << 10.0
-                                         << 1;
+        QTest::newRow("no minimum: cut")
+            << "8888888888" << QByteArray() << false << 10.0 << 10.0 << 1;
         QTest::newRow("past the minimum: cut")
             << "8888 8888 8888 8888 8888" << QByteArray(R"("minSize":8,)") << false << 8.0 << 8.0
             << 1;
@@ -618,8 +618,8 @@ private slots:
         QFETCH(double, maxPrinted);
         QFETCH(int, lines);
         const ReportLayout l = layoutOf(R"({"detail":{"height":10,"elements":[
-            {"type":"field","x":0,"y":0,"w":20,"h":7,)" + keys +
-                                        R"("field":"SQL01.T","font":{"size":10}}]}})");
+            {"type":"field","x":0,"y":0,"w":20,"h":7,)" +
+                                        keys + R"("field":"SQL01.T","font":{"size":10}}]}})");
         MemoryRecordSource src({QStringLiteral("Code"), QStringLiteral("T")});
         src.addRow({"STK001", text});
         const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});

@@ -177,10 +177,13 @@ private slots:
         const QStringList size = pdfInfo(pdf, QStringLiteral("Page size")).split(' ');
         QVERIFY(size.size() >= 4);
         const QSizeF mm = doc->page.paperSize();
-        QVERIFY2(std::abs(size.at(0).toDouble() * 25.4 / 72 - mm.width()) < 0.01, qPrintable(size.join(' ')));
-        QVERIFY2(std::abs(size.at(2).toDouble() * 25.4 / 72 - mm.height()) < 0.01, qPrintable(size.join(' ')));
+        QVERIFY2(std::abs(size.at(0).toDouble() * 25.4 / 72 - mm.width()) < 0.01,
+                 qPrintable(size.join(' ')));
+        QVERIFY2(std::abs(size.at(2).toDouble() * 25.4 / 72 - mm.height()) < 0.01,
+                 qPrintable(size.join(' ')));
 
-        run(QStringLiteral("pdftoppm"), {"-png", "-r", "200", pdf, dir.filePath(QStringLiteral("page"))});
+        run(QStringLiteral("pdftoppm"),
+            {"-png", "-r", "200", pdf, dir.filePath(QStringLiteral("page"))});
         QStringList decoded;
         for (const QString &png : QDir(dir.path()).entryList({QStringLiteral("page*.png")}))
             decoded << run(QStringLiteral("zbarimg"), {"-q", "--raw", dir.filePath(png)})
@@ -227,7 +230,8 @@ private slots:
                                       .split('\n', Qt::SkipEmptyParts);
             decoded.sort();
             QVERIFY2(decoded == expected,
-                     qPrintable(QStringLiteral("%1 dpi: %2").arg(QLatin1String(dpi), decoded.join(' '))));
+                     qPrintable(
+                         QStringLiteral("%1 dpi: %2").arg(QLatin1String(dpi), decoded.join(' '))));
         }
     }
 
