@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
+
 namespace
 {
 
@@ -49,7 +51,7 @@ void add(MemoryRecordSource &rows, const Sample &s)
     static const QByteArray image = picture();
     const int id = rows.rowCount() + 1;
     const QString printCode = s.linkCode.trimmed().isEmpty() ? s.stockCode : s.linkCode;
-    const double unitPrice = s.units > 1 ? s.incl / s.units : 0.0;
+    const double unitPrice = s.units > 1 ? std::round(s.incl / s.units * 100) / 100 : 0.0;
     rows.addRow({id,
                  s.stockCode,
                  s.linkCode,
