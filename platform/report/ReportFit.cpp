@@ -99,29 +99,30 @@ double TextFitter::width(Metrics &m, QStringView line)
     return em;
 }
 
-bool TextFitter::wrapLines(Metrics &m, const QString &text, double maxEm, QStringList *lines)
+bool TextFitter::wrapLines(Metrics &m, QStringView text, double maxEm, QList<QStringView> *lines)
 {
     bool ok = true;
     const double space = advance(m, QLatin1Char(' '));
-    for (QStringView para : QStringView(text).split(QLatin1Char('\n'))) {
-        QString line;
+    for (QStringView para : text.split(QLatin1Char('\n'))) {
+        // a line runs from its first word to its last, blanks between kept
+        const QChar *start = nullptr, *end = nullptr;
         double lineEm = 0;
         for (QStringView word : words(para)) {
             const double w = width(m, word);
-            if (!line.isEmpty() && lineEm + space + w <= maxEm + kSlack) {
-                line += QLatin1Char(' ');
-                line += word;
+            if (start && lineEm + space + w <= maxEm + kSlack) {
+                end = word.data() + word.size();
                 lineEm += space + w;
                 continue;
             }
-            if (!line.isEmpty())
-                *lines << line;
-            line = word.toString();
+            if (start)
+                *lines << QStringView(start, end);
+            start = word.data();
+            end = word.data() + word.size();
             lineEm = w;
             if (w > maxEm + kSlack)
                 ok = false;
         }
-        *lines << line;
+        *lines << (start ? QStringView(start, end) : QStringView());
     }
     return ok;
 }
@@ -139,14 +140,24 @@ TextFitter::Result TextFitter::fit(const ReportElement &e, const QString &text)
     const double least = e.minSize > 0 ? std::min(e.minSize, nominal) : nominal;
     const double boxW = e.box.width(), boxH = e.box.height();
 
-    auto wrappedFits = [&](double size, QStringList *lines) {
+    auto wrappedFits = [&](double size, QList<QStringView> *lines) {
         const double em = size * kMmPerPoint;
         lines->clear();
         const bool wide = wrapLines(m, text, boxW / em, lines);
         return wide && lines->size() * m.height * em <= boxH + kSlack * em;
     };
 
-    QStringList lines;
+    QList<QStringView> lines;
+    auto joined = [&lines, &text] {
+        QString out;
+        out.reserve(text.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                out += QLatin1Char('\n');
+            out += lines.at(i);
+        }
+        return out;
+    };
     if (!e.wrap) {
         // One line per line of the text: the largest size that fits both ways.
         double widest = 0;
@@ -166,7 +177,7 @@ TextFitter::Result TextFitter::fit(const ReportElement &e, const QString &text)
         r.size = least;
         if (e.overflow == ReportElement::Overflow::Wrap) {
             r.fits = wrappedFits(least, &lines);
-            r.text = lines.join(QLatin1Char('\n'));
+            r.text = joined();
         } else {
             r.fits = false;
         }
@@ -179,14 +190,14 @@ TextFitter::Result TextFitter::fit(const ReportElement &e, const QString &text)
             size = least;
         if (wrappedFits(size, &lines)) {
             r.size = size;
-            r.text = lines.join(QLatin1Char('\n'));
+            r.text = joined();
             return r;
         }
         if (size <= least)
             break;
     }
     r.size = least;
-    r.text = lines.join(QLatin1Char('\n'));
+    r.text = joined();
     r.fits = false;
     return r;
 }

@@ -36,7 +36,7 @@ private:
     static double advance(Metrics &m, QChar c);
     static double width(Metrics &m, QStringView line);
     // Lines of `text` broken at blanks to `maxEm`; false when a word is wider.
-    static bool wrapLines(Metrics &m, const QString &text, double maxEm, QStringList *lines);
+    static bool wrapLines(Metrics &m, QStringView text, double maxEm, QList<QStringView> *lines);
 
     QHash<QString, Metrics> m_fonts;
 };
