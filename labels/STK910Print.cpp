@@ -586,6 +586,9 @@ LabelPrintResult TLabelPrintRun::PrintReport()
         return LabelPrintResult::NoOutput;
     }
     sfg_ResetStatusBar(m_statusBar, 1);
+    if (!report.isEmpty() && !sr_RunMessages.isEmpty())
+        // The labels printed, but not all as laid out: say so, and leave it shown.
+        sfg_DisplayBar(QStringLiteral("Warn"), sr_RunSummary(), m_statusBar, 1);
     return LabelPrintResult::Printed;
 }
 

@@ -3,10 +3,13 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportPainter.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <cmath>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -45,6 +48,42 @@ void keepPageBuffers()
     }();
     Q_UNUSED(done);
 #endif
+}
+
+// Qt's PDF writer rounds the page box to whole points (a 58 x 40 mm label
+// comes out 57.86 x 39.86 mm, which drifts on continuous stock). The box is
+// written again with the exact size, in place and at the same length so that
+// the file's offsets hold; the top edge stays where the pages were drawn.
+bool exactPageBox(const QString &fileName, const QSizeF &mm)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray data = f.readAll();
+    const double w = mm.width() * 72 / 25.4, h = mm.height() * 72 / 25.4;
+    static const QByteArray tag("/MediaBox [0 0 ");
+    bool changed = false;
+    for (qsizetype at = data.indexOf(tag); at >= 0; at = data.indexOf(tag, at + 1)) {
+        const qsizetype from = at + tag.size() - 4, end = data.indexOf(']', at);
+        if (end < 0 || end - from > 64)
+            continue;
+        const QList<QByteArray> box = data.mid(from, end - from).split(' ');
+        if (box.size() != 4)
+            continue;
+        const double bw = box.at(2).toDouble(), bh = box.at(3).toDouble();
+        if (std::abs(bw - w) >= 1 || std::abs(bh - h) >= 1)
+            continue;
+        const QByteArray exact = "0 " + QByteArray::number(bh - h, 'f', 4) + ' ' +
+                                 QByteArray::number(w, 'f', 4) + ' ' +
+                                 QByteArray::number(bh, 'g', 12);
+        if (exact.size() > end - from)
+            continue;
+        data.replace(from, end - from, exact.leftJustified(end - from, ' '));
+        changed = true;
+    }
+    if (!changed)
+        return true;
+    return f.seek(0) && f.write(data) == data.size() && f.flush();
 }
 
 bool paintAll(const ReportDocument &doc, QPagedPaintDevice &device, QPainter &painter, double k,
@@ -86,9 +125,10 @@ bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error
             *error = QStringLiteral("cannot write %1").arg(fileName);
         return false;
     }
-    const bool ok =
-        paintAll(doc, writer, painter, writer.resolution() / 25.4, 0, doc.pageCount() - 1);
+    bool ok = paintAll(doc, writer, painter, writer.resolution() / 25.4, 0, doc.pageCount() - 1);
     painter.end();
+    if (ok && !exactPageBox(fileName, doc.page.paperSize()))
+        ok = false;
     if (!ok && error)
         *error = QStringLiteral("cannot write %1").arg(fileName);
     return ok;

@@ -12,6 +12,7 @@
 #include "platform/widgets/ColumnComboBox.h"
 #include "platform/widgets/StatusBarEx.h"
 #include "platform/widgets/StringGrid.h"
+#include "reports/SysReport.h"
 #include "reports/SysTempTables.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/PrivateCups.h"
@@ -535,6 +536,36 @@ private slots:
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QCOMPARE(pdf.readAll().count("/Type /Page\n") + 0, 3); // 50 labels
         QVERIFY(dialogs.errors().isEmpty());
+    }
+
+    // A barcode that cannot be encoded leaves a gap on the label: the labels
+    // still print, and the user is told which stock item it is.
+    void badBarcodeIsNamed()
+    {
+        QTemporaryDir out;
+        StatusBarEx bar;
+        setUpBar(bar);
+        DialogScript dialogs({true, true});
+        LabelPrintOptions o = shelfLabels(&bar);
+        o.pdfFile = out.filePath(QStringLiteral("labels.pdf"));
+        LabelLine good = line(QStringLiteral("GOOD"), 1);
+        good.setCell(LabelLine::Barcode, QStringLiteral("6001234567899"));
+        LabelLine bad = line(QStringLiteral("BAD"), 2);
+        bad.setCell(LabelLine::Barcode, QStringLiteral("60012345X7899"));
+        QCOMPARE(stk910_PrintLabels({good, bad}, o), LabelPrintResult::Printed);
+        QVERIFY(QFile::exists(o.pdfFile));
+        QCOMPARE(sr_RunMessages.size(), 2); // one for each copy
+        QVERIFY2(
+            sr_RunMessages.first().startsWith(QStringLiteral("BAD: barcode \"60012345X7899\"")),
+            qPrintable(sr_RunMessages.first()));
+        QCOMPARE(gStatusType1, QStringLiteral("Warn"));
+        QCOMPARE(gStatusMsg1,
+                 QStringLiteral("2 label items not printed as laid out, first for stock code BAD"));
+        QVERIFY(dialogs.errors().isEmpty());
+
+        // the next run that draws everything leaves no message behind
+        QCOMPARE(stk910_PrintLabels({good}, o), LabelPrintResult::Printed);
+        QVERIFY(sr_RunMessages.isEmpty());
     }
 
     void noOutput_data()
