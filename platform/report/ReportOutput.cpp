@@ -1,12 +1,14 @@
 #include "platform/report/ReportOutput.h"
 
 #include "platform/report/ReportDocument.h"
+#include "platform/machine/SafeFile.h"
 #include "platform/report/ReportPainter.h"
 
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -14,6 +16,8 @@
 
 namespace
 {
+
+using ReportOutput::pageLayout;
 
 QPageSize pageSize(const ReportPageSetup &s)
 {
@@ -58,6 +62,41 @@ bool paintAll(const ReportDocument &doc, QPagedPaintDevice &device, QPainter &pa
     return true;
 }
 
+// Qt's PDF engine ends "successfully" even when the disk is full, so the
+// pages go to a temporary file beside the target that replaces it only when
+// every byte was written.
+bool writePdfPages(const ReportDocument &doc, const QString &fileName, int from, int to,
+                   QString *error)
+{
+    keepPageBuffers();
+    QSaveFile file(fileName);
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = SafeFile::failure(fileName, reason);
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    bool ok = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setCreator(QStringLiteral("labelprint"));
+        writer.setTitle(doc.page.documentName);
+        writer.setPageLayout(pageLayout(doc));
+        writer.setResolution(720);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return fail(file.errorString());
+        ok = paintAll(doc, writer, painter, writer.resolution() / 25.4, from, to);
+        ok = painter.end() && ok;
+    }
+    if (!ok) {
+        file.cancelWriting();
+        return fail(QStringLiteral("the pages could not be drawn"));
+    }
+    return SafeFile::commit(file, error);
+}
+
 } // namespace
 
 namespace ReportOutput
@@ -74,24 +113,7 @@ QPageLayout pageLayout(const ReportDocument &doc)
 
 bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error)
 {
-    keepPageBuffers();
-    QPdfWriter writer(fileName);
-    writer.setCreator(QStringLiteral("labelprint"));
-    writer.setTitle(doc.page.documentName);
-    writer.setPageLayout(pageLayout(doc));
-    writer.setResolution(720);
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("cannot write %1").arg(fileName);
-        return false;
-    }
-    const bool ok =
-        paintAll(doc, writer, painter, writer.resolution() / 25.4, 0, doc.pageCount() - 1);
-    painter.end();
-    if (!ok && error)
-        *error = QStringLiteral("cannot write %1").arg(fileName);
-    return ok;
+    return writePdfPages(doc, fileName, 0, doc.pageCount() - 1, error);
 }
 
 bool print(const ReportDocument &doc, QPrinter &printer, QString *error)
@@ -107,6 +129,8 @@ bool print(const ReportDocument &doc, QPrinter &printer, QString *error)
     }
     if (from > to)
         return true;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return writePdfPages(doc, printer.outputFileName(), from, to, error);
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
