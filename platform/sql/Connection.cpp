@@ -24,6 +24,12 @@ namespace
 
 QAtomicInt g_serial(0);
 
+QString &driverName()
+{
+    static QString name = QStringLiteral("FreeTDS");
+    return name;
+}
+
 const QString kLinkLost = QStringLiteral("Communication link failure");
 
 bool isLinkLost(const QSqlError &e)
@@ -135,12 +141,22 @@ QString odbcConnectionText(const QString &server, const QString &database, const
     } else if (host.contains(u'\\')) {
         port.clear(); // a named instance: its port comes from the server's browser service
     }
-    QString odbc = QStringLiteral("DRIVER={FreeTDS};SERVER=") + odbcValue(host) + u';';
+    QString odbc = QStringLiteral("DRIVER={%1};SERVER=").arg(odbcDriver()) + odbcValue(host) + u';';
     if (!port.isEmpty())
         odbc += QStringLiteral("PORT=") + odbcValue(port) + u';';
     odbc += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;TDS_Version=7.4")
                 .arg(odbcValue(database), odbcValue(user), odbcValue(password));
     return odbc;
+}
+
+QString odbcDriver()
+{
+    return driverName();
+}
+
+void setOdbcDriver(const QString &name)
+{
+    driverName() = name;
 }
 
 // The embedded engine's session: the driver's handle and a few prepared
@@ -292,7 +308,8 @@ void Connection::connect()
 void Connection::connectEmbedded(const QString &folder, const QString &database)
 {
     const QString file = QDir(folder).filePath(database + QStringLiteral(".db"));
-    if (database.isEmpty() || !QFileInfo(file).isFile())
+    // An empty file would open as a new database without a single table.
+    if (database.isEmpty() || !QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
         throw SqlError(QStringLiteral("Cannot open database \"%1\" requested by the login. The "
                                       "login failed.")
                            .arg(database),
