@@ -6,7 +6,7 @@ BUILD=${LVQ_BUILD_DIR:-$ROOT/build}
 
 PACKAGES=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-declarative-dev libqt6sql6-sqlite libqt6sql6-odbc
-  libsqlite3-dev sqlite3 tdsodbc odbcinst unixodbc-dev libzint-dev libcups2-dev libgl-dev
+  libsqlite3-dev sqlite3 tdsodbc libsqliteodbc odbcinst unixodbc-dev libzint-dev libcups2-dev libgl-dev
   cups cups-client cups-bsd zbar-tools poppler-utils fonts-dejavu-core)
 
 install_missing() {
@@ -25,6 +25,10 @@ install_missing() {
   # a non-interactive install of tdsodbc does not always register it.
   if ! odbcinst -q -d -n FreeTDS >/dev/null 2>&1; then
     $sudo odbcinst -i -d -f /usr/share/tdsodbc/odbcinst.ini
+  fi
+  # The tests run the same ODBC path through the SQLite driver ("SQLite3").
+  if ! odbcinst -q -d -n SQLite3 >/dev/null 2>&1; then
+    $sudo odbcinst -i -d -f /usr/share/sqliteodbc/unixodbc.ini
   fi
 }
 
