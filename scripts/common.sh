@@ -34,7 +34,8 @@ install_missing() {
 
 build() {
   if [ ! -f "$BUILD/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # shellcheck disable=SC2086 # LVQ_CMAKE_ARGS holds several options
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${LVQ_CMAKE_ARGS:-}
   fi
   cmake --build "$BUILD" -j "$(nproc)"
 }
