@@ -7,6 +7,7 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -162,11 +163,36 @@ void setOdbcDriver(const QString &name)
 // The embedded engine's session: the driver's handle and a few prepared
 // statements kept for texts that run again and again with new values.
 struct Connection::Embedded {
+    static constexpr int kLockWait = 5000; // ms
+
     sqlite3 *db = nullptr;
+    QString database;
     QHash<QString, sqlite3_stmt *> cache;
     QStringList cacheOrder;
+    // A lock just waited out is not waited for again by the statements that
+    // follow at once (the rest of a run and its clean-up): they fail at once.
+    QElapsedTimer lockedSince;
 
     ~Embedded() { clearCache(); }
+
+    void lockWaitAgain()
+    {
+        if (lockedSince.isValid() && lockedSince.elapsed() > kLockWait) {
+            lockedSince.invalidate();
+            sqlite3_busy_timeout(db, kLockWait);
+        }
+    }
+
+    // Another program (or session) holds the database file.
+    bool locked() const { return (sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY; }
+
+    QString lockMessage()
+    {
+        if (!lockedSince.isValid())
+            sqlite3_busy_timeout(db, 0);
+        lockedSince.start();
+        return QStringLiteral("Database \"%1\" is locked by another session.").arg(database);
+    }
 
     void clearCache()
     {
@@ -176,13 +202,18 @@ struct Connection::Embedded {
         cacheOrder.clear();
     }
 
-    QString error() const { return serverMessage(QString::fromUtf8(sqlite3_errmsg(db))); }
+    QString error()
+    {
+        return locked() ? lockMessage() : serverMessage(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
 
     void exec(const char *sql)
     {
+        lockWaitAgain();
         char *message = nullptr;
         if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+            const QString text =
+                locked() ? lockMessage() : QString::fromUtf8(message ? message : sqlite3_errmsg(db));
             sqlite3_free(message);
             throw SqlError(text);
         }
@@ -223,6 +254,7 @@ struct Connection::Embedded {
 
     ResultSet run(const QString &sql, const QHash<QString, ColumnKind> &kinds, const Params &params)
     {
+        lockWaitAgain();
         const bool keep = !params.isEmpty();
         sqlite3_stmt *stmt = prepare(sql, keep);
         ResultSet result;
@@ -330,9 +362,10 @@ void Connection::connectEmbedded(const QString &folder, const QString &database)
         throw SqlError(QStringLiteral("The embedded engine refused the server functions."),
                        SqlError::Kind::Connect);
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, Embedded::kLockWait);
     m_embedded = std::make_unique<Embedded>();
     m_embedded->db = db;
+    m_embedded->database = database;
     m_engine = Engine::Embedded;
 }
 

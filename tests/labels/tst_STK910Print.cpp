@@ -22,6 +22,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QtTest>
+#include <QElapsedTimer>
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -458,6 +460,33 @@ private slots:
         QCOMPARE(dialogs.errors().first().routine, QStringLiteral("Create_TempTable"));
         QVERIFY2(dialogs.errors().first().message.contains(QStringLiteral("NoSuchTill")),
                  qPrintable(dialogs.errors().first().message));
+    }
+
+    // Another program holds the till database: one wait, one message naming
+    // the database and the lock, and the run ends without a change.
+    void lockedTillDatabase()
+    {
+        tData->ConnectDB_TIL(); // a new session, which has yet to read the schema
+        sqlite3 *other = nullptr;
+        sqlite3_open(QFile::encodeName(m_till->tillFile()).constData(), &other);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        StatusBarEx bar;
+        setUpBar(bar);
+        DialogScript dialogs({true});
+        QElapsedTimer waited;
+        waited.start();
+        const LabelPrintResult result =
+            stk910_PrintLabels({line(QStringLiteral("A"), 3)}, shelfLabels(&bar));
+        const qint64 ms = waited.elapsed();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QCOMPARE(result, LabelPrintResult::NotCreated);
+        QCOMPARE(dialogs.errors().size(), 1);
+        const QString message = dialogs.errors().first().message;
+        QVERIFY2(message.contains(QStringLiteral("\"%1\" is locked").arg(gLocDBName)),
+                 qPrintable(message));
+        QVERIFY2(ms < 9000, qPrintable(QStringLiteral("waited %1 ms").arg(ms))); // not twice
+        QVERIFY(!tableExists());
     }
 
     void declined()
