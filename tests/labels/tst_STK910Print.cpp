@@ -18,14 +18,14 @@
 #include "tests/support/TillSession.h"
 #include "ui_STK910.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QtTest>
-#include <QElapsedTimer>
-#include <sqlite3.h>
 
 #include <memory>
+#include <sqlite3.h>
 
 namespace
 {
