@@ -475,7 +475,8 @@ StatusPanelLook sfg_StatusPanelLook(const StatusBarEx *StatusBar, int Panel)
     // One line: a message's line breaks become blanks, so its words stay apart.
     look.text = *slotMessage(slot);
     look.text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    look.text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    look.text.replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
     look.type = *slotType(slot);
     struct Kind {
         const char *name;

@@ -32,7 +32,8 @@ bool commit(QSaveFile &file, QString *error)
     errno = 0;
     const bool flushed = file.flush();
     const int cause = errno;
-    const bool complete = flushed && file.error() == QFileDevice::NoError && file.size() == file.pos();
+    const bool complete =
+        flushed && file.error() == QFileDevice::NoError && file.size() == file.pos();
     if (complete && file.commit())
         return true;
     QString reason = file.errorString();

@@ -212,8 +212,9 @@ struct Connection::Embedded {
         lockWaitAgain();
         char *message = nullptr;
         if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            const QString text =
-                locked() ? lockMessage() : QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+            const QString text = locked()
+                                     ? lockMessage()
+                                     : QString::fromUtf8(message ? message : sqlite3_errmsg(db));
             sqlite3_free(message);
             throw SqlError(text);
         }

@@ -62,9 +62,10 @@ private slots:
     {
         StatusBarEx bar;
         fill(bar);
-        sfg_DisplayBar(QStringLiteral("Error"),
-                       QStringLiteral("SQL Error on Table: SysReports\rDatabase is locked\r\nagain\nend"),
-                       &bar, 1);
+        sfg_DisplayBar(
+            QStringLiteral("Error"),
+            QStringLiteral("SQL Error on Table: SysReports\rDatabase is locked\r\nagain\nend"),
+            &bar, 1);
         QCOMPARE(sfg_StatusPanelLook(&bar, 1).text,
                  QStringLiteral("SQL Error on Table: SysReports Database is locked again end"));
     }

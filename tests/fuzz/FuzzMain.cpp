@@ -19,10 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 namespace
 {
 
-const char *const kTokens[] = {"'", "''", ";", "--", "/*", "*/", "(", ")", "[", "]", ",", "\r\n",
-                               "\0", "\xff", "\xc3\xa9", "9999999999999999999", "-1", "0",
-                               "SELECT ", " FROM ", " WHERE ", " IF ", " ELSE ", "#T", "NULL",
-                               "{", "}", "\"", ":", "=", "e+308", "nan"};
+const char *const kTokens[] = {
+    "'",    "''", ";",       "--",     "/*",      "*/",   "(",        ")",
+    "[",    "]",  ",",       "\r\n",   "\0",      "\xff", "\xc3\xa9", "9999999999999999999",
+    "-1",   "0",  "SELECT ", " FROM ", " WHERE ", " IF ", " ELSE ",   "#T",
+    "NULL", "{",  "}",       "\"",     ":",       "=",    "e+308",    "nan"};
 
 QByteArray mutate(QByteArray in, std::mt19937 &rng, int maxLen)
 {
@@ -85,8 +86,9 @@ int main(int argc, char **argv)
             continue; // a libFuzzer option this loop does not know
         else {
             const QFileInfo fi(QString::fromLocal8Bit(a));
-            const QStringList files = fi.isDir() ? QDir(fi.filePath()).entryList(QDir::Files, QDir::Name)
-                                                 : QStringList{fi.fileName()};
+            const QStringList files = fi.isDir()
+                                          ? QDir(fi.filePath()).entryList(QDir::Files, QDir::Name)
+                                          : QStringList{fi.fileName()};
             for (const QString &name : files) {
                 QFile f(fi.isDir() ? QDir(fi.filePath()).filePath(name) : fi.filePath());
                 if (f.open(QIODevice::ReadOnly))

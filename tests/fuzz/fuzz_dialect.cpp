@@ -48,7 +48,8 @@ struct Scratch {
                      "INSERT INTO STKMaster VALUES (1, '01', 'A', 'Peaches', 6, 23.5, NULL);",
                      nullptr, nullptr, nullptr);
         sqlite3_close(db);
-        connection.setConnectionString(QStringLiteral("Server=sqlite:%1;Database=till;").arg(dir.path()));
+        connection.setConnectionString(
+            QStringLiteral("Server=sqlite:%1;Database=till;").arg(dir.path()));
         connection.connect();
         sqlite3 *handle =
             *static_cast<sqlite3 *const *>(connection.database().driver()->handle().data());
@@ -93,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         s.connection.connect();
     g_steps = 0;
     try {
-        s.connection.execute(text, {{QStringLiteral("p"), QStringLiteral("x'; DROP TABLE STKMaster --")}});
+        s.connection.execute(
+            text, {{QStringLiteral("p"), QStringLiteral("x'; DROP TABLE STKMaster --")}});
     } catch (const std::exception &) {
     }
     if (s.connection.inTransaction())

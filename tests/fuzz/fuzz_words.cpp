@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == sizeof amount)
         std::memcpy(&amount, data, sizeof amount);
     else
-        amount = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)).toDouble();
+        amount =
+            QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)).toDouble();
     ntw_NumToWords(amount);
     ntw_NumToWords(-amount);
     ntw_GetWords(qint64(amount) == INT64_MIN ? 0 : qint64(amount));

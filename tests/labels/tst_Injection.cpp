@@ -66,9 +66,9 @@ class tst_Injection : public QObject
     {
         QString out = m_till->rows(QStringLiteral("SELECT COUNT(*) FROM SysUser"));
         for (const char *table : {"STKMaster", "CRDMaster", "STKGRVHead", "STKPrice"})
-            out += u'|' + SqlTestSupport::rows(gData->Lumivar,
-                                                QStringLiteral("SELECT COUNT(*) FROM %1")
-                                                    .arg(QLatin1String(table)));
+            out += u'|' + SqlTestSupport::rows(
+                              gData->Lumivar,
+                              QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
         return out;
     }
 
@@ -97,7 +97,9 @@ private slots:
                  QVERIFY(!sfi_GetSellPrice(v, v, QStringLiteral("01"), QString(), QString()));
              }},
             {"on-hand stock",
-             [](const QString &v) { QCOMPARE(sfi_GetOnhandStock(v, v, QString(), QString()), 0.0); }},
+             [](const QString &v) {
+                 QCOMPARE(sfi_GetOnhandStock(v, v, QString(), QString()), 0.0);
+             }},
             {"GRV search by number", [](const QString &v) { searchGrvs(Qt::Key_F2, v); }},
             {"GRV search by document", [](const QString &v) { searchGrvs(Qt::Key_F3, v); }},
             {"label run",

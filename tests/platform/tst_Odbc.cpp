@@ -44,8 +44,8 @@ class tst_Odbc : public QObject
     // connection string built by the program's own routine.
     void connectTill(Connection &c)
     {
-        c.setConnectionString(
-            sfg_BuildUNIConnectionStr(gLocHost, gLocDBName, gLocUser, gLocPswd, QString(), QString()));
+        c.setConnectionString(sfg_BuildUNIConnectionStr(gLocHost, gLocDBName, gLocUser, gLocPswd,
+                                                        QString(), QString()));
         c.connect();
     }
 
@@ -104,12 +104,14 @@ private slots:
         QFETCH(QByteArray, picture);
         Connection c(QStringLiteral("odbc"));
         connectTill(c);
-        c.execute(QStringLiteral("INSERT INTO Item (Code, Qty, Picture) VALUES (:code, :qty, :pic)"),
-                  {{QStringLiteral("code"), code},
-                   {QStringLiteral("qty"), 7},
-                   {QStringLiteral("pic"), picture}});
-        const ResultSet r = c.open(QStringLiteral("SELECT Code, Qty, Picture FROM Item WHERE Code = :code"),
-                                   {{QStringLiteral("code"), code}});
+        c.execute(
+            QStringLiteral("INSERT INTO Item (Code, Qty, Picture) VALUES (:code, :qty, :pic)"),
+            {{QStringLiteral("code"), code},
+             {QStringLiteral("qty"), 7},
+             {QStringLiteral("pic"), picture}});
+        const ResultSet r =
+            c.open(QStringLiteral("SELECT Code, Qty, Picture FROM Item WHERE Code = :code"),
+                   {{QStringLiteral("code"), code}});
         QCOMPARE(r.rows.size(), 1);
         QCOMPARE(r.rows[0][0].toString(), code);
         QCOMPARE(r.rows[0][1].toInt(), 7);
@@ -172,7 +174,8 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(log.readAll(), QByteArray("INSERT INTO Item (Code, Qty) VALUES ('A', 3) ;\r\n"));
 
-        sfg_AddSQL(QStringLiteral("UPDATE Item SET Qty = 9 WHERE Code = 'A'"), QStringLiteral("NEW"));
+        sfg_AddSQL(QStringLiteral("UPDATE Item SET Qty = 9 WHERE Code = 'A'"),
+                   QStringLiteral("NEW"));
         QVERIFY2(t.til_ExecSQL(1), qPrintable(gErrorMsg));
         QCOMPARE(rows(t.LumivarTILL, QStringLiteral("SELECT Code, Qty FROM Item")),
                  QStringLiteral("A|9"));
@@ -182,8 +185,10 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no such table") << "SELECT * FROM NoSuchTable" << "no such table: NoSuchTable";
-        QTest::newRow("syntax") << "SELEC 1" << "syntax error";
+        QTest::newRow("no such table") << "SELECT * FROM NoSuchTable"
+                                       << "no such table: NoSuchTable";
+        QTest::newRow("syntax") << "SELEC 1"
+                                << "syntax error";
     }
     void errorTexts()
     {

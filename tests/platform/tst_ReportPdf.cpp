@@ -192,8 +192,9 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
         QStringList codes;
         QString error;
-        QVERIFY2(ReportOutput::writePdf(*labels(QStringLiteral("LBLSHELF"), 1, &codes), pdf, &error),
-                 qPrintable(error));
+        QVERIFY2(
+            ReportOutput::writePdf(*labels(QStringLiteral("LBLSHELF"), 1, &codes), pdf, &error),
+            qPrintable(error));
         QFile old(pdf);
         QVERIFY(old.open(QIODevice::ReadOnly));
         const QByteArray before = old.readAll();

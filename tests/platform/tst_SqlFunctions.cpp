@@ -224,10 +224,10 @@ private slots:
         sqlite3_stmt *st = nullptr;
         QCOMPARE(sqlite3_prepare_v2(db, qPrintable("SELECT " + expr), -1, &st, nullptr), SQLITE_OK);
         const int rc = sqlite3_step(st);
-        const QString actual = rc == SQLITE_ROW
-                                   ? QString::fromUtf8(reinterpret_cast<const char *>(
-                                         sqlite3_column_text(st, 0)))
-                                   : QString::fromUtf8(sqlite3_errmsg(db));
+        const QString actual =
+            rc == SQLITE_ROW
+                ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
+                : QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(st);
         sqlite3_close(db);
         QCOMPARE(actual, expected);
