@@ -207,15 +207,22 @@ struct Connection::Embedded {
         return locked() ? lockMessage() : serverMessage(QString::fromUtf8(sqlite3_errmsg(db)));
     }
 
+    // The error of the last failed call, as error() words it.
+    SqlError failure()
+    {
+        const bool lock = locked();
+        return SqlError(error(), lock ? SqlError::Kind::Locked : SqlError::Kind::Statement);
+    }
+
     void exec(const char *sql)
     {
         lockWaitAgain();
         char *message = nullptr;
         if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            const QString text = locked()
-                                     ? lockMessage()
-                                     : QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+            const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
             sqlite3_free(message);
+            if (locked())
+                throw failure();
             throw SqlError(text);
         }
     }
@@ -233,9 +240,9 @@ struct Connection::Embedded {
         sqlite3_stmt *stmt = nullptr;
         const char *tail = nullptr;
         if (sqlite3_prepare_v2(db, utf8.constData(), utf8.size(), &stmt, &tail) != SQLITE_OK) {
-            const QString message = error();
+            const SqlError e = failure();
             sqlite3_finalize(stmt);
-            throw SqlError(message);
+            throw e;
         }
         if (!stmt)
             return nullptr; // nothing but blanks and comments
@@ -294,13 +301,13 @@ struct Connection::Embedded {
                 row[c] = columnValue(stmt, c);
             result.rows.append(row);
         }
-        const QString message = rc == SQLITE_DONE ? QString() : error();
+        const SqlError e = rc == SQLITE_DONE ? SqlError(QString()) : failure();
         if (keep)
             sqlite3_reset(stmt);
         else
             sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE)
-            throw SqlError(message);
+            throw e;
         result.rowsAffected = columns > 0 ? -1 : sqlite3_changes(db);
         return result;
     }

@@ -464,9 +464,29 @@ private slots:
 
     // Another program holds the till database: one wait, one message naming
     // the database and the lock, and the run ends without a change.
+    void lockedTillDatabase_data()
+    {
+        QTest::addColumn<bool>("schemaRead");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("routine");
+        // A new session reads the schema first; one that has it fails at the
+        // first read of a stored table, the images.
+        QTest::newRow("new session")
+            << false << int(LabelPrintResult::NotCreated) << "Create_TempTable";
+        QTest::newRow("session under way")
+            << true << int(LabelPrintResult::NotLoaded) << "LoadImage";
+    }
     void lockedTillDatabase()
     {
-        tData->ConnectDB_TIL(); // a new session, which has yet to read the schema
+        QFETCH(bool, schemaRead);
+        QFETCH(int, result);
+        QFETCH(QString, routine);
+        tData->ConnectDB_TIL();
+        if (schemaRead) {
+            sqlsrv::Query q(&tData->LumivarTILL, false);
+            q.setSql(QStringLiteral("SELECT COUNT(*) FROM SysRepImages"));
+            q.open();
+        }
         sqlite3 *other = nullptr;
         sqlite3_open(QFile::encodeName(m_till->tillFile()).constData(), &other);
         QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -475,13 +495,14 @@ private slots:
         DialogScript dialogs({true});
         QElapsedTimer waited;
         waited.start();
-        const LabelPrintResult result =
+        const LabelPrintResult ran =
             stk910_PrintLabels({line(QStringLiteral("A"), 3)}, shelfLabels(&bar));
         const qint64 ms = waited.elapsed();
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
-        QCOMPARE(result, LabelPrintResult::NotCreated);
+        QCOMPARE(int(ran), result);
         QCOMPARE(dialogs.errors().size(), 1);
+        QCOMPARE(dialogs.errors().first().routine, routine);
         const QString message = dialogs.errors().first().message;
         QVERIFY2(message.contains(QStringLiteral("\"%1\" is locked").arg(gLocDBName)),
                  qPrintable(message));
