@@ -3,8 +3,10 @@
 #include "platform/report/RecordSource.h"
 #include "platform/report/ReportBuilder.h"
 #include "platform/report/ReportOutput.h"
+#include "tests/support/FailingDisk.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -252,6 +254,65 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
             QSKIP("pdfinfo is not installed");
         QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
+    }
+
+    // Qt's PDF engine reports success on a full disk; the old file must
+    // survive and the failure must name the file and the system's reason.
+    void failedWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("throughPrinter");
+        QTest::addColumn<bool>("realDisk");
+        QTest::newRow("PDF output, full disk") << false << true;
+        QTest::newRow("print to file, full disk") << true << true;
+        QTest::newRow("PDF output, write refused") << false << false;
+        QTest::newRow("print to file, write refused") << true << false;
+    }
+    void failedWriteKeepsTheOldFile()
+    {
+        QFETCH(bool, throughPrinter);
+        QFETCH(bool, realDisk);
+        QTemporaryDir dir;
+        std::unique_ptr<TestSupport::SmallDisk> disk;
+        if (realDisk) {
+            disk = std::make_unique<TestSupport::SmallDisk>(dir.path(), 64 * 1024);
+            if (!disk->ok())
+                QSKIP("cannot mount a small tmpfs here (needs root)");
+        }
+        const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+        QStringList codes;
+        QString error;
+        QVERIFY2(
+            ReportOutput::writePdf(*labels(QStringLiteral("LBLSHELF"), 1, &codes), pdf, &error),
+            qPrintable(error));
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        const QByteArray before = old.readAll();
+        old.close();
+
+        const auto doc = labels(QStringLiteral("LBLSHELF"), 300, &codes);
+        bool ok = true;
+        {
+            std::unique_ptr<TestSupport::FileSizeLimit> limit;
+            if (!realDisk)
+                limit = std::make_unique<TestSupport::FileSizeLimit>(before.size() + 4096);
+            if (throughPrinter) {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+                ok = ReportOutput::print(*doc, printer, &error);
+            } else {
+                ok = ReportOutput::writePdf(*doc, pdf, &error);
+            }
+        }
+        QVERIFY(!ok);
+        QVERIFY2(error.contains(pdf), qPrintable(error));
+        QVERIFY2(error.contains(realDisk ? QStringLiteral("No space left on device")
+                                         : QStringLiteral("File too large")),
+                 qPrintable(error));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("labels.pdf")});
     }
 
     void unknownPrinterIsAnError()
