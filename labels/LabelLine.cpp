@@ -2,8 +2,6 @@
 
 #include "platform/machine/VclText.h"
 
-#include <algorithm>
-#include <climits>
 
 namespace
 {
@@ -65,17 +63,7 @@ double LabelLine::number(int column) const
 
 int LabelLine::integer(int column) const
 {
-    const QString text = VclText::trim(cell(column));
-    if (text.isEmpty())
-        return 0;
-    bool ok = false;
-    const qint64 whole = text.toLongLong(&ok);
-    if (ok)
-        return int(std::clamp<qint64>(whole, INT_MIN, INT_MAX));
-    const double value = VclText::strToFloatDef(text, 0.0);
-    if (!(value > double(INT_MIN) && value < double(INT_MAX)))
-        return 0;
-    return int(VclText::roundHalfEven(value));
+    return VclText::cellToInt(cell(column));
 }
 
 bool LabelLine::isEmpty() const

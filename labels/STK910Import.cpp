@@ -183,6 +183,19 @@ bool openQuery(sqlsrv::Query &query, const QString &sql, const QString &errorNo,
     return sfg_OpenQuery(query, errorNo, sfg_TableErrorMsg(table), kPrgName, routine);
 }
 
+// Opens an import's rows: their count, 0 when there are none or the
+// statement was rejected (then the query is closed).
+int openRows(sqlsrv::Query &query, const QString &sql, const QString &errorNo,
+             const QString &table, const QString &routine)
+{
+    if (!openQuery(query, sql, errorNo, table, routine))
+        return 0;
+    const int rows = query.recordCount();
+    if (rows == 0)
+        query.close();
+    return rows;
+}
+
 bool usable(const ImportContext &ctx)
 {
     return ctx.list != nullptr;
@@ -274,14 +287,10 @@ bool Load_GRV(sqlsrv::Query &qryGRV, int sGRVNo, const QString &sPriceCode01,
 {
     if (!usable(ctx))
         return true;
-    if (!openQuery(qryGRV, loadGrvSql(sGRVNo), QStringLiteral("910003"),
-                   QStringLiteral("STKGRVDETL"), QStringLiteral("Load_GRV")))
+    const int rows = openRows(qryGRV, loadGrvSql(sGRVNo), QStringLiteral("910003"),
+                              QStringLiteral("STKGRVDETL"), QStringLiteral("Load_GRV"));
+    if (rows == 0)
         return true;
-    const int rows = qryGRV.recordCount();
-    if (rows == 0) {
-        qryGRV.close();
-        return true;
-    }
     {
         ImportRun run(ctx, rows, QStringLiteral("Extracting GRV Lines..."));
         const QString today = sfg_Date(0);
@@ -365,14 +374,10 @@ bool ExtractPromo(sqlsrv::Query &qryPromo, int cprNo, bool onhandLabels, const I
 {
     if (!usable(ctx))
         return true;
-    if (!openQuery(qryPromo, extractPromoSql(cprNo), QStringLiteral("910003"),
-                   QStringLiteral("STKCPRDET"), QStringLiteral("ExtractPromo")))
+    const int rows = openRows(qryPromo, extractPromoSql(cprNo), QStringLiteral("910003"),
+                              QStringLiteral("STKCPRDET"), QStringLiteral("ExtractPromo"));
+    if (rows == 0)
         return true;
-    const int rows = qryPromo.recordCount();
-    if (rows == 0) {
-        qryPromo.close();
-        return true;
-    }
     ImportRun run(ctx, rows, QStringLiteral("Extracting Promotion Lines..."));
     const QString today = sfg_Date(0);
     int n = 0;
@@ -483,19 +488,13 @@ bool Extract_Price_Data(sqlsrv::Query &qryPriceData, const PriceRange &range,
         return true;
     const QString sql = priceDataSql(range);
     qryPriceData.close();
-    qryPriceData.setSql(sql);
     // A trace for whoever looks into a range that found nothing; the import
     // does not depend on it.
     SafeFile::write(priceDataTracePath(), (sql + QStringLiteral("\r\n")).toUtf8());
-    if (!sfg_OpenQuery(qryPriceData, QStringLiteral("999999"),
-                       sfg_TableErrorMsg(QStringLiteral("SYSAUDIT")), kPrgName,
-                       QStringLiteral("ExtractPrChg")))
+    const int rows = openRows(qryPriceData, sql, QStringLiteral("999999"),
+                              QStringLiteral("SYSAUDIT"), QStringLiteral("ExtractPrChg"));
+    if (rows == 0)
         return true;
-    const int rows = qryPriceData.recordCount();
-    if (rows == 0) {
-        qryPriceData.close();
-        return true;
-    }
     ImportRun run(ctx, rows, QStringLiteral("Extracting Price Data"));
     const QString today = sfg_Date(0);
     const bool secondPrice = !VclText::trim(sPriceCode02).isEmpty();

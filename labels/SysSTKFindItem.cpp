@@ -84,16 +84,26 @@ void openOn(sqlsrv::Query &query, const QString &sql)
     }
 }
 
-// The first row of an alternative table read, or false.
-bool readAlternative(sqlsrv::Query &query, const QString &sql)
+enum class Read { Found, None, Failed };
+
+// The first row of an alternative table read into the found codes. A
+// statement the server rejects shows the error dialog.
+Read readAlternative(sqlsrv::Query &query, const QString &sql, const char *errorNo,
+                     const char *table, const char *routine)
 {
-    openOn(query, sql);
+    query.close();
+    query.setSql(sql);
+    if (!sfg_OpenQuery(query, QLatin1String(errorNo),
+                       QStringLiteral("Error Reading ") + QLatin1String(table) +
+                           QStringLiteral(" : ") + CR + CR,
+                       kFindUnit, QLatin1String(routine)))
+        return Read::Failed;
     if (query.recordCount() == 0)
-        return false;
+        return Read::None;
     query.first();
     sfi_FoundStockCode = text(query, "StockCode");
     sfi_FoundLinkCode = text(query, "LinkCode");
-    return true;
+    return Read::Found;
 }
 
 } // namespace
@@ -179,23 +189,14 @@ int sfi_SearchStockCode(const QString &xIndex)
 QString sfi_SearchAltBarcode()
 {
     sqlsrv::Query &query = gData->vQuery2;
-    QString result;
-    try {
-        if (readAlternative(query, QStringLiteral("SELECT StockCode, LinkCode FROM "
-                                                  "STKAltBarCodes WHERE CO = ") +
-                                       quoted(gCO) + QStringLiteral(" AND Branch = ") +
-                                       quoted(gSTKBranch) + QStringLiteral(" AND Barcode = ") +
-                                       quoted(sfi_StockCode)))
-            result = sfi_FoundStockCode;
-    } catch (const sqlsrv::SqlError &e) {
-        query.close();
-        sfg_ErrorDlg(QStringLiteral("900003"),
-                     QStringLiteral("Error Reading STKAltBarCodes : ") + CR + CR + e.message(),
-                     kFindUnit, QStringLiteral("sfi_SearchAltBarcode"));
-        return QString();
-    }
+    const Read read = readAlternative(
+        query,
+        QStringLiteral("SELECT StockCode, LinkCode FROM STKAltBarCodes WHERE CO = ") +
+            quoted(gCO) + QStringLiteral(" AND Branch = ") + quoted(gSTKBranch) +
+            QStringLiteral(" AND Barcode = ") + quoted(sfi_StockCode),
+        "900003", "STKAltBarCodes", "sfi_SearchAltBarcode");
     query.close();
-    return result;
+    return read == Read::Found ? sfi_FoundStockCode : QString();
 }
 
 QString sfi_SearchAltSupplier()
@@ -204,33 +205,15 @@ QString sfi_SearchAltSupplier()
     const QString head = QStringLiteral("SELECT StockCode, LinkCode FROM STKAltSuppliers "
                                         "WHERE CO = ") +
                          quoted(gCO) + QStringLiteral(" AND Branch = ") + quoted(gSTKBranch);
-    try {
-        if (readAlternative(query,
-                            head + QStringLiteral(" AND StockCode = ") + quoted(sfi_StockCode))) {
-            query.close();
-            return sfi_FoundStockCode;
-        }
-    } catch (const sqlsrv::SqlError &e) {
-        query.close();
-        sfg_ErrorDlg(QStringLiteral("900005"),
-                     QStringLiteral("Error Reading STKALTSUPPLIERS : ") + CR + CR + e.message(),
-                     kFindUnit, QStringLiteral("sfi_SearchAltSupplier"));
-        return QString();
-    }
-    QString result;
-    try {
-        if (readAlternative(query,
-                            head + QStringLiteral(" AND LinkCode = ") + quoted(sfi_StockCode)))
-            result = sfi_FoundStockCode;
-    } catch (const sqlsrv::SqlError &e) {
-        query.close();
-        sfg_ErrorDlg(QStringLiteral("900006"),
-                     QStringLiteral("Error Reading STKAltSuppliers : ") + CR + CR + e.message(),
-                     kFindUnit, QStringLiteral("sfi_SearchAltSupplier"));
-        return QString();
-    }
+    Read read = readAlternative(query, head + QStringLiteral(" AND StockCode = ") +
+                                           quoted(sfi_StockCode),
+                                "900005", "STKALTSUPPLIERS", "sfi_SearchAltSupplier");
+    if (read == Read::None)
+        read = readAlternative(query,
+                               head + QStringLiteral(" AND LinkCode = ") + quoted(sfi_StockCode),
+                               "900006", "STKAltSuppliers", "sfi_SearchAltSupplier");
     query.close();
-    return result;
+    return read == Read::Found ? sfi_FoundStockCode : QString();
 }
 
 int sfi_PickChildren()

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -433,6 +435,21 @@ QDate strToDate(const QString &text)
     if (!ok1 || !ok2 || !ok3)
         return QDate();
     return QDate(year, month, day);
+}
+
+int cellToInt(const QString &s)
+{
+    const QString text = trim(s);
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 whole = text.toLongLong(&ok);
+    if (ok)
+        return int(std::clamp<qint64>(whole, INT_MIN, INT_MAX));
+    const double value = strToFloatDef(text, 0.0);
+    if (!(value > double(INT_MIN) && value < double(INT_MAX)))
+        return 0;
+    return int(roundHalfEven(value));
 }
 
 } // namespace VclText

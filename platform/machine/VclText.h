@@ -63,6 +63,10 @@ double strToFloatDef(const QString &s, double fallback);
 
 // Round: to the nearest whole number, exact halves to the even neighbour.
 qint64 roundHalfEven(double value);
+// A grid cell read as a whole number: empty or not a number reads as 0, a
+// decimal rounds (halves to even); a whole number beyond the int range is
+// clamped, a decimal beyond it reads as 0.
+int cellToInt(const QString &s);
 
 // Dates in the program's short date form ("yyyy/mm/dd" with its separator).
 QString dateToStr(const QDate &date);

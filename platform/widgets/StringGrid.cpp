@@ -323,17 +323,7 @@ void StringGrid::setFloats(int col, int row, double value)
 
 int StringGrid::ints(int col, int row) const
 {
-    const QString text = VclText::trim(cells(col, row));
-    if (text.isEmpty())
-        return 0;
-    bool ok = false;
-    const qint64 whole = text.toLongLong(&ok);
-    if (ok)
-        return int(std::clamp<qint64>(whole, INT_MIN, INT_MAX));
-    const double value = VclText::strToFloatDef(text, 0.0);
-    if (!(value > double(INT_MIN) && value < double(INT_MAX)))
-        return 0;
-    return int(VclText::roundHalfEven(value));
+    return VclText::cellToInt(cells(col, row));
 }
 
 void StringGrid::setInts(int col, int row, int value)
