@@ -152,11 +152,12 @@ public:
     ImportRun(const ImportRun &) = delete;
     ImportRun &operator=(const ImportRun &) = delete;
 
-    // Row `n` of the run, counted from 1.
-    void step(int n)
+    // The next row of the run.
+    void step()
     {
+        ++m_row;
         if (m_ctx.statusBar && m_ctx.statusBar->panelCount() > 2)
-            m_ctx.statusBar->setProgress(2, wholePart(double(n) / m_rows * 100));
+            m_ctx.statusBar->setProgress(2, wholePart(double(m_row) / m_rows * 100));
         QCoreApplication::processEvents();
     }
 
@@ -170,6 +171,7 @@ public:
 private:
     const ImportContext &m_ctx;
     int m_rows;
+    int m_row = 0;
     bool m_grown = false;
 };
 
@@ -294,9 +296,8 @@ bool Load_GRV(sqlsrv::Query &qryGRV, int sGRVNo, const QString &sPriceCode01,
     {
         ImportRun run(ctx, rows, QStringLiteral("Extracting GRV Lines..."));
         const QString today = sfg_Date(0);
-        int n = 0;
         for (qryGRV.first(); !qryGRV.eof(); qryGRV.next()) {
-            run.step(++n);
+            run.step();
             // Only an exact "N" keeps an item off the shelves.
             if (joinedText(qryGRV, QStringLiteral("PrintLabel")) == QLatin1String("N"))
                 continue;
@@ -380,9 +381,8 @@ bool ExtractPromo(sqlsrv::Query &qryPromo, int cprNo, bool onhandLabels, const I
         return true;
     ImportRun run(ctx, rows, QStringLiteral("Extracting Promotion Lines..."));
     const QString today = sfg_Date(0);
-    int n = 0;
     for (qryPromo.first(); !qryPromo.eof(); qryPromo.next()) {
-        run.step(++n);
+        run.step();
         const QString stockCode = text(qryPromo, QStringLiteral("StockCode"));
         int labels = 1;
         if (onhandLabels) {
@@ -498,9 +498,8 @@ bool Extract_Price_Data(sqlsrv::Query &qryPriceData, const PriceRange &range,
     ImportRun run(ctx, rows, QStringLiteral("Extracting Price Data"));
     const QString today = sfg_Date(0);
     const bool secondPrice = !VclText::trim(sPriceCode02).isEmpty();
-    int n = 0;
     for (qryPriceData.first(); !qryPriceData.eof(); qryPriceData.next()) {
-        run.step(++n);
+        run.step();
         const QString stockCode = text(qryPriceData, QStringLiteral("StockCode"));
         const QString linkCode = text(qryPriceData, QStringLiteral("LinkCode"));
         lookUpPrice(ctx, stockCode, linkCode, sPriceCode01);
