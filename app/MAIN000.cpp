@@ -12,7 +12,8 @@
 #include <QCloseEvent>
 #include <QTimer>
 
-TfrmMAIN000::TfrmMAIN000(QWidget *parent) : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMAIN000>())
+TfrmMAIN000::TfrmMAIN000(QWidget *parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TfrmMAIN000>())
 {
     ui->setupUi(this);
     setWindowIcon(Pictures::appIcon());

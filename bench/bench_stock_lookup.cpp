@@ -155,7 +155,7 @@ int main(int argc, char *argv[])
     gData = nullptr;
     if (dialogs)
         return 1;
-    out << "search " << QString::number(slowest, 'f', 1)
-        << " ms, lookup " << QString::number(lookup, 'f', 3) << " ms" << Qt::endl;
+    out << "search " << QString::number(slowest, 'f', 1) << " ms, lookup "
+        << QString::number(lookup, 'f', 3) << " ms" << Qt::endl;
     return 0;
 }

@@ -40,8 +40,7 @@ bool sfg_OpenQuery(sqlsrv::Query &xQuery, const QString &xErrorNo, const QString
         xQuery.open();
     } catch (const sqlsrv::SqlError &e) {
         xQuery.close();
-        sfg_ErrorDlg(xErrorNo, xWithReason ? xMessage + e.message() : xMessage, xPrgName,
-                     xRoutine);
+        sfg_ErrorDlg(xErrorNo, xWithReason ? xMessage + e.message() : xMessage, xPrgName, xRoutine);
         return false;
     }
     return true;

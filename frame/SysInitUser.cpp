@@ -39,6 +39,23 @@ void openQuery(const QStringList &lines)
     q.first();
 }
 
+// The same; a statement the server rejects shows the error dialog instead.
+bool openOrReport(const QStringList &lines, const char *errorNo, const char *table,
+                  const char *routine)
+{
+    sqlsrv::Query &q = loadQuery();
+    q.close();
+    q.clearSql();
+    for (const QString &line : lines)
+        q.addSql(line);
+    if (!sfg_OpenQuery(q, QLatin1String(errorNo),
+                       QStringLiteral("SQL Error on Table: ") + QLatin1String(table) + CR, kUnit,
+                       QLatin1String(routine)))
+        return false;
+    q.first();
+    return true;
+}
+
 bool noRows()
 {
     return loadQuery().recordCount() == 0;
@@ -203,46 +220,36 @@ bool siu_LoadUserGroup()
 bool siu_LoadUserParams()
 {
     sqlsrv::Query &q = loadQuery();
-    try {
-        openQuery({QStringLiteral("SELECT * FROM SYSGrpParam ") +
-                   QStringLiteral(" WHERE ModCode = ") + quoted(gModCode) +
-                   QStringLiteral(" AND UserGroup = ") + quoted(gUserGroup) +
-                   QStringLiteral(" ORDER BY ParamNo ")});
-        if (noRows()) {
-            siu_ReturnMsg =
-                QStringLiteral("There are NO Default User Group Parameters for Group : ") +
-                gUserGroup;
-            return false;
-        }
-        placeParams(QStringLiteral("USER"), false);
-    } catch (const sqlsrv::SqlError &e) {
-        sfg_ErrorDlg(QStringLiteral("900004"),
-                     QStringLiteral("SQL Error on Table: SYSGrpParam") + CR + e.message(), kUnit,
-                     QStringLiteral("siu_LoadGroupParams"));
+    if (!openOrReport({QStringLiteral("SELECT * FROM SYSGrpParam ") +
+                       QStringLiteral(" WHERE ModCode = ") + quoted(gModCode) +
+                       QStringLiteral(" AND UserGroup = ") + quoted(gUserGroup) +
+                       QStringLiteral(" ORDER BY ParamNo ")},
+                      "900004", "SYSGrpParam", "siu_LoadGroupParams"))
+        return false;
+    if (noRows()) {
+        siu_ReturnMsg =
+            QStringLiteral("There are NO Default User Group Parameters for Group : ") + gUserGroup;
         return false;
     }
+    placeParams(QStringLiteral("USER"), false);
 
-    try {
-        openQuery({QStringLiteral("SELECT * FROM SysUserParam ") + QStringLiteral(" WHERE CO = ") +
-                   quoted(gCO) + QStringLiteral(" AND   Branch = ") + quoted(gBranch) +
-                   QStringLiteral(" AND   ModCode = ") + quoted(QStringLiteral("TIL")) +
-                   QStringLiteral(" AND   UserCode = ") + quoted(gUserCode) +
-                   QStringLiteral(" ORDER BY ParamNo ")});
-        // The user's own value replaces the group's; a number the group
-        // does not have is dropped.
-        for (q.first(); !q.eof(); q.next()) {
-            const int number = whole("ParamNo");
-            const QString value = str("ParamValue");
-            for (int row = 0; row < grdParams.rowCount(); ++row)
-                if (grdParams.cell(0, row) == QLatin1String("USER") &&
-                    sameNumber(grdParams.cell(1, row), number))
-                    grdParams.setCell(3, row, value);
-        }
-    } catch (const sqlsrv::SqlError &e) {
-        sfg_ErrorDlg(QStringLiteral("900005"),
-                     QStringLiteral("SQL Error on Table: SysUserParam") + CR + e.message(), kUnit,
-                     QStringLiteral("siu_LoadGroupParams"));
+    if (!openOrReport({QStringLiteral("SELECT * FROM SysUserParam ") +
+                       QStringLiteral(" WHERE CO = ") + quoted(gCO) +
+                       QStringLiteral(" AND   Branch = ") + quoted(gBranch) +
+                       QStringLiteral(" AND   ModCode = ") + quoted(QStringLiteral("TIL")) +
+                       QStringLiteral(" AND   UserCode = ") + quoted(gUserCode) +
+                       QStringLiteral(" ORDER BY ParamNo ")},
+                      "900005", "SysUserParam", "siu_LoadGroupParams"))
         return false;
+    // The user's own value replaces the group's; a number the group
+    // does not have is dropped.
+    for (q.first(); !q.eof(); q.next()) {
+        const int number = whole("ParamNo");
+        const QString value = str("ParamValue");
+        for (int row = 0; row < grdParams.rowCount(); ++row)
+            if (grdParams.cell(0, row) == QLatin1String("USER") &&
+                sameNumber(grdParams.cell(1, row), number))
+                grdParams.setCell(3, row, value);
     }
     return true;
 }
@@ -250,64 +257,51 @@ bool siu_LoadUserParams()
 bool siu_LoadUserAccess()
 {
     sqlsrv::Query &q = loadQuery();
-    try {
-        openQuery({QStringLiteral("SELECT * FROM SYSGrpAccess ") + QStringLiteral(" WHERE CO = ") +
-                   quoted(gCO) + QStringLiteral(" AND UserGroup = ") + quoted(gUserGroup) +
-                   QStringLiteral(" AND ModCode = ") + quoted(gModCode) +
-                   QStringLiteral(" ORDER BY AccessNo ")});
-        if (noRows())
-            return true;
-        for (q.first(); !q.eof(); q.next())
-            placeRow(grdAccess, {gModCode, str("AccessNo"), str("Options"), QString()});
-    } catch (const sqlsrv::SqlError &e) {
-        sfg_ErrorDlg(QStringLiteral("900006"),
-                     QStringLiteral("SQL Error on Table: SYSGrpAccess") + CR + e.message(), kUnit,
-                     QStringLiteral("siu_LoadAccessParams"));
+    if (!openOrReport({QStringLiteral("SELECT * FROM SYSGrpAccess ") +
+                       QStringLiteral(" WHERE CO = ") + quoted(gCO) +
+                       QStringLiteral(" AND UserGroup = ") + quoted(gUserGroup) +
+                       QStringLiteral(" AND ModCode = ") + quoted(gModCode) +
+                       QStringLiteral(" ORDER BY AccessNo ")},
+                      "900006", "SYSGrpAccess", "siu_LoadAccessParams"))
         return false;
-    }
+    if (noRows())
+        return true;
+    for (q.first(); !q.eof(); q.next())
+        placeRow(grdAccess, {gModCode, str("AccessNo"), str("Options"), QString()});
 
-    try {
-        openQuery({QStringLiteral("SELECT * FROM SYSUserAccess ") + QStringLiteral(" WHERE CO = ") +
-                   quoted(gCO) + QStringLiteral(" AND Branch = ") + quoted(gBranch) +
-                   QStringLiteral(" AND UserCode = ") + quoted(gUserCode) +
-                   QStringLiteral(" AND ModCode = ") + quoted(gModCode) +
-                   QStringLiteral(" ORDER BY AccessNo ")});
-        for (q.first(); !q.eof(); q.next()) {
-            const int number = whole("AccessNo");
-            const QString options = str("Options");
-            int match = -1;
-            for (int row = 1; row < grdAccess.rowCount() && match < 0; ++row)
-                if (grdAccess.cell(0, row) == gModCode &&
-                    sameNumber(grdAccess.cell(1, row), number))
-                    match = row;
-            if (match >= 0)
-                grdAccess.setCell(2, match, options);
-            else
-                placeRow(grdAccess, {gModCode, str("AccessNo"), options, QString()});
-        }
-    } catch (const sqlsrv::SqlError &e) {
-        sfg_ErrorDlg(QStringLiteral("900007"),
-                     QStringLiteral("SQL Error on Table: SysUserAccess") + CR + e.message(), kUnit,
-                     QStringLiteral("siu_LoadAccessParams"));
+    if (!openOrReport({QStringLiteral("SELECT * FROM SYSUserAccess ") +
+                       QStringLiteral(" WHERE CO = ") + quoted(gCO) +
+                       QStringLiteral(" AND Branch = ") + quoted(gBranch) +
+                       QStringLiteral(" AND UserCode = ") + quoted(gUserCode) +
+                       QStringLiteral(" AND ModCode = ") + quoted(gModCode) +
+                       QStringLiteral(" ORDER BY AccessNo ")},
+                      "900007", "SysUserAccess", "siu_LoadAccessParams"))
         return false;
+    for (q.first(); !q.eof(); q.next()) {
+        const int number = whole("AccessNo");
+        const QString options = str("Options");
+        int match = -1;
+        for (int row = 1; row < grdAccess.rowCount() && match < 0; ++row)
+            if (grdAccess.cell(0, row) == gModCode && sameNumber(grdAccess.cell(1, row), number))
+                match = row;
+        if (match >= 0)
+            grdAccess.setCell(2, match, options);
+        else
+            placeRow(grdAccess, {gModCode, str("AccessNo"), options, QString()});
     }
     return true;
 }
 
 bool siu_LoadParamArray(const QString &xModCode, const QString &xBranch)
 {
-    try {
-        openQuery({QStringLiteral("SELECT * FROM SysParameter ") + QStringLiteral(" WHERE CO = ") +
-                   quoted(gCO) + QStringLiteral(" AND   Branch = ") + quoted(xBranch) +
-                   QStringLiteral(" AND   ModCode = ") + quoted(xModCode) +
-                   QStringLiteral(" ORDER BY ParamNo ")});
-        placeParams(xModCode, true);
-    } catch (const sqlsrv::SqlError &e) {
-        sfg_ErrorDlg(QStringLiteral("900018"),
-                     QStringLiteral("SQL Error on Table: SYSPARAMETER") + CR + e.message(), kUnit,
-                     QStringLiteral("siu_LoadParamArray"));
+    if (!openOrReport({QStringLiteral("SELECT * FROM SysParameter ") +
+                       QStringLiteral(" WHERE CO = ") + quoted(gCO) +
+                       QStringLiteral(" AND   Branch = ") + quoted(xBranch) +
+                       QStringLiteral(" AND   ModCode = ") + quoted(xModCode) +
+                       QStringLiteral(" ORDER BY ParamNo ")},
+                      "900018", "SYSPARAMETER", "siu_LoadParamArray"))
         return false;
-    }
+    placeParams(xModCode, true);
     return true;
 }
 
@@ -422,25 +416,20 @@ bool siu_LoadSharedBranches()
     gCRDBranch = gBranch;
     gGLGBranch = gBranch;
     gVIPBranch = gBranch;
-    try {
-        openQuery({QStringLiteral("SELECT * FROM SYSBRShare "),
-                   QStringLiteral(" WHERE CO = ") + quoted(gCO),
-                   QStringLiteral(" AND Branch = ") + quoted(gBranch)});
-        if (!noRows()) {
-            // Read all five first, so that a failed read keeps the defaults.
-            const QString crd = str("SHCRD"), stk = str("SHSTK"), deb = str("SHDEB"),
-                          glg = str("SHGLG"), vip = str("SHVIP");
-            gCRDBranch = crd;
-            gSTKBranch = stk;
-            gDEBBranch = deb;
-            gGLGBranch = glg;
-            gVIPBranch = vip;
-        }
-    } catch (const sqlsrv::SqlError &e) {
-        sfg_ErrorDlg(QStringLiteral("900008"),
-                     QStringLiteral("SQL Error on Table: SYSBRShare") + CR + e.message(), kUnit,
-                     QStringLiteral("siu_LoadSharedBranches"));
+    if (!openOrReport({QStringLiteral("SELECT * FROM SYSBRShare "),
+                       QStringLiteral(" WHERE CO = ") + quoted(gCO),
+                       QStringLiteral(" AND Branch = ") + quoted(gBranch)},
+                      "900008", "SYSBRShare", "siu_LoadSharedBranches"))
         return false;
+    if (!noRows()) {
+        // Read all five first, so that a failed read keeps the defaults.
+        const QString crd = str("SHCRD"), stk = str("SHSTK"), deb = str("SHDEB"),
+                      glg = str("SHGLG"), vip = str("SHVIP");
+        gCRDBranch = crd;
+        gSTKBranch = stk;
+        gDEBBranch = deb;
+        gGLGBranch = glg;
+        gVIPBranch = vip;
     }
     return true;
 }

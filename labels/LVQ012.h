@@ -40,5 +40,4 @@ public slots:
     void BuildGrid();
     void dxSelectClick();
     void dxExitClick();
-
 };

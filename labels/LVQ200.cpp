@@ -242,7 +242,6 @@ void TfrmLVQ200::dxRestoreClick()
     BuildGrid(QString());
 }
 
-
 bool TfrmLVQ200::eventFilter(QObject *watched, QEvent *event)
 {
     // The search panel is moved by its title.

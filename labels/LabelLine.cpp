@@ -2,7 +2,6 @@
 
 #include "platform/machine/VclText.h"
 
-
 namespace
 {
 

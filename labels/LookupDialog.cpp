@@ -9,16 +9,15 @@
 #include <QShowEvent>
 
 LookupDialog::LookupDialog(QWidget *parent)
-    : QDialog(parent), Query1(gData ? &gData->Lumivar : nullptr, false),
-      m_keys(new ActionMap(this))
+    : QDialog(parent), Query1(gData ? &gData->Lumivar : nullptr, false), m_keys(new ActionMap(this))
 {
 }
 
 LookupDialog::~LookupDialog() = default;
 
 bool LookupDialog::loadGrid(DataGrid *grid, const QString &sql, const QString &errorNo,
-                            const QString &message, const QString &prgName,
-                            const QString &routine, bool withReason)
+                            const QString &message, const QString &prgName, const QString &routine,
+                            bool withReason)
 {
     Query1.close();
     Query1.setSql(sql);
@@ -38,7 +37,8 @@ void LookupDialog::showEvent(QShowEvent *event)
         return;
     place();
     // Runs once the dialog's loop is up: the list may raise an error dialog.
-    QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { FormShow(); }, Qt::QueuedConnection);
 }
 
 void LookupDialog::keyPressEvent(QKeyEvent *event)

@@ -41,9 +41,10 @@ sqlsrv::Connection *mainConnection()
 } // namespace
 
 TfrmSTK910::TfrmSTK910(QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfrmSTK910>()), qryContracts(mainConnection(), false),
-      qryPromo(mainConnection(), false), qryPriceData(mainConnection(), false),
-      qryGRV(mainConnection(), false), qryBulkImport(mainConnection(), false)
+    : QWidget(parent), ui(std::make_unique<Ui::TfrmSTK910>()),
+      qryContracts(mainConnection(), false), qryPromo(mainConnection(), false),
+      qryPriceData(mainConnection(), false), qryGRV(mainConnection(), false),
+      qryBulkImport(mainConnection(), false)
 {
     ui->setupUi(this);
     QFont f = font();
@@ -546,12 +547,11 @@ bool TfrmSTK910::Extract_Price_Data()
         sfg_StripCode(ui->cmbPriceCode01->currentText(), QStringLiteral("-"), QStringLiteral("N"));
     sPriceCode02 =
         sfg_StripCode(ui->cmbPriceCode02->currentText(), QStringLiteral("-"), QStringLiteral("N"));
-    return STK910Import::Extract_Price_Data(
-        qryPriceData,
-        {ui->edFromDate->text(), ui->edFromTime->text(), ui->edToDate->text(),
-         ui->edToTime->text()},
-        sPriceCode01, sPriceCode02, ui->chkPrintOnhandQty->isChecked(),
-        importContext());
+    return STK910Import::Extract_Price_Data(qryPriceData,
+                                            {ui->edFromDate->text(), ui->edFromTime->text(),
+                                             ui->edToDate->text(), ui->edToTime->text()},
+                                            sPriceCode01, sPriceCode02,
+                                            ui->chkPrintOnhandQty->isChecked(), importContext());
 }
 
 ImportContext TfrmSTK910::importContext()
@@ -561,8 +561,7 @@ ImportContext TfrmSTK910::importContext()
 
 bool TfrmSTK910::Load_GRV()
 {
-    return STK910Import::Load_GRV(qryGRV, sGRVNo, sPriceCode01,
-                                  importContext());
+    return STK910Import::Load_GRV(qryGRV, sGRVNo, sPriceCode01, importContext());
 }
 
 bool TfrmSTK910::Validate_GRV()
@@ -632,8 +631,8 @@ void TfrmSTK910::btnPrintGRVClick()
     repB_PrtSerials = QStringLiteral("N");
     if (rep_STK299RB())
         return;
-    sfg_DisplayBar(QStringLiteral("Error"),
-                   repB_ReturnMsg.isEmpty() ? gErrorMsg : repB_ReturnMsg, ui->StatusBar1, 1);
+    sfg_DisplayBar(QStringLiteral("Error"), repB_ReturnMsg.isEmpty() ? gErrorMsg : repB_ReturnMsg,
+                   ui->StatusBar1, 1);
 }
 
 bool TfrmSTK910::edCPRNoKeyPress(QKeyEvent *event)
@@ -704,8 +703,7 @@ void TfrmSTK910::btnImportPromoLinesClick()
 bool TfrmSTK910::ExtractPromo()
 {
     return STK910Import::ExtractPromo(qryPromo, STK910Import::fieldValue(ui->edCPRNo->text()),
-                                      ui->chkPrintOnhandQty->isChecked(),
-                                      importContext());
+                                      ui->chkPrintOnhandQty->isChecked(), importContext());
 }
 
 bool TfrmSTK910::EditKeyPress(QWidget *Sender, QKeyEvent *event)

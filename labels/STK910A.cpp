@@ -172,7 +172,8 @@ bool TfrmSTK910A::ExtractData()
 {
     if (!xGrid)
         return true;
-    const LabelLine line = xRow >= 1 && xRow <= xGrid->count() ? xGrid->line(xRow - 1) : LabelLine();
+    const LabelLine line =
+        xRow >= 1 && xRow <= xGrid->count() ? xGrid->line(xRow - 1) : LabelLine();
     auto text = [&line](int col) { return line.cell(col); };
     ui->edStockCode->setText(text(LabelLine::StockCode));
     ui->edLinkCode->setText(text(LabelLine::LinkCode));
@@ -262,8 +263,7 @@ bool TfrmSTK910A::GetStockDetails()
                             "DCItem, Express, TileItem, Units, PackSize, BarCode, SuppCode, "
                             "BinLocation, CostCode, SQMBox, AvgSalesQty"));
     q.addSql(QStringLiteral("FROM STKMaster WITH (NOLOCK)"));
-    q.addSql(QStringLiteral("WHERE RecID = ") +
-             sqlsrv::quoteString(QString::number(sItemRecID)));
+    q.addSql(QStringLiteral("WHERE RecID = ") + sqlsrv::quoteString(QString::number(sItemRecID)));
     if (!sfg_OpenQuery(q, QStringLiteral("999999"), sfg_TableErrorMsg(QStringLiteral("STKMaster")),
                        QStringLiteral("STK910A"), QStringLiteral("GetStockDetails")))
         return false;
@@ -271,9 +271,7 @@ bool TfrmSTK910A::GetStockDetails()
         q.close();
         return false;
     }
-    auto text = [&q](const char *name) {
-        return q.fieldByName(QLatin1String(name)).asString();
-    };
+    auto text = [&q](const char *name) { return q.fieldByName(QLatin1String(name)).asString(); };
     ui->edStockCode->setText(text("StockCode"));
     ui->edLinkCode->setText(text("LinkCode"));
     ui->edDescription1->setText(text("Description1"));

@@ -91,10 +91,14 @@ LabelLine itemLine(const sqlsrv::Query &query, const std::function<QString(const
         int column;
         const char *name;
     } kItemFields[] = {
-        {LabelLine::Barcode, "Barcode"},         {LabelLine::SuppCode, "SuppCode"},
-        {LabelLine::DCItem, "DCItem"},           {LabelLine::BinLocation, "BinLocation"},
-        {LabelLine::CostCode, "CostCode"},       {LabelLine::Express, "Express"},
-        {LabelLine::TileItem, "TileItem"},       {LabelLine::SQMBox, "SQMBox"},
+        {LabelLine::Barcode, "Barcode"},
+        {LabelLine::SuppCode, "SuppCode"},
+        {LabelLine::DCItem, "DCItem"},
+        {LabelLine::BinLocation, "BinLocation"},
+        {LabelLine::CostCode, "CostCode"},
+        {LabelLine::Express, "Express"},
+        {LabelLine::TileItem, "TileItem"},
+        {LabelLine::SQMBox, "SQMBox"},
         {LabelLine::Description3, "Description3"},
     };
     LabelLine line;
@@ -187,8 +191,8 @@ bool openQuery(sqlsrv::Query &query, const QString &sql, const QString &errorNo,
 
 // Opens an import's rows: their count, 0 when there are none or the
 // statement was rejected (then the query is closed).
-int openRows(sqlsrv::Query &query, const QString &sql, const QString &errorNo,
-             const QString &table, const QString &routine)
+int openRows(sqlsrv::Query &query, const QString &sql, const QString &errorNo, const QString &table,
+             const QString &routine)
 {
     if (!openQuery(query, sql, errorNo, table, routine))
         return 0;
@@ -516,9 +520,8 @@ bool Extract_Price_Data(sqlsrv::Query &qryPriceData, const PriceRange &range,
         const int labels = onhandLabels ? wholePart(lookUpOnhand(ctx, stockCode)) : 1;
 
         LabelLine line = itemLine(
-            qryPriceData,
-            [&](const char *name) { return text(qryPriceData, QLatin1String(name)); }, stockCode,
-            linkCode, labels, today);
+            qryPriceData, [&](const char *name) { return text(qryPriceData, QLatin1String(name)); },
+            stockCode, linkCode, labels, today);
         line.setNumber(LabelLine::SellExcl, excl01);
         line.setNumber(LabelLine::SellIncl, incl01);
         line.setCell(LabelLine::ValidFrom, validFrom);

@@ -191,8 +191,8 @@ QString sfi_SearchAltBarcode()
     sqlsrv::Query &query = gData->vQuery2;
     const Read read = readAlternative(
         query,
-        QStringLiteral("SELECT StockCode, LinkCode FROM STKAltBarCodes WHERE CO = ") +
-            quoted(gCO) + QStringLiteral(" AND Branch = ") + quoted(gSTKBranch) +
+        QStringLiteral("SELECT StockCode, LinkCode FROM STKAltBarCodes WHERE CO = ") + quoted(gCO) +
+            QStringLiteral(" AND Branch = ") + quoted(gSTKBranch) +
             QStringLiteral(" AND Barcode = ") + quoted(sfi_StockCode),
         "900003", "STKAltBarCodes", "sfi_SearchAltBarcode");
     query.close();
@@ -205,9 +205,9 @@ QString sfi_SearchAltSupplier()
     const QString head = QStringLiteral("SELECT StockCode, LinkCode FROM STKAltSuppliers "
                                         "WHERE CO = ") +
                          quoted(gCO) + QStringLiteral(" AND Branch = ") + quoted(gSTKBranch);
-    Read read = readAlternative(query, head + QStringLiteral(" AND StockCode = ") +
-                                           quoted(sfi_StockCode),
-                                "900005", "STKALTSUPPLIERS", "sfi_SearchAltSupplier");
+    Read read =
+        readAlternative(query, head + QStringLiteral(" AND StockCode = ") + quoted(sfi_StockCode),
+                        "900005", "STKALTSUPPLIERS", "sfi_SearchAltSupplier");
     if (read == Read::None)
         read = readAlternative(query,
                                head + QStringLiteral(" AND LinkCode = ") + quoted(sfi_StockCode),

@@ -82,7 +82,10 @@ QStringList cutTexts(QWidget *root)
     QStringList cut;
     auto check = [&cut](const QWidget *w, const QString &text, int need, int room) {
         if (need > room)
-            cut << QStringLiteral("%1 \"%2\": needs %3, has %4").arg(nameOf(w), text).arg(need).arg(room);
+            cut << QStringLiteral("%1 \"%2\": needs %3, has %4")
+                       .arg(nameOf(w), text)
+                       .arg(need)
+                       .arg(room);
     };
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);

@@ -132,10 +132,7 @@ class tst_LVQ010 : public QObject
     QList<DialogRequest> m_errors;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_db.create(QString::fromUtf8(kItems)));
-    }
+    void initTestCase() { QVERIFY(m_db.create(QString::fromUtf8(kItems))); }
 
     void init()
     {

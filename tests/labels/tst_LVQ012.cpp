@@ -69,10 +69,7 @@ class tst_LVQ012 : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_db.create(QString::fromUtf8(kItems)));
-    }
+    void initTestCase() { QVERIFY(m_db.create(QString::fromUtf8(kItems))); }
 
     void init()
     {

@@ -43,15 +43,9 @@ private slots:
         QVERIFY(m_db.createDemo(200));
     }
 
-    void cleanupTestCase()
-    {
-        Clock::reset();
-    }
+    void cleanupTestCase() { Clock::reset(); }
 
-    void init()
-    {
-        LookupDatabase::selectBranch();
-    }
+    void init() { LookupDatabase::selectBranch(); }
 
     void listsThePromotionsHighestFirst()
     {

@@ -62,10 +62,7 @@ private slots:
         QVERIFY(m_db.createDemo(200));
     }
 
-    void cleanupTestCase()
-    {
-        Clock::reset();
-    }
+    void cleanupTestCase() { Clock::reset(); }
 
     void init()
     {

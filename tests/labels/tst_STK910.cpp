@@ -113,10 +113,7 @@ class tst_STK910 : public QObject
     }
 
     // Opens the label list as the main window does.
-    TfrmSTK910 *openList()
-    {
-        return LabelDesk::openList(m_main.get());
-    }
+    TfrmSTK910 *openList() { return LabelDesk::openList(m_main.get()); }
 
     // Adds a line with Ins and the line window.
     void addLine(TfrmSTK910 *w, const QString &code, const QString &labels = QString())

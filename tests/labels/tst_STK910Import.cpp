@@ -543,9 +543,9 @@ private slots:
         else if (kind == 1)
             QVERIFY(ExtractPromo(query, 1, false, ctx));
         else
-            QVERIFY(Extract_Price_Data(query, {today, QStringLiteral("00:00:00"), today,
-                                               QStringLiteral("23:59:59")},
-                                       QStringLiteral("01"), QString(), false, ctx));
+            QVERIFY(Extract_Price_Data(
+                query, {today, QStringLiteral("00:00:00"), today, QStringLiteral("23:59:59")},
+                QStringLiteral("01"), QString(), false, ctx));
         QVERIFY(!seen.isEmpty());
         for (const QString &s : std::as_const(seen))
             QCOMPARE(s, QStringLiteral("Info|") + text);
@@ -651,7 +651,8 @@ private slots:
             const int units = qMax(1, promoLines[at].cell(LabelLine::Units).toInt());
             const double onhand =
                 sfi_GetOnhandStock(QString::fromLatin1(code), QString(), QString(), QString());
-            QCOMPARE(promoLines[at].cell(LabelLine::NoOfLabels), QString::number(int(onhand / units)));
+            QCOMPARE(promoLines[at].cell(LabelLine::NoOfLabels),
+                     QString::number(int(onhand / units)));
         }
     }
 

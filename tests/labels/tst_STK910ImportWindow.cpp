@@ -86,10 +86,7 @@ class tst_STK910ImportWindow : public QObject
         return out;
     }
 
-    TfrmSTK910 *openList()
-    {
-        return LabelDesk::openList(m_main.get());
-    }
+    TfrmSTK910 *openList() { return LabelDesk::openList(m_main.get()); }
 
     // Types `text` over the field's text and presses `key` in it.
     static void enter(EditEx *field, const QString &text, Qt::Key key)
@@ -357,8 +354,8 @@ private slots:
                 QTest::keyClick(w->ui->edCPRNo, Qt::Key_Tab);
                 settle();
                 QVERIFY(!w->ui->edCPRNo->hasFocus());
-                QVERIFY(!showsError(w, QStringLiteral(
-                                           "The Contrat Pricing Number entered is Invalid")));
+                QVERIFY(!showsError(
+                    w, QStringLiteral("The Contrat Pricing Number entered is Invalid")));
             }
         }
     }

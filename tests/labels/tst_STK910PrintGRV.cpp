@@ -45,10 +45,7 @@ class tst_STK910PrintGRV : public QObject
         return 0;
     }
 
-    TfrmSTK910 *openList()
-    {
-        return LabelDesk::openList(m_main.get());
-    }
+    TfrmSTK910 *openList() { return LabelDesk::openList(m_main.get()); }
 
     // Types `number` into the GRV field, with Enter (a check) or without.
     static void type(TfrmSTK910 *w, const QString &number, bool enter)
