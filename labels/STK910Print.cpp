@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <charconv>
 
 namespace
 {
@@ -99,6 +100,11 @@ double decimalValue(double value)
         return 0.0;
     if (!std::isfinite(value))
         return decimalText(value).toDouble();
+    // Prices have cents at most: a value that is the nearest double of a
+    // whole number of cents under 15 digits reads back as itself.
+    const double cents = std::nearbyint(value * 100);
+    if (std::fabs(cents) < 1e15 && cents / 100 == value)
+        return value;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.30e", std::fabs(value)); // d.ddd...e+xx
     char kept[16];
@@ -178,48 +184,102 @@ int stk910r_Copies(const LabelLine &line)
     return line.isEmpty() ? 0 : std::max(0, line.integer(LabelLine::NoOfLabels));
 }
 
-QVector<QVariant> stk910r_RowValues(const LabelLine &line, const QString &showDate,
-                                    const QString &title)
+namespace
 {
-    QVector<QVariant> values;
-    values.reserve(kColumnCount);
+
+// A decimal cell as LabelLine::number reads it. Plain decimals, what the
+// cells hold, are read here without the copies of the general reader.
+double cellNumber(const LabelLine &line, int column)
+{
+    const QString &text = line.cells().at(column);
+    if (text.isEmpty())
+        return 0.0;
+    const QChar separator = FormatSettings::program().decimalSeparator;
+    char buf[32];
+    int n = 0, digits = 0;
+    bool point = false;
+    for (const QChar ch : text) {
+        if (n >= int(sizeof buf) - 1)
+            return line.number(column);
+        if (ch >= u'0' && ch <= u'9') {
+            buf[n++] = char(ch.unicode());
+            ++digits;
+        } else if (ch == separator && !point) {
+            buf[n++] = '.';
+            point = true;
+        } else if (ch == u'-' && n == 0) {
+            buf[n++] = '-';
+        } else {
+            return line.number(column);
+        }
+    }
+    if (digits == 0)
+        return line.number(column);
+    double value = 0;
+    const auto parsed = std::from_chars(buf, buf + n, value);
+    if (parsed.ec != std::errc() || parsed.ptr != buf + n || !std::isfinite(value))
+        return line.number(column);
+    return value;
+}
+
+// A line's values written straight into the parameters of an insert.
+void rowValuesInto(const LabelLine &line, const QString &showDate, const QString &title,
+                   sqlsrv::Param *out)
+{
     const int units = line.integer(LabelLine::Units);
-    for (const InsertColumn &c : kInsert) {
+    const QStringList &cells = line.cells();
+    for (int i = 0; i < kColumnCount; ++i) {
+        const InsertColumn &c = kInsert[i];
+        QVariant &v = out[i].value;
         switch (c.source) {
         case Source::Cell:
-            if (c.type == 'C')
-                values.append(line.cell(c.cell).left(c.length));
-            else if (c.type == 'I')
-                values.append(line.integer(c.cell));
-            else
-                values.append(decimalValue(line.number(c.cell)));
+            if (c.type == 'C') {
+                const QString &text = cells.at(c.cell);
+                v = text.size() > c.length ? text.left(c.length) : text;
+            } else if (c.type == 'I') {
+                v = line.integer(c.cell);
+            } else {
+                v = decimalValue(cellNumber(line, c.cell));
+            }
             break;
         case Source::PrintCode: {
-            const QString link = line.cell(LabelLine::LinkCode);
-            const QString code =
-                VclText::trim(link).isEmpty() ? line.cell(LabelLine::StockCode) : link;
-            values.append(code.left(c.length));
+            const QString &link = cells.at(LabelLine::LinkCode);
+            const QString &code =
+                VclText::trim(link).isEmpty() ? cells.at(LabelLine::StockCode) : link;
+            v = code.size() > c.length ? code.left(c.length) : code;
             break;
         }
         case Source::Copies:
-            values.append(line.integer(LabelLine::NoOfLabels));
+            v = line.integer(LabelLine::NoOfLabels);
             break;
         case Source::UnitPrice:
-            values.append(
-                units > 1 ? decimalValue(sfg_RoundTo(line.number(LabelLine::SellIncl) / units, 2))
-                          : 0.0);
+            v = units > 1 ? decimalValue(sfg_RoundTo(cellNumber(line, LabelLine::SellIncl) / units, 2))
+                          : 0.0;
             break;
         case Source::Picture:
-            values.append(QByteArray("", 0));
+            v = QByteArray("", 0);
             break;
         case Source::ShowDate:
-            values.append(showDate.left(c.length));
+            v = showDate.left(c.length);
             break;
         case Source::Title:
-            values.append(title.left(c.length));
+            v = title.left(c.length);
             break;
         }
     }
+}
+
+} // namespace
+
+QVector<QVariant> stk910r_RowValues(const LabelLine &line, const QString &showDate,
+                                    const QString &title)
+{
+    sqlsrv::Params params(kColumnCount);
+    rowValuesInto(line, showDate, title, params.data());
+    QVector<QVariant> values;
+    values.reserve(kColumnCount);
+    for (const sqlsrv::Param &p : std::as_const(params))
+        values.append(p.value);
     return values;
 }
 
@@ -413,9 +473,10 @@ bool TLabelPrintRun::insertRows()
         params[i].name = QStringLiteral("v") + QString::number(i);
 
     int failedAt = -1;
-    // Lines of one copy, the usual case, go in blocks of one statement with a
-    // row of values each; a block is cut into a few fixed sizes so that only
-    // those statement shapes are ever prepared.
+    // Lines of a few copies, one copy being the usual case, go in blocks of
+    // one statement with a row of values per label; a block is cut into a few
+    // fixed sizes so that only those statement shapes are ever prepared.
+    // Longer counts take the tally statement, one per line.
     struct Block {
         QString sql;
         sqlsrv::Params params;
@@ -431,26 +492,35 @@ bool TLabelPrintRun::insertRows()
                     QStringLiteral("r%1v%2").arg(r + 1).arg(i + 1);
         blocks.append(b);
     }
-    auto insertOnes = [&](int from, int to) {
-        // [from, to) are lines of one copy each
-        int r = from;
-        while (r < to) {
+    // Rows waiting for their block: the line of each, in order.
+    QVector<int> pending;
+    pending.reserve(kRowsPerInsert);
+    sqlsrv::Params lineValues(kColumnCount);
+    int valuesOf = -1; // the line whose values lineValues holds
+    auto flush = [&] {
+        int r = 0;
+        const int count = pending.size();
+        while (r < count) {
             int k = int(blocks.size()) - 1;
-            while ((1 << k) > to - r)
+            while ((1 << k) > count - r)
                 --k;
             Block &b = blocks[k];
             const int rows = 1 << k;
-            failedAt = r + rows - 1;
+            failedAt = pending.at(r + rows - 1);
             for (int j = 0; j < rows; ++j) {
-                const QVector<QVariant> values =
-                    stk910r_RowValues(m_lines.at(r + j), showDate, title);
+                const int line = pending.at(r + j);
+                if (line != valuesOf) {
+                    rowValuesInto(m_lines.at(line), showDate, title, lineValues.data());
+                    valuesOf = line;
+                }
                 for (int i = 0; i < kColumnCount; ++i)
-                    b.params[j * kColumnCount + i].value = values.at(i);
+                    b.params[j * kColumnCount + i].value = lineValues.at(i).value;
             }
             till.execute(b.sql, b.params);
             m_rows += rows;
             r += rows;
         }
+        pending.clear();
     };
 
     try {
@@ -463,28 +533,35 @@ bool TLabelPrintRun::insertRows()
         }
         till.startTransaction();
         const int n = m_lines.size();
+        int shown = -1;
         for (int r = 0; r < n; ++r) {
-            progress(int(double(r + 1) / n * 100), true);
+            // The window's messages are handled often enough without a round
+            // for every line, which would cost more than the line's insert.
+            const int position = int(double(r + 1) / n * 100);
+            if (position != shown || (r & 255) == 0) {
+                progress(position, true);
+                shown = position;
+            }
             const LabelLine &line = m_lines.at(r);
             const int copies = stk910r_Copies(line);
             if (copies <= 0)
                 continue;
-            if (copies == 1) {
-                int end = r + 1;
-                while (end < n && end - r < kRowsPerInsert && stk910r_Copies(m_lines.at(end)) == 1)
-                    ++end;
-                insertOnes(r, end);
-                r = end - 1;
+            if (copies <= kRowsPerInsert) {
+                for (int c = 0; c < copies; ++c) {
+                    pending.append(r);
+                    if (pending.size() == kRowsPerInsert)
+                        flush();
+                }
                 continue;
             }
+            flush();
             failedAt = r;
-            const QVector<QVariant> values = stk910r_RowValues(line, showDate, title);
             params[0].value = copies;
-            for (int i = 0; i < values.size(); ++i)
-                params[i + 1].value = values.at(i);
+            rowValuesInto(line, showDate, title, params.data() + 1);
             till.execute(sql, params);
             m_rows += copies;
         }
+        flush();
         failedAt = -1;
         till.commit();
         return true;
