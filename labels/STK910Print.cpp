@@ -495,8 +495,6 @@ bool TLabelPrintRun::insertRows()
     // Rows waiting for their block: the line of each, in order.
     QVector<int> pending;
     pending.reserve(kRowsPerInsert);
-    sqlsrv::Params lineValues(kColumnCount);
-    int valuesOf = -1; // the line whose values lineValues holds
     auto flush = [&] {
         int r = 0;
         const int count = pending.size();
@@ -507,14 +505,15 @@ bool TLabelPrintRun::insertRows()
             Block &b = blocks[k];
             const int rows = 1 << k;
             failedAt = pending.at(r + rows - 1);
-            for (int j = 0; j < rows; ++j) {
+            sqlsrv::Param *row = b.params.data();
+            for (int j = 0; j < rows; ++j, row += kColumnCount) {
                 const int line = pending.at(r + j);
-                if (line != valuesOf) {
-                    rowValuesInto(m_lines.at(line), showDate, title, lineValues.data());
-                    valuesOf = line;
+                if (j > 0 && line == pending.at(r + j - 1)) {
+                    for (int i = 0; i < kColumnCount; ++i)
+                        row[i].value = row[i - kColumnCount].value;
+                } else {
+                    rowValuesInto(m_lines.at(line), showDate, title, row);
                 }
-                for (int i = 0; i < kColumnCount; ++i)
-                    b.params[j * kColumnCount + i].value = lineValues.at(i).value;
             }
             till.execute(b.sql, b.params);
             m_rows += rows;
