@@ -222,6 +222,17 @@ double cellNumber(const LabelLine &line, int column)
     return value;
 }
 
+// Writes into the value a parameter already holds when its type is the same,
+// as it is from one label to the next: no variant is built for each cell.
+template <typename T>
+void setValue(QVariant &v, const T &value)
+{
+    if (v.metaType() == QMetaType::fromType<T>())
+        *static_cast<T *>(v.data()) = value;
+    else
+        v = QVariant::fromValue(value);
+}
+
 // A line's values written straight into the parameters of an insert.
 void rowValuesInto(const LabelLine &line, const QString &showDate, const QString &title,
                    sqlsrv::Param *out)
@@ -235,35 +246,36 @@ void rowValuesInto(const LabelLine &line, const QString &showDate, const QString
         case Source::Cell:
             if (c.type == 'C') {
                 const QString &text = cells.at(c.cell);
-                v = text.size() > c.length ? text.left(c.length) : text;
+                setValue(v, text.size() > c.length ? text.left(c.length) : text);
             } else if (c.type == 'I') {
-                v = line.integer(c.cell);
+                setValue(v, line.integer(c.cell));
             } else {
-                v = decimalValue(cellNumber(line, c.cell));
+                setValue(v, decimalValue(cellNumber(line, c.cell)));
             }
             break;
         case Source::PrintCode: {
             const QString &link = cells.at(LabelLine::LinkCode);
             const QString &code =
                 VclText::trim(link).isEmpty() ? cells.at(LabelLine::StockCode) : link;
-            v = code.size() > c.length ? code.left(c.length) : code;
+            setValue(v, code.size() > c.length ? code.left(c.length) : code);
             break;
         }
         case Source::Copies:
-            v = line.integer(LabelLine::NoOfLabels);
+            setValue(v, line.integer(LabelLine::NoOfLabels));
             break;
         case Source::UnitPrice:
-            v = units > 1 ? decimalValue(sfg_RoundTo(cellNumber(line, LabelLine::SellIncl) / units, 2))
-                          : 0.0;
+            setValue(v, units > 1 ? decimalValue(
+                                        sfg_RoundTo(cellNumber(line, LabelLine::SellIncl) / units, 2))
+                                  : 0.0);
             break;
         case Source::Picture:
-            v = QByteArray("", 0);
+            setValue(v, QByteArray("", 0));
             break;
         case Source::ShowDate:
-            v = showDate.left(c.length);
+            setValue(v, showDate.left(c.length));
             break;
         case Source::Title:
-            v = title.left(c.length);
+            setValue(v, title.left(c.length));
             break;
         }
     }
