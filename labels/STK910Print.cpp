@@ -83,6 +83,9 @@ constexpr int kColumnCount = int(sizeof(kInsert) / sizeof(kInsert[0]));
 // statement.
 constexpr int kRowsPerInsert = 32;
 static_assert(kRowsPerInsert * kColumnCount < 2100, "too many parameters in one insert");
+// Up to this many copies a line's rows go with the row blocks; more are
+// cheaper multiplied by the engine from one row of values.
+constexpr int kCopiesInBlocks = 8;
 static_assert(kColumnCount == 33, "#STK910R has 33 columns after RecID");
 
 // A decimal as the inserts write it: up to 15 significant digits.
@@ -488,7 +491,7 @@ bool TLabelPrintRun::insertRows()
     // Lines of a few copies, one copy being the usual case, go in blocks of
     // one statement with a row of values per label; a block is cut into a few
     // fixed sizes so that only those statement shapes are ever prepared.
-    // Longer counts take the tally statement, one per line.
+    // Higher counts take the tally statement, one per line.
     struct Block {
         QString sql;
         sqlsrv::Params params;
@@ -557,7 +560,7 @@ bool TLabelPrintRun::insertRows()
             const int copies = stk910r_Copies(line);
             if (copies <= 0)
                 continue;
-            if (copies <= kRowsPerInsert) {
+            if (copies <= kCopiesInBlocks) {
                 for (int c = 0; c < copies; ++c) {
                     pending.append(r);
                     if (pending.size() == kRowsPerInsert)
