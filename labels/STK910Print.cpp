@@ -439,7 +439,8 @@ LabelPrintResult TLabelPrintRun::run()
     } drop;
 
     if (!Load_TempTable()) {
-        sqlErrorDialog(QStringLiteral("#STK910R"), gErrorMsg, QStringLiteral("Load_TempTable"));
+        if (!m_locked)
+            sqlErrorDialog(QStringLiteral("#STK910R"), gErrorMsg, QStringLiteral("Load_TempTable"));
         return LabelPrintResult::NotLoaded;
     }
     return PrintReport();
@@ -466,11 +467,11 @@ bool TLabelPrintRun::Load_TempTable()
             gPrtImageCode = branchCode;
         if (LoadImage(gPrtImageCode))
             putImage(QStringLiteral("IMAGESMALL"));
-        if (LoadImage(QStringLiteral("IMAGELARGE")))
+        if (!m_locked && LoadImage(QStringLiteral("IMAGELARGE")))
             putImage(QStringLiteral("IMAGELARGE"));
     }
     progress(0, false);
-    return loaded;
+    return loaded && !m_locked;
 }
 
 bool TLabelPrintRun::insertRows()
@@ -616,6 +617,8 @@ bool TLabelPrintRun::LoadImage(const QString &xImageCode)
         return true;
     } catch (const std::exception &e) {
         q.close();
+        const auto *sql = dynamic_cast<const sqlsrv::SqlError *>(&e);
+        m_locked = sql && sql->locked();
         sqlErrorDialog(QStringLiteral("SysRepImages"), DataModules::errorText(e),
                        QStringLiteral("LoadImage"));
         return false;
@@ -677,6 +680,9 @@ LabelPrintResult TLabelPrintRun::PrintReport()
         return LabelPrintResult::NoOutput;
     }
     sfg_ResetStatusBar(m_statusBar, 1);
+    if (!report.isEmpty() && !sr_RunMessages.isEmpty())
+        // The labels printed, but not all as laid out: say so, and leave it shown.
+        sfg_DisplayBar(QStringLiteral("Warn"), sr_RunSummary(), m_statusBar, 1);
     return LabelPrintResult::Printed;
 }
 

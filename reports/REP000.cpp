@@ -16,10 +16,14 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/widgets/ActionMap.h"
 #include "reports/RepSys.h"
+#include "reports/SysReport.h"
 
 #include <QAbstractTableModel>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPrintDialog>
@@ -147,7 +151,19 @@ TfrmREP000::TfrmREP000(QWidget *parent)
 
     ppViewer1 = new ReportPreview(ui->pgPage0);
     ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
-    ui->layPage0->addWidget(ppViewer1);
+    ui->layPage0->addWidget(ppViewer1, 1);
+    grpMessages = new QGroupBox(QStringLiteral("Messages"), ui->pgPage0);
+    grpMessages->setObjectName(QStringLiteral("grpMessages"));
+    memMessages = new QPlainTextEdit(grpMessages);
+    memMessages->setObjectName(QStringLiteral("memMessages"));
+    memMessages->setReadOnly(true);
+    memMessages->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memMessages->setMaximumHeight(110);
+    auto *msgLayout = new QVBoxLayout(grpMessages);
+    msgLayout->setContentsMargins(4, 2, 4, 4);
+    msgLayout->addWidget(memMessages);
+    ui->layPage0->addWidget(grpMessages);
+    grpMessages->hide();
 
     ui->btnPrint->setIcon(QIcon(Pictures::mainImage(7)));
     ui->StatusBar1->addPanel(QStringLiteral("REP000"), 80);
@@ -400,10 +416,27 @@ void TfrmREP000::LoadLayout()
     }
     rep_RegisterFunctions();
     m_document = ReportBuilder::build(layout, pipelines);
+    ShowMessages();
 
     ppViewer1->setDocument(m_document);
     ppViewer1->setZoomPercent(100);
     ppViewer1->firstPage();
+}
+
+void TfrmREP000::ShowMessages()
+{
+    // Labels name the stock item concerned; other reports the element.
+    const QString key = QStringLiteral("StockCode");
+    const RecordSource *master = m_sources[0].get();
+    QStringList lines;
+    for (const ReportWarning &w : m_document->warnings)
+        lines << describeWarning(w, master, key);
+    sr_RunMessages = lines;
+    sr_RunFirstStockCode = m_document->warnings.isEmpty()
+                               ? QString()
+                               : warningKey(m_document->warnings.first(), master, key);
+    memMessages->setPlainText(lines.join(QLatin1Char('\n')));
+    grpMessages->setVisible(!lines.isEmpty());
 }
 
 QString TfrmREP000::PdfFileName() const

@@ -8,6 +8,8 @@
 #include <memory>
 
 class ActionMap;
+class QGroupBox;
+class QPlainTextEdit;
 class QTableView;
 class QTimer;
 class RecordSource;
@@ -62,6 +64,8 @@ public:
 
     Ui::TfrmREP000 *ui;
     ReportPreview *ppViewer1;
+    QGroupBox *grpMessages;      // shown when something could not be drawn as asked
+    QPlainTextEdit *memMessages; // one line each
     QTableView *cxGrid1, *cxGrid2, *cxGrid3, *cxGrid4, *cxGrid5;
     QTimer *Timer_FormClose;
     ActionMap *ActionList1;
@@ -120,6 +124,7 @@ private:
     void FormShow();
     void FormClose();
     void LoadLayout();
+    void ShowMessages();
     void fail(const QString &message);
     void bindGrid(QTableView *grid, sqlsrv::Query *data);
     sqlsrv::Query *query(int n);

@@ -16,6 +16,8 @@ QString flag(const QString &value)
 
 void fillRequest(TfrmREP000 &frm, const QString &xModCode, const QString &xRepName)
 {
+    sr_RunMessages.clear();
+    sr_RunFirstStockCode.clear();
     frm.xModCode = xModCode;
     frm.xRepName = xRepName;
     frm.xDocNo = sr_DocumentNo;
@@ -86,4 +88,16 @@ bool sr_PrintReportToPdf(const QString &xRepName, const QString &xFileName, QStr
     frm.xGridOutPut = QStringLiteral("N");
     frm.xOutPutType = QStringLiteral("N");
     return frm.runToPdf(xFileName, xError);
+}
+
+QString sr_RunSummary()
+{
+    if (sr_RunMessages.isEmpty())
+        return QString();
+    const int n = int(sr_RunMessages.size());
+    QString text = n == 1 ? QStringLiteral("1 label item not printed as laid out")
+                          : QStringLiteral("%1 label items not printed as laid out").arg(n);
+    if (!sr_RunFirstStockCode.isEmpty())
+        text += QStringLiteral(", first for stock code %1").arg(sr_RunFirstStockCode);
+    return text;
 }

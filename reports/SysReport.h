@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Printing a stored report by name. A caller may set the request values
 // below, then calls sr_PrintReport; the report window reads the template row
@@ -22,6 +23,15 @@ inline bool sr_UseDS1 = false, sr_UseDS2 = false, sr_UseDS3 = false, sr_UseDS4 =
             sr_UseDS5 = false;
 // Parts of the PDF file name.
 inline QString sr_DocumentNo, sr_AccountNo;
+
+// What the last report run could not draw as asked (texts that did not fit,
+// barcodes that could not be encoded, pictures that could not be read), one
+// line each, and the stock code of the first; the report still came out.
+inline QStringList sr_RunMessages;
+inline QString sr_RunFirstStockCode;
+// The messages above in one line for a status bar: their count and the
+// first stock code.
+QString sr_RunSummary();
 
 // Resets the request: the criteria table back to one empty row, the flags
 // off, the where, order and group texts empty, gRepEmail empty and

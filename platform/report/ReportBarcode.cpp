@@ -81,7 +81,9 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::encode(const QString &symbol
     ZBarcode_Clear(m_symbol);
     m_symbol->symbology = id;
     m_symbol->show_hrt = humanReadable ? 1 : 0;
-    m_symbol->output_options = id == BARCODE_QRCODE ? 0 : BARCODE_QUIET_ZONES;
+    // Every code keeps its quiet zone inside the box: a QR code without one
+    // does not always read.
+    m_symbol->output_options = BARCODE_QUIET_ZONES;
     m_symbol->scale = 1;
     const QByteArray bytes = data.toUtf8();
     const int rc = ZBarcode_Encode_and_Buffer_Vector(

@@ -2,6 +2,7 @@
 
 #include "platform/machine/Clock.h"
 #include "platform/report/RecordSource.h"
+#include "platform/report/ReportFit.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportScript.h"
 #include "platform/report/ReportText.h"
@@ -42,6 +43,7 @@ struct PreparedBand {
 struct ChildState {
     const ReportChild *child = nullptr;
     const RecordSource *source = nullptr;
+    QString name; // the pipeline as the caller named it
     PreparedBand header, detail, footer;
     QHash<QString, QVector<int>> index; // link key -> rows in order
     QVector<int> masterColumns;
@@ -77,10 +79,18 @@ public:
 
     void run()
     {
-        QStringList names = {"SQL01", "SQL02", "SQL03", "SQL04", "SQL05"};
-        names << m_pipelines.keys() << m_layout.master;
+        // Pipeline names match without regard to case, as field names do.
+        for (auto it = m_pipelines.begin(); it != m_pipelines.end(); ++it)
+            m_names.insert(it.key().toLower(), it.key());
+        QStringList names = {"SQL01", "SQL02", "SQL03", "SQL04", "SQL05", m_layout.master};
         for (const ReportChild &c : m_layout.children)
             names << c.pipeline;
+        for (const QString &n : std::as_const(names))
+            if (!m_names.contains(n.toLower()))
+                m_names.insert(n.toLower(), n);
+        names = m_names.values();
+        names.sort();
+        m_masterName = m_names.value(m_layout.master.toLower());
         m_script = std::make_unique<ReportScript>(m_layout.name, names);
         m_script->noteScripts(allScripts());
         m_content = m_layout.page.contentRect();
@@ -89,12 +99,12 @@ public:
         // read as empty texts) until child rows move them.
         names.removeDuplicates();
         for (const QString &name : names)
-            if (name != m_layout.master) {
+            if (name != m_masterName) {
                 m_rows[name] = 0;
                 m_script->bindRow(name, m_pipelines.value(name), 0);
             }
 
-        m_master = m_pipelines.value(m_layout.master);
+        m_master = m_pipelines.value(m_masterName);
         const int rows = m_master ? m_master->rowCount() : 0;
         if (rows == 0) {
             // no data: a blank report of one empty page
@@ -212,10 +222,15 @@ private:
             }
             if (!e.field.isEmpty()) {
                 const int dot = e.field.indexOf(QLatin1Char('.'));
-                pe.pipeline = e.field.left(dot);
+                pe.pipeline = m_names.value(e.field.left(dot).toLower());
+                if (pe.pipeline.isEmpty())
+                    throw ReportError(
+                        QStringLiteral("Report \"%1\": %2: there is no pipeline \"%3\"")
+                            .arg(m_layout.name, ew, e.field.left(dot)));
                 pe.field = e.field.mid(dot + 1);
             } else if (!e.expr.isEmpty()) {
-                if (!ReportScript::isPlainField(e.expr, &pe.pipeline, &pe.field)) {
+                if (!ReportScript::isPlainField(e.expr, &pe.pipeline, &pe.field) ||
+                    (pe.pipeline = m_names.value(pe.pipeline.toLower())).isEmpty()) {
                     pe.valueSlot = int(slotList.size());
                     slotList.append({e.expr, ew, guard, false});
                 }
@@ -249,7 +264,8 @@ private:
             m_groups.append({prepareOpt(g.header, w + QStringLiteral(".header")),
                              prepareOpt(g.footer, w + QStringLiteral(".footer"))});
             QString pipe, field;
-            if (ReportScript::isPlainField(g.by, &pipe, &field)) {
+            if (ReportScript::isPlainField(g.by, &pipe, &field) &&
+                !(pipe = m_names.value(pipe.toLower())).isEmpty()) {
                 m_groupFields.append({pipe, field});
             } else {
                 m_groupFields.append({QString(), QString()});
@@ -266,7 +282,8 @@ private:
             const QString w = QStringLiteral("children[%1]").arg(i);
             ChildState s;
             s.child = &c;
-            s.source = m_pipelines.value(c.pipeline);
+            s.name = m_names.value(c.pipeline.toLower());
+            s.source = m_pipelines.value(s.name);
             if (c.header)
                 s.header = prepare(c.header.get(), w + QStringLiteral(".header"));
             s.detail = prepare(&c.detail, w + QStringLiteral(".detail"));
@@ -280,8 +297,8 @@ private:
 
     void bindMaster(int row)
     {
-        m_rows[m_layout.master] = row;
-        m_script->bindRow(m_layout.master, m_master, row);
+        m_rows[m_masterName] = row;
+        m_script->bindRow(m_masterName, m_master, row);
     }
 
     QVariant fieldValue(const QString &pipeline, const QString &field)
@@ -526,15 +543,15 @@ private:
         }
         if (rows.isEmpty() && c.skipWhenEmpty)
             return;
-        m_rows[c.pipeline] = -1;
-        m_script->bindRow(c.pipeline, s.source, rows.isEmpty() ? -1 : rows.first());
+        m_rows[s.name] = -1;
+        m_script->bindRow(s.name, s.source, rows.isEmpty() ? -1 : rows.first());
         if (s.header.band) {
             placeFull(s.header);
             m_childHeader = &s.header;
         }
         for (int row : rows) {
-            m_rows[c.pipeline] = row;
-            m_script->bindRow(c.pipeline, s.source, row);
+            m_rows[s.name] = row;
+            m_script->bindRow(s.name, s.source, row);
             placeFull(s.detail);
         }
         m_childHeader = nullptr;
@@ -591,7 +608,7 @@ private:
                 const QString data =
                     pe.valueSlot >= 0 ? jsText(values.value(pe.valueSlot))
                                       : ReportText::formatValue(fieldValue(pe.pipeline, pe.field));
-                it.ref = barcode(e, data);
+                it.ref = barcode(pe, data);
                 if (it.ref < 0)
                     continue;
                 break;
@@ -615,11 +632,46 @@ private:
                 it.kind = ReportItem::Rect;
                 break;
             }
-            if (it.kind == ReportItem::Text && it.text.isEmpty() && !e.background.isValid() &&
-                e.frame <= 0)
-                continue;
+            if (it.kind == ReportItem::Text) {
+                if (it.text.isEmpty()) {
+                    if (!e.background.isValid() && e.frame <= 0)
+                        continue;
+                } else {
+                    fitText(pe, it);
+                }
+            }
             page.items.append(std::move(it));
         }
+    }
+
+    void fitText(const PreparedElement &pe, ReportItem &it)
+    {
+        // Most texts repeat (titles, pack sizes, dates): each is measured once.
+        if (m_fits.size() <= pe.style)
+            m_fits.resize(pe.style + 1);
+        QHash<QString, Fitted> &cache = m_fits[pe.style];
+        auto f = cache.find(it.text);
+        if (f == cache.end()) {
+            const TextFitter::Result r = m_fitter.fit(*pe.e, it.text);
+            Fitted fitted;
+            if (r.text != it.text)
+                fitted.text = r.text;
+            fitted.size = r.size == pe.e->font.size ? 0.f : float(r.size);
+            fitted.fits = r.fits;
+            f = cache.insert(it.text, fitted);
+        }
+        if (!f->fits)
+            warn(ReportWarning::TextDoesNotFit, pe.style,
+                 QStringLiteral("\"%1\" does not fit").arg(QString(it.text).replace('\n', ' ')));
+        it.size = f->size;
+        if (!f->text.isNull())
+            it.text = f->text;
+    }
+
+    void warn(ReportWarning::Kind kind, int style, const QString &text)
+    {
+        m_doc.warnings.append(
+            {kind, m_doc.styles.at(style).where, m_rows.value(m_masterName, -1), text});
     }
 
     static QString jsText(const QJSValue &v)
@@ -646,8 +698,9 @@ private:
         return jsText(v);
     }
 
-    int barcode(const ReportElement &e, const QString &data)
+    int barcode(const PreparedElement &pe, const QString &data)
     {
+        const ReportElement &e = *pe.e;
         if (data.trimmed().isEmpty())
             return -1;
         const QString key = QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f%5")
@@ -656,8 +709,11 @@ private:
                                 .arg(e.box.height())
                                 .arg(e.humanReadable);
         auto it = m_barcodeIndex.find(key);
-        if (it != m_barcodeIndex.end())
+        if (it != m_barcodeIndex.end()) {
+            if (*it < 0)
+                warn(ReportWarning::BarcodeNotEncoded, pe.style, m_barcodeErrors.value(key));
             return *it;
+        }
         auto shape = m_encoder.encode(e.symbology, data, e.box.size(), e.humanReadable,
                                       e.font.family.isEmpty()
                                           ? QString::fromLatin1(ReportPainter::defaultFamily())
@@ -666,8 +722,11 @@ private:
         if (shape) {
             index = int(m_doc.barcodes.size());
             m_doc.barcodes.append(shape);
-        } else if (m_doc.warnings.size() < 100) {
-            m_doc.warnings << QStringLiteral("barcode \"%1\": %2").arg(data, m_encoder.lastError());
+        } else {
+            const QString text =
+                QStringLiteral("barcode \"%1\": %2").arg(data, m_encoder.lastError());
+            m_barcodeErrors.insert(key, text);
+            warn(ReportWarning::BarcodeNotEncoded, pe.style, text);
         }
         m_barcodeIndex.insert(key, index);
         return index;
@@ -689,9 +748,12 @@ private:
             auto it = m_blobIndex.find(blob);
             if (it != m_blobIndex.end()) {
                 index = *it;
+                if (index < 0)
+                    warn(ReportWarning::ImageNotLoaded, pe.style,
+                         QStringLiteral("image in %1 cannot be read").arg(e.field));
             } else {
                 const QImage img = QImage::fromData(blob);
-                index = addImage(img, QStringLiteral("image in %1").arg(e.field));
+                index = addImage(img, pe.style, QStringLiteral("image in %1").arg(e.field));
                 m_blobIndex.insert(blob, index);
             }
             pe.lastBlob = blob;
@@ -705,21 +767,26 @@ private:
         if (file.trimmed().isEmpty())
             return -1;
         auto it = m_fileIndex.find(file);
-        if (it != m_fileIndex.end())
+        if (it != m_fileIndex.end()) {
+            if (*it < 0)
+                warn(ReportWarning::ImageNotLoaded, pe.style,
+                     QStringLiteral("image file \"%1\" cannot be read").arg(file));
             return *it;
+        }
         QString path = file;
         if (QFileInfo(path).isRelative() && !m_layout.imageFolder.isEmpty())
             path = QDir(m_layout.imageFolder).filePath(file);
-        const int index = addImage(QImage(path), QStringLiteral("image file \"%1\"").arg(file));
+        const int index =
+            addImage(QImage(path), pe.style, QStringLiteral("image file \"%1\"").arg(file));
         m_fileIndex.insert(file, index);
         return index;
     }
 
-    int addImage(const QImage &img, const QString &what)
+    int addImage(const QImage &img, int style, const QString &what)
     {
         if (img.isNull()) {
-            if (m_doc.warnings.size() < 100)
-                m_doc.warnings << QStringLiteral("%1 cannot be read").arg(what);
+            warn(ReportWarning::ImageNotLoaded, style,
+                 QStringLiteral("%1 cannot be read").arg(what));
             return -1;
         }
         m_doc.images.append(img);
@@ -759,6 +826,8 @@ private:
     QVector<ChildState> m_children;
     PreparedBand *m_childHeader = nullptr;
 
+    QHash<QString, QString> m_names; // lower-case pipeline name -> the caller's
+    QString m_masterName;
     const RecordSource *m_master = nullptr;
     QHash<QString, int> m_rows;
     QHash<QPair<const RecordSource *, QString>, int> m_columns;
@@ -780,6 +849,14 @@ private:
 
     BarcodeEncoder m_encoder;
     QHash<QString, int> m_barcodeIndex;
+    QHash<QString, QString> m_barcodeErrors;
+    struct Fitted {
+        QString text; // null: as it came
+        float size = 0;
+        bool fits = true;
+    };
+    TextFitter m_fitter;
+    QVector<QHash<QString, Fitted>> m_fits; // by style
     QHash<QByteArray, int> m_blobIndex;
     QHash<QString, int> m_fileIndex;
 };

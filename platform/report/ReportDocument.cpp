@@ -1,5 +1,10 @@
 #include "platform/report/ReportDocument.h"
 
+#include "platform/report/RecordSource.h"
+#include "platform/report/ReportText.h"
+
+#include <QSet>
+
 int ReportDocument::styleIndex(const QString &where) const
 {
     for (int i = 0; i < styles.size(); ++i)
@@ -18,4 +23,36 @@ QVector<ReportItem> ReportDocument::itemsOf(int page, const QString &where) cons
         if (it.style == s)
             out.append(it);
     return out;
+}
+
+QStringList ReportDocument::warningTexts() const
+{
+    QStringList out;
+    for (const ReportWarning &w : warnings)
+        out << w.text;
+    return out;
+}
+
+int ReportDocument::rowsWith(ReportWarning::Kind kind) const
+{
+    QSet<int> rows;
+    for (const ReportWarning &w : warnings)
+        if (w.kind == kind)
+            rows.insert(w.row);
+    return int(rows.size());
+}
+
+QString warningKey(const ReportWarning &w, const RecordSource *master, const QString &keyField)
+{
+    if (!master || w.row < 0 || w.row >= master->rowCount())
+        return QString();
+    const int f = master->fieldIndex(keyField);
+    return f < 0 ? QString() : ReportText::formatValue(master->value(w.row, f)).trimmed();
+}
+
+QString describeWarning(const ReportWarning &w, const RecordSource *master, const QString &keyField)
+{
+    const QString key = warningKey(w, master, keyField);
+    const QString text = QStringLiteral("%1 (%2)").arg(w.text, w.where);
+    return key.isEmpty() ? text : key + QStringLiteral(": ") + text;
 }

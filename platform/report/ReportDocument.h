@@ -18,6 +18,7 @@ struct ReportItem {
     Kind kind = Text;
     quint16 style = 0;                // index into ReportDocument::styles
     qint32 ref = -1;                  // barcode or image index
+    float size = 0;                   // text: font size the fit chose; 0: the element's
     float x = 0, y = 0, w = 0, h = 0; // mm on the page
     QString text;
 
@@ -28,11 +29,34 @@ struct ReportPage {
     QVector<ReportItem> items;
 };
 
+// Something that could not be drawn as the layout asks; the rest still prints.
+struct ReportWarning {
+    enum Kind : quint8 { TextDoesNotFit, BarcodeNotEncoded, ImageNotLoaded };
+    Kind kind = TextDoesNotFit;
+    QString where; // the element, "bands.detail.elements[2]"
+    int row = -1;  // the master record being printed; -1: none
+    QString text;  // what, for people
+
+    bool operator==(const ReportWarning &o) const
+    {
+        return kind == o.kind && where == o.where && row == o.row && text == o.text;
+    }
+};
+
 // The drawing attributes of one layout element, shared by all its items.
 struct ReportItemStyle {
     QString where; // "bands.detail.elements[2]"
     ReportElement element;
 };
+
+class RecordSource;
+
+// A warning for people: "<key>: <text> (<where>)", the key being the field
+// `keyField` of the warning's record in `master` when there is one.
+QString describeWarning(const ReportWarning &w, const RecordSource *master,
+                        const QString &keyField);
+// The field `keyField` of the warning's record; empty when there is none.
+QString warningKey(const ReportWarning &w, const RecordSource *master, const QString &keyField);
 
 struct ReportDocument {
     QString name;
@@ -43,7 +67,11 @@ struct ReportDocument {
     QVector<ReportItemStyle> styles;
     QVector<std::shared_ptr<const BarcodeShape>> barcodes;
     QVector<QImage> images;
-    QStringList warnings; // barcodes that could not be encoded, images that could not be read
+    QVector<ReportWarning> warnings; // in the order met
+
+    QStringList warningTexts() const;
+    // Records concerned by warnings of `kind`, each once.
+    int rowsWith(ReportWarning::Kind kind) const;
 
     int pageCount() const { return int(pages.size()); }
     // Style index of the element at `where`; -1 when none.

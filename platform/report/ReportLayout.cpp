@@ -168,8 +168,8 @@ public:
         ReportElement e;
         const QString type = string(o, "type", path);
         QSet<QString> keys = {"type", "x", "y", "w", "h", "visible"};
-        QSet<QString> textKeys = {"font",       "align", "valign", "wrap",
-                                  "background", "frame", "format"};
+        QSet<QString> textKeys = {"font",     "align",      "valign", "wrap",  "minSize",
+                                  "overflow", "background", "frame",  "format"};
         if (type == "label") {
             e.type = ReportElement::Type::Label;
             keys += textKeys + QSet<QString>{"text"};
@@ -215,6 +215,12 @@ public:
                    : valign == "bottom" ? ReportElement::VAlign::Bottom
                                         : ReportElement::VAlign::Top;
         e.wrap = boolean(o, "wrap", path, false);
+        e.minSize = number(o, "minSize", path, 0);
+        if (e.minSize < 0 || e.minSize > e.font.size)
+            fail(path, QStringLiteral("\"minSize\" must lie between 0 and the font size"));
+        e.overflow = choice(o, "overflow", path, {"cut", "wrap"}, "cut") == "wrap"
+                         ? ReportElement::Overflow::Wrap
+                         : ReportElement::Overflow::Cut;
         e.background = color(o, "background", path, QColor());
         e.frame = number(o, "frame", path, 0);
         e.format = string(o, "format", path);
@@ -510,6 +516,10 @@ QJsonObject elementObject(const ReportElement &e)
             o["valign"] = e.valign == ReportElement::VAlign::Center ? "center" : "bottom";
         if (e.wrap)
             o["wrap"] = true;
+        if (e.minSize != 0)
+            o["minSize"] = e.minSize;
+        if (e.overflow == ReportElement::Overflow::Wrap)
+            o["overflow"] = "wrap";
         if (e.background.isValid())
             o["background"] = colorValue(e.background);
         putText(o, "format", e.format);
@@ -602,10 +612,11 @@ bool ReportElement::operator==(const ReportElement &o) const
 {
     return type == o.type && box == o.box && text == o.text && field == o.field && expr == o.expr &&
            what == o.what && format == o.format && visible == o.visible && font == o.font &&
-           align == o.align && valign == o.valign && wrap == o.wrap &&
-           sameColor(background, o.background) && frame == o.frame && file == o.file &&
-           fit == o.fit && symbology == o.symbology && humanReadable == o.humanReadable &&
-           lineWidth == o.lineWidth && sameColor(lineColor, o.lineColor) && sameColor(fill, o.fill);
+           align == o.align && valign == o.valign && wrap == o.wrap && minSize == o.minSize &&
+           overflow == o.overflow && sameColor(background, o.background) && frame == o.frame &&
+           file == o.file && fit == o.fit && symbology == o.symbology &&
+           humanReadable == o.humanReadable && lineWidth == o.lineWidth &&
+           sameColor(lineColor, o.lineColor) && sameColor(fill, o.fill);
 }
 
 bool ReportColumns::operator==(const ReportColumns &o) const

@@ -42,6 +42,7 @@ struct ReportElement {
     enum class HAlign { Left, Center, Right };
     enum class VAlign { Top, Center, Bottom };
     enum class Fit { KeepAspect, Stretch, None };
+    enum class Overflow { Cut, Wrap };
 
     Type type = Type::Label;
     QRectF box;      // x, y, w, h
@@ -55,6 +56,10 @@ struct ReportElement {
     HAlign align = HAlign::Left;
     VAlign valign = VAlign::Top;
     bool wrap = false;
+    // A text too big for its box shrinks down to minSize points (0: never);
+    // past that it is cut or wrapped, and reported as not fitting.
+    double minSize = 0;
+    Overflow overflow = Overflow::Cut;
     QColor background; // invalid: none
     double frame = 0;  // frame line width around the box, 0: none
     // image

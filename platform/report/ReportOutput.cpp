@@ -1,12 +1,16 @@
 #include "platform/report/ReportOutput.h"
 
 #include "platform/report/ReportDocument.h"
+#include "platform/machine/SafeFile.h"
 #include "platform/report/ReportPainter.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <cmath>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -14,6 +18,8 @@
 
 namespace
 {
+
+using ReportOutput::pageLayout;
 
 QPageSize pageSize(const ReportPageSetup &s)
 {
@@ -47,6 +53,33 @@ void keepPageBuffers()
 #endif
 }
 
+// Qt's PDF writer rounds the page box to whole points (a 58 x 40 mm label
+// comes out 57.86 x 39.86 mm, which drifts on continuous stock). The box is
+// written again with the exact size, in place and at the same length so that
+// the file's offsets hold; the top edge stays where the pages were drawn.
+void exactPageBox(QByteArray &data, const QSizeF &mm)
+{
+    const double w = mm.width() * 72 / 25.4, h = mm.height() * 72 / 25.4;
+    static const QByteArray tag("/MediaBox [0 0 ");
+    for (qsizetype at = data.indexOf(tag); at >= 0; at = data.indexOf(tag, at + 1)) {
+        const qsizetype from = at + tag.size() - 4, end = data.indexOf(']', at);
+        if (end < 0 || end - from > 64)
+            continue;
+        const QList<QByteArray> box = data.mid(from, end - from).split(' ');
+        if (box.size() != 4)
+            continue;
+        const double bw = box.at(2).toDouble(), bh = box.at(3).toDouble();
+        if (std::abs(bw - w) >= 1 || std::abs(bh - h) >= 1)
+            continue;
+        const QByteArray exact = "0 " + QByteArray::number(bh - h, 'f', 4) + ' ' +
+                                 QByteArray::number(w, 'f', 4) + ' ' +
+                                 QByteArray::number(bh, 'g', 12);
+        if (exact.size() > end - from)
+            continue;
+        data.replace(from, end - from, exact.leftJustified(end - from, ' '));
+    }
+}
+
 bool paintAll(const ReportDocument &doc, QPagedPaintDevice &device, QPainter &painter, double k,
               int from, int to)
 {
@@ -56,6 +89,40 @@ bool paintAll(const ReportDocument &doc, QPagedPaintDevice &device, QPainter &pa
         ReportPainter::paintPage(painter, doc, i, k);
     }
     return true;
+}
+
+// Qt's PDF engine ends "successfully" even when the disk is full, so the
+// pages go to a temporary file beside the target that replaces it only when
+// every byte was written.
+bool writePdfPages(const ReportDocument &doc, const QString &fileName, int from, int to,
+                   QString *error)
+{
+    keepPageBuffers();
+    // Painted in memory first: the page boxes are corrected before any byte
+    // reaches the file, which is then written beside its target and renamed.
+    QByteArray data;
+    bool ok = false;
+    {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("labelprint"));
+        writer.setTitle(doc.page.documentName);
+        writer.setPageLayout(pageLayout(doc));
+        writer.setResolution(720);
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            ok = paintAll(doc, writer, painter, writer.resolution() / 25.4, from, to);
+            ok = painter.end() && ok;
+        }
+    }
+    if (!ok) {
+        if (error)
+            *error = SafeFile::failure(fileName, QStringLiteral("the pages could not be drawn"));
+        return false;
+    }
+    exactPageBox(data, doc.page.paperSize());
+    return SafeFile::write(fileName, data, error);
 }
 
 } // namespace
@@ -74,24 +141,7 @@ QPageLayout pageLayout(const ReportDocument &doc)
 
 bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error)
 {
-    keepPageBuffers();
-    QPdfWriter writer(fileName);
-    writer.setCreator(QStringLiteral("labelprint"));
-    writer.setTitle(doc.page.documentName);
-    writer.setPageLayout(pageLayout(doc));
-    writer.setResolution(720);
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("cannot write %1").arg(fileName);
-        return false;
-    }
-    const bool ok =
-        paintAll(doc, writer, painter, writer.resolution() / 25.4, 0, doc.pageCount() - 1);
-    painter.end();
-    if (!ok && error)
-        *error = QStringLiteral("cannot write %1").arg(fileName);
-    return ok;
+    return writePdfPages(doc, fileName, 0, doc.pageCount() - 1, error);
 }
 
 bool print(const ReportDocument &doc, QPrinter &printer, QString *error)
@@ -107,6 +157,8 @@ bool print(const ReportDocument &doc, QPrinter &printer, QString *error)
     }
     if (from > to)
         return true;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return writePdfPages(doc, printer.outputFileName(), from, to, error);
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)

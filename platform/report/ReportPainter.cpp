@@ -1,6 +1,7 @@
 #include "platform/report/ReportPainter.h"
 
 #include "platform/report/ReportDocument.h"
+#include "platform/report/ReportFit.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -13,13 +14,7 @@ namespace
 
 QFont makeFont(const ReportFont &f, double pointSize, double scale)
 {
-    QFont font(f.family.isEmpty() ? QString::fromLatin1(ReportPainter::defaultFamily()) : f.family);
-    font.setPointSizeF(std::max(0.1, pointSize * scale));
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    return TextFitter::font(f, pointSize * scale);
 }
 
 int textFlags(const ReportElement &e)
@@ -47,8 +42,7 @@ int textFlags(const ReportElement &e)
         flags |= Qt::AlignBottom;
         break;
     }
-    if (e.wrap)
-        flags |= Qt::TextWordWrap;
+    // lines were broken when the text was fitted
     return flags;
 }
 
@@ -79,6 +73,8 @@ void paintPage(QPainter &p, const ReportDocument &doc, int index, double k)
         QPen pen;
         double barcodeTextSize = -1;
         QFont barcodeFont;
+        float fitSize = 0; // font of texts the fit shrank
+        QFont fitFont;
     };
     QVector<StyleCache> styles(doc.styles.size());
     auto style = [&](int i) -> StyleCache & {
@@ -118,6 +114,14 @@ void paintPage(QPainter &p, const ReportDocument &doc, int index, double k)
                 p.setFont(s.font);
                 p.setPen(e.font.color);
                 currentStyle = it.style;
+            }
+            if (it.size > 0) {
+                if (it.size != s.fitSize) {
+                    s.fitFont = makeFont(e.font, it.size, fontScale);
+                    s.fitSize = it.size;
+                }
+                p.setFont(s.fitFont);
+                currentStyle = -1;
             }
             p.drawText(r, s.flags, text);
             if (e.frame > 0) {

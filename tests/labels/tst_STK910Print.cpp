@@ -12,18 +12,21 @@
 #include "platform/widgets/ColumnComboBox.h"
 #include "platform/widgets/StatusBarEx.h"
 #include "platform/widgets/StringGrid.h"
+#include "reports/SysReport.h"
 #include "reports/SysTempTables.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TillSession.h"
 #include "ui_STK910.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QtTest>
 
 #include <memory>
+#include <sqlite3.h>
 
 namespace
 {
@@ -492,6 +495,55 @@ private slots:
                  qPrintable(dialogs.errors().first().message));
     }
 
+    // Another program holds the till database: one wait, one message naming
+    // the database and the lock, and the run ends without a change.
+    void lockedTillDatabase_data()
+    {
+        QTest::addColumn<bool>("schemaRead");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("routine");
+        // The connection reads the schema as it opens (its cache setting), so
+        // a new session, like one under way, fails at the first read of a
+        // stored table, the images.
+        QTest::newRow("new session")
+            << false << int(LabelPrintResult::NotLoaded) << "LoadImage";
+        QTest::newRow("session under way")
+            << true << int(LabelPrintResult::NotLoaded) << "LoadImage";
+    }
+    void lockedTillDatabase()
+    {
+        QFETCH(bool, schemaRead);
+        QFETCH(int, result);
+        QFETCH(QString, routine);
+        tData->ConnectDB_TIL();
+        if (schemaRead) {
+            sqlsrv::Query q(&tData->LumivarTILL, false);
+            q.setSql(QStringLiteral("SELECT COUNT(*) FROM SysRepImages"));
+            q.open();
+        }
+        sqlite3 *other = nullptr;
+        sqlite3_open(QFile::encodeName(m_till->tillFile()).constData(), &other);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        StatusBarEx bar;
+        setUpBar(bar);
+        DialogScript dialogs({true});
+        QElapsedTimer waited;
+        waited.start();
+        const LabelPrintResult ran =
+            stk910_PrintLabels({line(QStringLiteral("A"), 3)}, shelfLabels(&bar));
+        const qint64 ms = waited.elapsed();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QCOMPARE(int(ran), result);
+        QCOMPARE(dialogs.errors().size(), 1);
+        QCOMPARE(dialogs.errors().first().routine, routine);
+        const QString message = dialogs.errors().first().message;
+        QVERIFY2(message.contains(QStringLiteral("\"%1\" is locked").arg(gLocDBName)),
+                 qPrintable(message));
+        QVERIFY2(ms < 9000, qPrintable(QStringLiteral("waited %1 ms").arg(ms))); // not twice
+        QVERIFY(!tableExists());
+    }
+
     void declined()
     {
         DialogScript dialogs({false});
@@ -551,6 +603,36 @@ private slots:
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QCOMPARE(pdf.readAll().count("/Type /Page\n") + 0, 3); // 50 labels
         QVERIFY(dialogs.errors().isEmpty());
+    }
+
+    // A barcode that cannot be encoded leaves a gap on the label: the labels
+    // still print, and the user is told which stock item it is.
+    void badBarcodeIsNamed()
+    {
+        QTemporaryDir out;
+        StatusBarEx bar;
+        setUpBar(bar);
+        DialogScript dialogs({true, true});
+        LabelPrintOptions o = shelfLabels(&bar);
+        o.pdfFile = out.filePath(QStringLiteral("labels.pdf"));
+        LabelLine good = line(QStringLiteral("GOOD"), 1);
+        good.setCell(LabelLine::Barcode, QStringLiteral("6001234567899"));
+        LabelLine bad = line(QStringLiteral("BAD"), 2);
+        bad.setCell(LabelLine::Barcode, QStringLiteral("60012345X7899"));
+        QCOMPARE(stk910_PrintLabels({good, bad}, o), LabelPrintResult::Printed);
+        QVERIFY(QFile::exists(o.pdfFile));
+        QCOMPARE(sr_RunMessages.size(), 2); // one for each copy
+        QVERIFY2(
+            sr_RunMessages.first().startsWith(QStringLiteral("BAD: barcode \"60012345X7899\"")),
+            qPrintable(sr_RunMessages.first()));
+        QCOMPARE(gStatusType1, QStringLiteral("Warn"));
+        QCOMPARE(gStatusMsg1,
+                 QStringLiteral("2 label items not printed as laid out, first for stock code BAD"));
+        QVERIFY(dialogs.errors().isEmpty());
+
+        // the next run that draws everything leaves no message behind
+        QCOMPARE(stk910_PrintLabels({good}, o), LabelPrintResult::Printed);
+        QVERIFY(sr_RunMessages.isEmpty());
     }
 
     void noOutput_data()

@@ -1,3 +1,4 @@
+#include "labels/LabelSamples.h"
 #include "platform/machine/Clock.h"
 #include "platform/report/RecordSource.h"
 #include "platform/report/ReportBuilder.h"
@@ -141,7 +142,7 @@ private slots:
         const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
         QCOMPARE(doc->pageCount(), pages);
         QCOMPARE(doc->passes, 1);
-        QVERIFY2(doc->warnings.isEmpty(), qPrintable(doc->warnings.join('\n')));
+        QVERIFY2(doc->warnings.isEmpty(), qPrintable(doc->warningTexts().join('\n')));
         const QString barcode = QStringLiteral("bands.detail.elements[4]");
         QCOMPARE(doc->itemsOf(0, barcode).size(), std::min(rows, 24));
         QCOMPARE(doc->itemsOf(pages - 1, barcode).size(), lastPageLabels);
@@ -160,7 +161,7 @@ private slots:
         QCOMPARE(bars.size(), 24);
         for (int i = 0; i < 24; ++i) {
             // across then down: 3 columns of 70 mm, rows of 36 mm under a 4.5 mm margin
-            const QRectF expected((i % 3) * 70 + 2, 4.5 + (i / 3) * 36 + 24, 36, 11);
+            const QRectF expected((i % 3) * 70 + 2, 4.5 + (i / 3) * 36 + 24, 34, 11);
             QVERIFY2(qFuzzyCompare(bars.at(i).rect().x() + 1, expected.x() + 1) &&
                          qFuzzyCompare(float(bars.at(i).rect().y()), float(expected.y())) &&
                          qFuzzyCompare(bars.at(i).rect().width(), expected.width()),
@@ -556,7 +557,7 @@ private slots:
         QCOMPARE(doc->itemsOf(0, QStringLiteral("bands.detail.elements[3]")).size(), 2);
         // one file picture and one blob picture, each stored once
         QCOMPARE(doc->images.size(), 2);
-        QCOMPARE(doc->warnings, QStringList({"image file \"missing.png\" cannot be read"}));
+        QCOMPARE(doc->warningTexts(), QStringList({"image file \"missing.png\" cannot be read"}));
     }
 
     void badBarcodesAreLeftOutAndNoted()
@@ -572,9 +573,140 @@ private slots:
         const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
         QCOMPARE(doc->itemsOf(0, QStringLiteral("bands.detail.elements[0]")).size(), 2);
         QCOMPARE(doc->warnings.size(), 2);
-        QVERIFY(doc->warnings.first().contains("6001234567891"));
+        QVERIFY(doc->warnings.first().text.contains("6001234567891"));
+        QCOMPARE(doc->warnings.first().kind, ReportWarning::BarcodeNotEncoded);
+        QCOMPARE(doc->warnings.first().row, 1); // the record, so the caller can name it
+        QCOMPARE(doc->warnings.first().where, QStringLiteral("bands.detail.elements[0]"));
         // the same code twice is encoded once
         QCOMPARE(doc->barcodes.size(), 2);
+    }
+    // A box of 20 x 7 mm, 10 points: "8888" and "wxyz" are about 9 mm wide at 10
+    // points; blanks between digits hold a number together.
+    void fitRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<double>("minPrinted"); // the size printed lies in [min, max]
+        QTest::addColumn<double>("maxPrinted");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("fits as it is") << "8888" << QByteArray() << true << 10.0 << 10.0 << 1;
+        QTest::newRow("shrinks") << "8888888888" << QByteArray(R"("minSize":6,)") << true << 6.0
+                                 << 9.9 << 1;
+        QTest::newRow("no minimum: cut")
+            << "8888888888" << QByteArray() << false << 10.0 << 10.0 << 1;
+        QTest::newRow("past the minimum: cut")
+            << "8888 8888 8888 8888 8888" << QByteArray(R"("minSize":8,)") << false << 8.0 << 8.0
+            << 1;
+        QTest::newRow("past the minimum: wrapped")
+            << "wxyz wxyz wxyz" << QByteArray(R"("minSize":8,"overflow":"wrap",)") << true << 8.0
+            << 8.0 << 2;
+        QTest::newRow("wrapped text shrinks")
+            << "wxyz wxyz wxyz" << QByteArray(R"("wrap":true,"minSize":5,)") << true << 8.0 << 9.0
+            << 2;
+        QTest::newRow("a number is not broken")
+            << "R 9 999 999.99" << QByteArray(R"("minSize":9,"overflow":"wrap",)") << false << 9.0
+            << 9.0 << 2;
+    }
+
+    void fitRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, keys);
+        QFETCH(bool, fits);
+        QFETCH(double, minPrinted);
+        QFETCH(double, maxPrinted);
+        QFETCH(int, lines);
+        const ReportLayout l = layoutOf(R"({"detail":{"height":10,"elements":[
+            {"type":"field","x":0,"y":0,"w":20,"h":7,)" +
+                                        keys + R"("field":"SQL01.T","font":{"size":10}}]}})");
+        MemoryRecordSource src({QStringLiteral("Code"), QStringLiteral("T")});
+        src.addRow({"STK001", text});
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        const auto items = doc->itemsOf(0, QStringLiteral("bands.detail.elements[0]"));
+        QCOMPARE(items.size(), 1);
+        const double printed = items.first().size > 0 ? items.first().size : 10.0;
+        QVERIFY2(printed >= minPrinted - 1e-6 && printed <= maxPrinted + 1e-6,
+                 qPrintable(QString::number(printed)));
+        QCOMPARE(int(items.first().text.count('\n')) + 1, lines);
+        QCOMPARE(QString(items.first().text).replace('\n', ' '), text);
+        if (fits) {
+            QVERIFY2(doc->warnings.isEmpty(), qPrintable(doc->warningTexts().join('\n')));
+        } else {
+            QCOMPARE(doc->warnings.size(), 1);
+            QCOMPARE(doc->warnings.first().kind, ReportWarning::TextDoesNotFit);
+            QCOMPARE(doc->warnings.first().row, 0);
+            QCOMPARE(warningKey(doc->warnings.first(), &src, QStringLiteral("code")),
+                     QStringLiteral("STK001"));
+            QVERIFY(doc->warnings.first().text.contains(text));
+        }
+    }
+
+    // Every worst-case label row fits every demo layout; only the two
+    // barcodes that cannot be encoded are reported, with their stock codes.
+    void demoLayoutsFitWorstRows_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::newRow("shelf") << "LBLSHELF";
+        QTest::newRow("roll") << "LBLROLL";
+        QTest::newRow("promotion") << "LBLPROMO";
+    }
+
+    void demoLayoutsFitWorstRows()
+    {
+        QFETCH(QString, report);
+        const ReportLayout l = ReportFormat::parseFile(
+            TestSupport::sourcePath(QStringLiteral("db/reports/%1.json").arg(report)));
+        MemoryRecordSource src;
+        LabelSamples::addWorstCaseRows(src);
+        LabelSamples::addDemoRows(src);
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QStringList notFitting, badBarcodes;
+        for (const ReportWarning &w : doc->warnings) {
+            const QString line = describeWarning(w, &src, QStringLiteral("StockCode"));
+            (w.kind == ReportWarning::TextDoesNotFit ? notFitting : badBarcodes) << line;
+        }
+        QVERIFY2(notFitting.isEmpty(), qPrintable(notFitting.join('\n')));
+        QCOMPARE(badBarcodes.size(), 2);
+        QVERIFY(badBarcodes.at(0).startsWith(QStringLiteral("LETTERS-IN-EAN: barcode")));
+        QVERIFY(badBarcodes.at(1).startsWith(QStringLiteral("BAD-CHECK-DIGIT: barcode")));
+        // whole prices, also the largest and the negative ones
+        const int price = report == QLatin1String("LBLPROMO") ? 4 : 2;
+        const QStringList prices =
+            texts(*doc, QStringLiteral("bands.detail.elements[%1]").arg(price));
+        QVERIFY(prices.contains(QStringLiteral("R 9 999 999.99")));
+        QVERIFY(prices.contains(QStringLiteral("-R 9 999 999.99")));
+        QVERIFY(prices.contains(QStringLiteral("R 0.00")));
+    }
+
+    void pipelineNamesIgnoreCase()
+    {
+        const ReportLayout l = layoutOf(R"({"detail":{"height":20,"elements":[
+            {"type":"field","x":0,"y":0,"w":40,"h":5,"field":"sql01.Name"},
+            {"type":"expr","x":0,"y":5,"w":40,"h":5,"expr":"Sql01.NAME"},
+            {"type":"barcode","x":0,"y":10,"w":40,"h":10,"symbology":"CODE128","field":"sQL01.name"}]}})");
+        MemoryRecordSource src({QStringLiteral("Name")});
+        src.addRow({"Apples"});
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QCOMPARE(texts(*doc, QStringLiteral("bands.detail.elements[0]")), QStringList{"Apples"});
+        QCOMPARE(texts(*doc, QStringLiteral("bands.detail.elements[1]")), QStringList{"Apples"});
+        QCOMPARE(doc->itemsOf(0, QStringLiteral("bands.detail.elements[2]")).size(), 1);
+    }
+
+    void unknownPipelineIsALoadError()
+    {
+        const ReportLayout l = layoutOf(R"({"detail":{"height":20,"elements":[
+            {"type":"field","x":0,"y":0,"w":40,"h":5,"field":"SQL01.Name"},
+            {"type":"field","x":0,"y":5,"w":40,"h":5,"field":"SLQ01.Name"}]}})");
+        MemoryRecordSource src({QStringLiteral("Name")});
+        src.addRow({"Apples"});
+        try {
+            ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+            QFAIL("no error");
+        } catch (const ReportError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Report \"T\": bands.detail.elements[1]: there "
+                                                 "is no pipeline \"SLQ01\""));
+        }
     }
 };
 

@@ -38,6 +38,8 @@ ReportLayout richLayout()
     label.align = ReportElement::HAlign::Right;
     label.valign = ReportElement::VAlign::Bottom;
     label.wrap = true;
+    label.minSize = 6.5;
+    label.overflow = ReportElement::Overflow::Wrap;
     label.background = QColor(250, 250, 200);
     label.frame = 0.3;
 
@@ -231,6 +233,14 @@ private slots:
             << head +
                    R"({"detail":{"height":5,"elements":[{"type":"label","x":0,"y":0,"w":1,"h":1,"font":{"size":0}}]}}})"
             << "bands.detail.elements[0].font: font size out of range";
+        QTest::newRow("smallest size above the size")
+            << head +
+                   R"({"detail":{"height":5,"elements":[{"type":"label","x":0,"y":0,"w":1,"h":1,"minSize":12}]}}})"
+            << "bands.detail.elements[0]: \"minSize\" must lie between 0 and the font size";
+        QTest::newRow("overflow")
+            << head +
+                   R"({"detail":{"height":5,"elements":[{"type":"label","x":0,"y":0,"w":1,"h":1,"overflow":"shrink"}]}}})"
+            << "\"overflow\" must be one of cut, wrap";
         QTest::newRow("children of labels")
             << QByteArray(
                    R"({"format":"lvq-report/1","children":[{"pipeline":"SQL02","detail":{"height":1}}],"bands":{"detail":{"height":5,"columns":{"count":3}}}})")

@@ -1,9 +1,12 @@
+#include "labels/LabelSamples.h"
 #include "platform/machine/Clock.h"
 #include "platform/report/RecordSource.h"
 #include "platform/report/ReportBuilder.h"
 #include "platform/report/ReportOutput.h"
+#include "tests/support/FailingDisk.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -108,9 +111,9 @@ private slots:
         QTest::addColumn<int>("pages");
         QTest::addColumn<int>("perPage");
         QTest::addColumn<QString>("pageSize");
-        QTest::newRow("shelf") << "LBLSHELF" << 25 << 2 << 24 << "595 x 842 pts (A4)";
-        QTest::newRow("promotion") << "LBLPROMO" << 9 << 2 << 8 << "595 x 842 pts (A4)";
-        QTest::newRow("roll") << "LBLROLL" << 2 << 2 << 1 << "164 x 113 pts";
+        QTest::newRow("shelf") << "LBLSHELF" << 25 << 2 << 24 << "595.276 x 841.89 pts (A4)";
+        QTest::newRow("promotion") << "LBLPROMO" << 9 << 2 << 8 << "595.276 x 841.89 pts (A4)";
+        QTest::newRow("roll") << "LBLROLL" << 2 << 2 << 1 << "164.409 x 113.386 pts";
     }
 
     void everyBarcodeOfAPageScans()
@@ -146,6 +149,94 @@ private slots:
         QCOMPARE(decoded, expected);
     }
 
+    // The hardest label rows: every page of every demo layout, every barcode
+    // that can be encoded reads back, and the page is the layout's size to
+    // the hundredth of a millimetre.
+    void worstRowsPrintAndScan_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::newRow("shelf") << "LBLSHELF";
+        QTest::newRow("roll") << "LBLROLL";
+        QTest::newRow("promotion") << "LBLPROMO";
+    }
+
+    void worstRowsPrintAndScan()
+    {
+        QFETCH(QString, report);
+        for (const char *tool : {"pdftoppm", "zbarimg", "pdfinfo"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+        const ReportLayout l = ReportFormat::parseFile(
+            TestSupport::sourcePath(QStringLiteral("db/reports/%1.json").arg(report)));
+        MemoryRecordSource src;
+        LabelSamples::addWorstCaseRows(src);
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+        QString error;
+        QVERIFY2(ReportOutput::writePdf(*doc, pdf, &error), qPrintable(error));
+
+        const QStringList size = pdfInfo(pdf, QStringLiteral("Page size")).split(' ');
+        QVERIFY(size.size() >= 4);
+        const QSizeF mm = doc->page.paperSize();
+        QVERIFY2(std::abs(size.at(0).toDouble() * 25.4 / 72 - mm.width()) < 0.01,
+                 qPrintable(size.join(' ')));
+        QVERIFY2(std::abs(size.at(2).toDouble() * 25.4 / 72 - mm.height()) < 0.01,
+                 qPrintable(size.join(' ')));
+
+        run(QStringLiteral("pdftoppm"),
+            {"-png", "-r", "200", pdf, dir.filePath(QStringLiteral("page"))});
+        QStringList decoded;
+        for (const QString &png : QDir(dir.path()).entryList({QStringLiteral("page*.png")}))
+            decoded << run(QStringLiteral("zbarimg"), {"-q", "--raw", dir.filePath(png)})
+                           .split('\n', Qt::SkipEmptyParts);
+        decoded.sort();
+        QStringList expected;
+        const int barcode = src.fieldIndex(QStringLiteral("Barcode"));
+        for (int r = 0; r < src.rowCount(); ++r) {
+            const QString code = src.value(r, barcode).toString();
+            if (code != QLatin1String("60012345ABCDE") && code != QLatin1String("6001234567891"))
+                expected << code;
+        }
+        expected.sort();
+        QCOMPARE(decoded, expected);
+    }
+
+    // QR codes keep their quiet zone inside the box and read at common
+    // printer resolutions (spaced out: the reader loses codes packed close).
+    void qrCodesScan()
+    {
+        for (const char *tool : {"pdftoppm", "zbarimg"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+        const ReportLayout l = ReportFormat::parse(
+            R"({"format":"lvq-report/1","name":"QR","page":{"size":[100,220],"margins":[0,0,0,0]},
+                "bands":{"detail":{"height":30,"columns":{"count":2,"width":50},"elements":[
+                {"type":"barcode","x":1,"y":1,"w":19,"h":19,"symbology":"QR","field":"SQL01.Data"}]}}})",
+            QStringLiteral("QR"));
+        MemoryRecordSource src({QStringLiteral("Data")});
+        QStringList expected;
+        for (int i = 0; i < 14; ++i) {
+            expected << QStringLiteral("https://example.com/p/%1?code=STK%2").arg(i).arg(i * 7919);
+            src.addRow({expected.last()});
+        }
+        expected.sort();
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("qr.pdf"));
+        QVERIFY(ReportOutput::writePdf(*doc, pdf));
+        for (const char *dpi : {"200", "300", "400"}) {
+            const QString base = dir.filePath(QStringLiteral("qr%1").arg(QLatin1String(dpi)));
+            run(QStringLiteral("pdftoppm"), {"-png", "-r", dpi, "-singlefile", pdf, base});
+            QStringList decoded = run(QStringLiteral("zbarimg"), {"-q", "--raw", base + ".png"})
+                                      .split('\n', Qt::SkipEmptyParts);
+            decoded.sort();
+            QVERIFY2(decoded == expected,
+                     qPrintable(
+                         QStringLiteral("%1 dpi: %2").arg(QLatin1String(dpi), decoded.join(' '))));
+        }
+    }
+
     void printsThroughAPrinter()
     {
         QTemporaryDir dir;
@@ -163,6 +254,65 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
             QSKIP("pdfinfo is not installed");
         QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
+    }
+
+    // Qt's PDF engine reports success on a full disk; the old file must
+    // survive and the failure must name the file and the system's reason.
+    void failedWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("throughPrinter");
+        QTest::addColumn<bool>("realDisk");
+        QTest::newRow("PDF output, full disk") << false << true;
+        QTest::newRow("print to file, full disk") << true << true;
+        QTest::newRow("PDF output, write refused") << false << false;
+        QTest::newRow("print to file, write refused") << true << false;
+    }
+    void failedWriteKeepsTheOldFile()
+    {
+        QFETCH(bool, throughPrinter);
+        QFETCH(bool, realDisk);
+        QTemporaryDir dir;
+        std::unique_ptr<TestSupport::SmallDisk> disk;
+        if (realDisk) {
+            disk = std::make_unique<TestSupport::SmallDisk>(dir.path(), 64 * 1024);
+            if (!disk->ok())
+                QSKIP("cannot mount a small tmpfs here (needs root)");
+        }
+        const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+        QStringList codes;
+        QString error;
+        QVERIFY2(
+            ReportOutput::writePdf(*labels(QStringLiteral("LBLSHELF"), 1, &codes), pdf, &error),
+            qPrintable(error));
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        const QByteArray before = old.readAll();
+        old.close();
+
+        const auto doc = labels(QStringLiteral("LBLSHELF"), 300, &codes);
+        bool ok = true;
+        {
+            std::unique_ptr<TestSupport::FileSizeLimit> limit;
+            if (!realDisk)
+                limit = std::make_unique<TestSupport::FileSizeLimit>(before.size() + 4096);
+            if (throughPrinter) {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+                ok = ReportOutput::print(*doc, printer, &error);
+            } else {
+                ok = ReportOutput::writePdf(*doc, pdf, &error);
+            }
+        }
+        QVERIFY(!ok);
+        QVERIFY2(error.contains(pdf), qPrintable(error));
+        QVERIFY2(error.contains(realDisk ? QStringLiteral("No space left on device")
+                                         : QStringLiteral("File too large")),
+                 qPrintable(error));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("labels.pdf")});
     }
 
     void unknownPrinterIsAnError()

@@ -1,0 +1,203 @@
+#include "platform/report/ReportFit.h"
+
+#include "platform/report/ReportPainter.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+
+constexpr double kMmPerPoint = 25.4 / 72;
+constexpr double kEmPixels = 1000;
+constexpr double kSlack = 1e-4; // em; rounding of the sums, not of the glyphs
+
+QStringView trimmedRight(QStringView s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    return s.left(n);
+}
+
+// Words to break lines between: a blank between two digits (a thousands
+// separator) holds its number together.
+QList<QStringView> words(QStringView para)
+{
+    QList<QStringView> out;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= para.size(); ++i) {
+        const bool blank = i == para.size() || para.at(i) == QLatin1Char(' ');
+        if (!blank) {
+            if (start < 0)
+                start = i;
+            continue;
+        }
+        if (start < 0)
+            continue;
+        if (i + 1 < para.size() && para.at(i - 1).isDigit() && para.at(i + 1).isDigit())
+            continue;
+        out << para.mid(start, i - start);
+        start = -1;
+    }
+    return out;
+}
+
+} // namespace
+
+QFont TextFitter::font(const ReportFont &f, double points)
+{
+    QFont font(f.family.isEmpty() ? QString::fromLatin1(ReportPainter::defaultFamily()) : f.family);
+    font.setPointSizeF(std::max(0.1, points));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+TextFitter::Metrics &TextFitter::metrics(const ReportFont &f)
+{
+    const QString key = QStringLiteral("%1\x1f%2%3").arg(f.family).arg(f.bold).arg(f.italic);
+    auto it = m_fonts.find(key);
+    if (it != m_fonts.end())
+        return *it;
+    Metrics m;
+    std::fill(std::begin(m.latin1), std::end(m.latin1), -1.0);
+    m.font = font(f, 9);
+    m.font.setPixelSize(int(kEmPixels));
+    const QFontMetricsF fm(m.font);
+    m.height = fm.height() / kEmPixels;
+    return *m_fonts.insert(key, m);
+}
+
+double TextFitter::advance(Metrics &m, QChar c)
+{
+    if (c.unicode() < 256) {
+        double &a = m.latin1[c.unicode()];
+        if (a < 0)
+            a = QFontMetricsF(m.font).horizontalAdvance(c) / kEmPixels;
+        return a;
+    }
+    auto it = m.advances.constFind(c);
+    if (it != m.advances.constEnd())
+        return *it;
+    const double a = QFontMetricsF(m.font).horizontalAdvance(c) / kEmPixels;
+    m.advances.insert(c, a);
+    return a;
+}
+
+double TextFitter::width(Metrics &m, QStringView line)
+{
+    double em = 0;
+    for (QChar c : trimmedRight(line))
+        em += advance(m, c);
+    return em;
+}
+
+bool TextFitter::wrapLines(Metrics &m, QStringView text, double maxEm, QList<QStringView> *lines)
+{
+    bool ok = true;
+    const double space = advance(m, QLatin1Char(' '));
+    for (QStringView para : text.split(QLatin1Char('\n'))) {
+        // a line runs from its first word to its last, blanks between kept
+        const QChar *start = nullptr, *end = nullptr;
+        double lineEm = 0;
+        for (QStringView word : words(para)) {
+            const double w = width(m, word);
+            if (start && lineEm + space + w <= maxEm + kSlack) {
+                end = word.data() + word.size();
+                lineEm += space + w;
+                continue;
+            }
+            if (start)
+                *lines << QStringView(start, end);
+            start = word.data();
+            end = word.data() + word.size();
+            lineEm = w;
+            if (w > maxEm + kSlack)
+                ok = false;
+        }
+        *lines << (start ? QStringView(start, end) : QStringView());
+    }
+    return ok;
+}
+
+TextFitter::Result TextFitter::fit(const ReportElement &e, const QString &text)
+{
+    Result r;
+    r.text = text;
+    r.size = e.font.size;
+    // Fonts need a GUI application; without one texts print as they come.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return r;
+    Metrics &m = metrics(e.font);
+    const double nominal = e.font.size;
+    const double least = e.minSize > 0 ? std::min(e.minSize, nominal) : nominal;
+    const double boxW = e.box.width(), boxH = e.box.height();
+
+    auto wrappedFits = [&](double size, QList<QStringView> *lines) {
+        const double em = size * kMmPerPoint;
+        lines->clear();
+        const bool wide = wrapLines(m, text, boxW / em, lines);
+        return wide && lines->size() * m.height * em <= boxH + kSlack * em;
+    };
+
+    QList<QStringView> lines;
+    auto joined = [&lines, &text] {
+        QString out;
+        out.reserve(text.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                out += QLatin1Char('\n');
+            out += lines.at(i);
+        }
+        return out;
+    };
+    if (!e.wrap) {
+        // One line per line of the text: the largest size that fits both ways.
+        double widest = 0;
+        int count = 0;
+        for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+            widest = std::max(widest, width(m, line));
+            ++count;
+        }
+        double size = nominal;
+        if (widest > 0)
+            size = std::min(size, boxW / (widest * kMmPerPoint) * (1 - kSlack));
+        size = std::min(size, boxH / (count * m.height * kMmPerPoint) * (1 - kSlack));
+        if (size >= least) {
+            r.size = nominal - size < 1e-3 ? nominal : size;
+            return r;
+        }
+        r.size = least;
+        if (e.overflow == ReportElement::Overflow::Wrap) {
+            r.fits = wrappedFits(least, &lines);
+            r.text = joined();
+        } else {
+            r.fits = false;
+        }
+        return r;
+    }
+
+    // Wrapped: half points down from the font's size to the minimum.
+    for (double size = nominal;; size -= 0.5) {
+        if (size < least)
+            size = least;
+        if (wrappedFits(size, &lines)) {
+            r.size = size;
+            r.text = joined();
+            return r;
+        }
+        if (size <= least)
+            break;
+    }
+    r.size = least;
+    r.text = joined();
+    r.fits = false;
+    return r;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/report/ReportLayout.h"
+
+#include <QFont>
+#include <QHash>
+#include <QString>
+
+// Fits the texts of text elements into their boxes: the font shrinks down to
+// the element's minimum size, then the text is cut or wrapped as the element
+// says. Lines are broken here, not by the painter, so that what was measured
+// is what prints. Widths are sums of glyph advances (the painter draws
+// without kerning), each glyph of a font measured once.
+class TextFitter
+{
+public:
+    struct Result {
+        QString text;     // with '\n' where lines were broken
+        double size = 0;  // points
+        bool fits = true; // false: drawn cut
+    };
+
+    Result fit(const ReportElement &e, const QString &text);
+
+    // The font the painter draws a text element with, at `points` on paper.
+    static QFont font(const ReportFont &f, double points);
+
+private:
+    struct Metrics {
+        QFont font;
+        double latin1[256];            // em; negative: not measured yet
+        QHash<QChar, double> advances; // em, other characters
+        double height = 1.2;           // em, one line
+    };
+    Metrics &metrics(const ReportFont &f);
+    static double advance(Metrics &m, QChar c);
+    static double width(Metrics &m, QStringView line);
+    // Lines of `text` broken at blanks to `maxEm`; false when a word is wider.
+    static bool wrapLines(Metrics &m, QStringView text, double maxEm, QList<QStringView> *lines);
+
+    QHash<QString, Metrics> m_fonts;
+};
