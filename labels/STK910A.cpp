@@ -31,6 +31,45 @@ bool isEnter(const QKeyEvent *event)
     return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
+
+// The edit of each cell of a line, and how the cell reads: text, a decimal
+// or a whole number.
+enum class Kind { Text, Number, Whole };
+struct LineField {
+    int column;
+    EditEx *Ui::TfrmSTK910A::*edit;
+    Kind kind;
+};
+const LineField kLineFields[] = {
+    {LabelLine::StockCode, &Ui::TfrmSTK910A::edStockCode, Kind::Text},
+    {LabelLine::LinkCode, &Ui::TfrmSTK910A::edLinkCode, Kind::Text},
+    {LabelLine::Description, &Ui::TfrmSTK910A::edDescription1, Kind::Text},
+    {LabelLine::NoOfLabels, &Ui::TfrmSTK910A::edNumofLables, Kind::Whole},
+    {LabelLine::MinBuy, &Ui::TfrmSTK910A::edMinBuy, Kind::Number},
+    {LabelLine::SellIncl, &Ui::TfrmSTK910A::edIncl01, Kind::Number},
+    {LabelLine::SellExcl, &Ui::TfrmSTK910A::edExcl01, Kind::Number},
+    {LabelLine::Units, &Ui::TfrmSTK910A::edUnits, Kind::Whole},
+    {LabelLine::PackSize, &Ui::TfrmSTK910A::edPackSize, Kind::Text},
+    {LabelLine::ValidFrom, &Ui::TfrmSTK910A::edValidFrom, Kind::Text},
+    {LabelLine::ValidTo, &Ui::TfrmSTK910A::edValidTo, Kind::Text},
+    {LabelLine::Barcode, &Ui::TfrmSTK910A::edBarcode, Kind::Text},
+    {LabelLine::SuppCode, &Ui::TfrmSTK910A::edSuppCode, Kind::Text},
+    {LabelLine::PromoCode, &Ui::TfrmSTK910A::edPromoCode, Kind::Text},
+    {LabelLine::PromoDesc, &Ui::TfrmSTK910A::edPromoDesc, Kind::Text},
+    {LabelLine::DCItem, &Ui::TfrmSTK910A::edDCItem, Kind::Text},
+    {LabelLine::Status, &Ui::TfrmSTK910A::edStatus, Kind::Text},
+    {LabelLine::PrintDate, &Ui::TfrmSTK910A::edPrintDate, Kind::Text},
+    {LabelLine::BinLocation, &Ui::TfrmSTK910A::edBinlocation, Kind::Text},
+    {LabelLine::CostCode, &Ui::TfrmSTK910A::edCostCode, Kind::Text},
+    {LabelLine::Express, &Ui::TfrmSTK910A::edExpress, Kind::Text},
+    {LabelLine::TileItem, &Ui::TfrmSTK910A::edTile, Kind::Text},
+    {LabelLine::SQMBox, &Ui::TfrmSTK910A::edSQMBox, Kind::Number},
+    {LabelLine::SecondIncl, &Ui::TfrmSTK910A::edIncl02, Kind::Number},
+    {LabelLine::SecondExcl, &Ui::TfrmSTK910A::edExcl02, Kind::Number},
+    {LabelLine::Description3, &Ui::TfrmSTK910A::edDescription3, Kind::Text},
+    {LabelLine::AvgSaleQty, &Ui::TfrmSTK910A::edAvgSalesQty, Kind::Number},
+};
+
 } // namespace
 
 TfrmSTK910A::TfrmSTK910A(QWidget *parent)
@@ -174,34 +213,15 @@ bool TfrmSTK910A::ExtractData()
         return true;
     const LabelLine line =
         xRow >= 1 && xRow <= xGrid->count() ? xGrid->line(xRow - 1) : LabelLine();
-    auto text = [&line](int col) { return line.cell(col); };
-    ui->edStockCode->setText(text(LabelLine::StockCode));
-    ui->edLinkCode->setText(text(LabelLine::LinkCode));
-    ui->edDescription1->setText(text(LabelLine::Description));
-    ui->edNumofLables->setIntValue(line.integer(LabelLine::NoOfLabels));
-    ui->edMinBuy->setFloatValue(line.number(LabelLine::MinBuy));
-    ui->edIncl01->setFloatValue(line.number(LabelLine::SellIncl));
-    ui->edExcl01->setFloatValue(line.number(LabelLine::SellExcl));
-    ui->edUnits->setIntValue(line.integer(LabelLine::Units));
-    ui->edPackSize->setText(text(LabelLine::PackSize));
-    ui->edValidFrom->setText(text(LabelLine::ValidFrom));
-    ui->edValidTo->setText(text(LabelLine::ValidTo));
-    ui->edBarcode->setText(text(LabelLine::Barcode));
-    ui->edSuppCode->setText(text(LabelLine::SuppCode));
-    ui->edPromoCode->setText(text(LabelLine::PromoCode));
-    ui->edPromoDesc->setText(text(LabelLine::PromoDesc));
-    ui->edDCItem->setText(text(LabelLine::DCItem));
-    ui->edStatus->setText(text(LabelLine::Status));
-    ui->edPrintDate->setText(text(LabelLine::PrintDate));
-    ui->edBinlocation->setText(text(LabelLine::BinLocation));
-    ui->edCostCode->setText(text(LabelLine::CostCode));
-    ui->edExpress->setText(text(LabelLine::Express));
-    ui->edTile->setText(text(LabelLine::TileItem));
-    ui->edSQMBox->setFloatValue(line.number(LabelLine::SQMBox));
-    ui->edIncl02->setFloatValue(line.number(LabelLine::SecondIncl));
-    ui->edExcl02->setFloatValue(line.number(LabelLine::SecondExcl));
-    ui->edDescription3->setText(text(LabelLine::Description3));
-    ui->edAvgSalesQty->setFloatValue(line.number(LabelLine::AvgSaleQty));
+    for (const LineField &f : kLineFields) {
+        EditEx *edit = (*ui).*f.edit;
+        if (f.kind == Kind::Number)
+            edit->setFloatValue(line.number(f.column));
+        else if (f.kind == Kind::Whole)
+            edit->setIntValue(line.integer(f.column));
+        else
+            edit->setText(line.cell(f.column));
+    }
     return true;
 }
 
@@ -410,40 +430,24 @@ bool TfrmSTK910A::Validation()
 
 LabelLine TfrmSTK910A::writeLine(LabelLine line, bool withItem) const
 {
-    if (withItem) {
-        line.setCell(LabelLine::StockCode, ui->edStockCode->text());
-        line.setCell(LabelLine::LinkCode, ui->edLinkCode->text());
-        line.setCell(LabelLine::Description, ui->edDescription1->text());
+    // Every edit, the second price shown too: it is the one the label prints.
+    for (const LineField &f : kLineFields) {
+        const EditEx *edit = (*ui).*f.edit;
+        if (f.column <= LabelLine::Description && !withItem)
+            continue;
+        if (f.kind == Kind::Number)
+            line.setNumber(f.column, edit->floatValue());
+        else if (f.kind == Kind::Whole)
+            line.setInteger(f.column, edit->intValue());
+        else
+            line.setCell(f.column, edit->text());
     }
-    line.setNumber(LabelLine::SellExcl, ui->edExcl01->floatValue());
-    line.setNumber(LabelLine::SellIncl, ui->edIncl01->floatValue());
-    line.setCell(LabelLine::ValidFrom, ui->edValidFrom->text());
-    line.setCell(LabelLine::ValidTo, ui->edValidTo->text());
-    line.setInteger(LabelLine::Units, ui->edUnits->intValue());
-    line.setCell(LabelLine::PackSize, ui->edPackSize->text());
-    line.setInteger(LabelLine::NoOfLabels, ui->edNumofLables->intValue());
-    line.setCell(LabelLine::Barcode, ui->edBarcode->text());
-    line.setCell(LabelLine::SuppCode, ui->edSuppCode->text());
     const int minBuy = int(VclText::roundHalfEven(ui->edMinBuy->floatValue()));
     if (withItem)
         line.setNumber(LabelLine::MinBuy, minBuy);
     else
         line.setInteger(LabelLine::MinBuy, minBuy);
-    line.setCell(LabelLine::PromoCode, ui->edPromoCode->text());
-    line.setCell(LabelLine::PromoDesc, ui->edPromoDesc->text());
-    line.setCell(LabelLine::Status, ui->edStatus->text());
-    line.setCell(LabelLine::DCItem, ui->edDCItem->text());
     line.setCell(LabelLine::PrintDate, sfg_Date(0));
-    line.setCell(LabelLine::BinLocation, ui->edBinlocation->text());
-    line.setCell(LabelLine::CostCode, ui->edCostCode->text());
-    line.setCell(LabelLine::Express, ui->edExpress->text());
-    line.setCell(LabelLine::TileItem, ui->edTile->text());
-    line.setNumber(LabelLine::SQMBox, ui->edSQMBox->floatValue());
-    // The second price shown is the one the label prints.
-    line.setNumber(LabelLine::SecondExcl, ui->edExcl02->floatValue());
-    line.setNumber(LabelLine::SecondIncl, ui->edIncl02->floatValue());
-    line.setCell(LabelLine::Description3, ui->edDescription3->text());
-    line.setNumber(LabelLine::AvgSaleQty, ui->edAvgSalesQty->floatValue());
     return line;
 }
 

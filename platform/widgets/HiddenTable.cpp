@@ -81,3 +81,13 @@ void HiddenTable::reset()
     m_colors.append(QColor());
     setRowCount(2);
 }
+
+void HiddenTable::removeRows(int row, int count)
+{
+    row = qMax(row, 1);
+    count = qMin(count, rowCount() - row);
+    if (count <= 0)
+        return;
+    m_rows.remove(row, count);
+    m_colors.remove(row, count);
+}

@@ -41,6 +41,9 @@ public:
     // The row a loader fills next: the empty first data row of a new or
     // cleared table, otherwise a row added at the end.
     int addDataRow();
+    // Removes `count` data rows from `row` on, with their colours; the header
+    // stays, and may be left without data rows.
+    void removeRows(int row, int count);
     // Back to the header and one empty data row.
     void reset();
 

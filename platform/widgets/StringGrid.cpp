@@ -82,16 +82,6 @@ void StringGridModel::setCells(int col, int row, const QString &text)
     }
 }
 
-QStringList StringGridModel::rowCells(int row) const
-{
-    QStringList out;
-    if (row < 0 || row >= gridRowCount())
-        return out;
-    for (int c = 0; c < colCount(); ++c)
-        out.append(cells(c, row));
-    return out;
-}
-
 void StringGridModel::setRowCount(int rows)
 {
     rows = std::max(rows, 2);
@@ -227,21 +217,7 @@ void StringTable::storeRowCount(int rows)
 
 void StringTable::storeRemove(int row, int count)
 {
-    const HiddenTable &t = m_table;
-    HiddenTable kept(t.columns());
-    kept.setRowCount(t.rowCount() - count);
-    for (int c = 0; c < t.colCount(); ++c)
-        kept.setCell(c, 0, t.cell(c, 0));
-    int to = 1;
-    for (int r = 1; r < t.rowCount(); ++r) {
-        if (r >= row && r < row + count)
-            continue;
-        for (int c = 0; c < t.colCount(); ++c)
-            kept.setCell(c, to, t.cell(c, r));
-        kept.setRowColor(to, t.rowColor(r));
-        ++to;
-    }
-    m_table = kept;
+    m_table.removeRows(row, count);
 }
 
 // ======================================================================
@@ -331,11 +307,6 @@ void StringGrid::setInts(int col, int row, int value)
     setCells(col, row, QString::number(value));
 }
 
-QStringList StringGrid::rowCells(int row) const
-{
-    return m_model->rowCells(row);
-}
-
 void StringGrid::addRow()
 {
     m_model->addRow();
@@ -406,11 +377,6 @@ void StringGrid::beginUpdate()
 void StringGrid::endUpdate()
 {
     m_model->endUpdate();
-}
-
-HiddenTable &StringGrid::table()
-{
-    return m_table->table();
 }
 
 void StringGrid::setFloatFormatHandler(FloatFormatHandler handler)

@@ -27,7 +27,6 @@ public:
     virtual void setRowColor(int row, const QColor &color);
 
     void setCells(int col, int row, const QString &text);
-    QStringList rowCells(int row) const;
     // Never below one data row.
     void setRowCount(int rows);
     // Adds an empty row at the end.
@@ -131,7 +130,6 @@ public:
     // text reads as 0.
     int ints(int col, int row) const;
     void setInts(int col, int row, int value);
-    QStringList rowCells(int row) const;
 
     // Adds an empty row at the end.
     void addRow();
@@ -154,8 +152,6 @@ public:
     // Changes made between these two calls are shown at once at the end.
     void beginUpdate();
     void endUpdate();
-    // The grid's own table.
-    HiddenTable &table();
 
     using FloatFormatHandler = StringGridModel::FloatFormatHandler;
     // Set on the model shown.
