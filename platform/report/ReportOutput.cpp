@@ -53,37 +53,46 @@ void keepPageBuffers()
 // Qt's PDF writer rounds the page box to whole points (a 58 x 40 mm label
 // comes out 57.86 x 39.86 mm, which drifts on continuous stock). The box is
 // written again with the exact size, in place and at the same length so that
-// the file's offsets hold; the top edge stays where the pages were drawn.
+// the file's offsets hold; the top edge stays where the pages were drawn. The
+// file is read a piece at a time: it may be large.
 bool exactPageBox(const QString &fileName, const QSizeF &mm)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadWrite))
         return false;
-    QByteArray data = f.readAll();
     const double w = mm.width() * 72 / 25.4, h = mm.height() * 72 / 25.4;
     static const QByteArray tag("/MediaBox [0 0 ");
-    bool changed = false;
-    for (qsizetype at = data.indexOf(tag); at >= 0; at = data.indexOf(tag, at + 1)) {
-        const qsizetype from = at + tag.size() - 4, end = data.indexOf(']', at);
-        if (end < 0 || end - from > 64)
-            continue;
-        const QList<QByteArray> box = data.mid(from, end - from).split(' ');
-        if (box.size() != 4)
-            continue;
-        const double bw = box.at(2).toDouble(), bh = box.at(3).toDouble();
-        if (std::abs(bw - w) >= 1 || std::abs(bh - h) >= 1)
-            continue;
-        const QByteArray exact = "0 " + QByteArray::number(bh - h, 'f', 4) + ' ' +
-                                 QByteArray::number(w, 'f', 4) + ' ' +
-                                 QByteArray::number(bh, 'g', 12);
-        if (exact.size() > end - from)
-            continue;
-        data.replace(from, end - from, exact.leftJustified(end - from, ' '));
-        changed = true;
+    constexpr qint64 piece = 1 << 20, overlap = 128;
+    for (qint64 start = 0;; start += piece) {
+        if (!f.seek(start))
+            return false;
+        QByteArray data = f.read(piece + overlap);
+        bool changed = false;
+        for (qsizetype at = data.indexOf(tag); at >= 0 && at < piece;
+             at = data.indexOf(tag, at + 1)) {
+            const qsizetype from = at + tag.size() - 4, end = data.indexOf(']', at);
+            if (end < 0 || end - from > 64)
+                continue;
+            const QList<QByteArray> box = data.mid(from, end - from).split(' ');
+            if (box.size() != 4)
+                continue;
+            const double bw = box.at(2).toDouble(), bh = box.at(3).toDouble();
+            if (std::abs(bw - w) >= 1 || std::abs(bh - h) >= 1)
+                continue;
+            const QByteArray exact = "0 " + QByteArray::number(bh - h, 'f', 4) + ' ' +
+                                     QByteArray::number(w, 'f', 4) + ' ' +
+                                     QByteArray::number(bh, 'g', 12);
+            if (exact.size() > end - from)
+                continue;
+            data.replace(from, end - from, exact.leftJustified(end - from, ' '));
+            changed = true;
+        }
+        if (changed && !(f.seek(start) && f.write(data) == data.size()))
+            return false;
+        if (data.size() <= piece)
+            break;
     }
-    if (!changed)
-        return true;
-    return f.seek(0) && f.write(data) == data.size() && f.flush();
+    return f.flush();
 }
 
 bool paintAll(const ReportDocument &doc, QPagedPaintDevice &device, QPainter &painter, double k,
@@ -104,7 +113,11 @@ namespace ReportOutput
 
 QPageLayout pageLayout(const ReportDocument &doc)
 {
-    const ReportPageSetup &s = doc.page;
+    return pageLayout(doc.page);
+}
+
+QPageLayout pageLayout(const ReportPageSetup &s)
+{
     const bool named = s.size != QLatin1String("custom");
     return QPageLayout(pageSize(s),
                        named && s.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
@@ -131,6 +144,81 @@ bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error
         ok = false;
     if (!ok && error)
         *error = QStringLiteral("cannot write %1").arg(fileName);
+    return ok;
+}
+
+bool writePdf(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines,
+              const QString &fileName, ReportDocument &doc, QString *error,
+              const QString &keyField)
+{
+    keepPageBuffers();
+    QPdfWriter writer(fileName);
+    writer.setCreator(QStringLiteral("labelprint"));
+    writer.setTitle(layout.page.documentName);
+    writer.setPageLayout(pageLayout(layout.page));
+    writer.setResolution(720);
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(fileName);
+        return false;
+    }
+    const double k = writer.resolution() / 25.4;
+    bool ok = ReportBuilder::stream(
+        layout, pipelines,
+        [&](const ReportDocument &d, const ReportPage &page, int index) {
+            if (index > 0 && !writer.newPage())
+                return false;
+            ReportPainter::paintPage(painter, d, page, index, k);
+            return true;
+        },
+        doc, keyField);
+    painter.end();
+    if (ok && !exactPageBox(fileName, layout.page.paperSize()))
+        ok = false;
+    if (!ok && error)
+        *error = QStringLiteral("cannot write %1").arg(fileName);
+    return ok;
+}
+
+bool print(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines,
+           const QString &printerName, ReportDocument &doc, QString *error,
+           const QString &keyField)
+{
+    keepPageBuffers();
+    QString name = printerName.trimmed();
+    if (name.isEmpty() || name == QLatin1String("Default"))
+        name = QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull()) {
+        if (error)
+            *error = name.isEmpty() ? QStringLiteral("no default printer")
+                                    : QStringLiteral("no printer named %1").arg(name);
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(name);
+    printer.setDocName(layout.page.documentName);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(layout.page));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("cannot print to %1").arg(printer.printerName());
+        return false;
+    }
+    const double k = printer.resolution() / 25.4;
+    const bool ok = ReportBuilder::stream(
+        layout, pipelines,
+        [&](const ReportDocument &d, const ReportPage &page, int index) {
+            if (index > 0 && !printer.newPage())
+                return false;
+            ReportPainter::paintPage(painter, d, page, index, k);
+            return true;
+        },
+        doc, keyField);
+    painter.end();
+    if (!ok && error)
+        *error = QStringLiteral("printing to %1 failed").arg(printer.printerName());
     return ok;
 }
 

@@ -58,9 +58,12 @@ const char *defaultFamily()
 
 void paintPage(QPainter &p, const ReportDocument &doc, int index, double k)
 {
-    if (index < 0 || index >= doc.pages.size())
-        return;
-    const ReportPage &page = doc.pages.at(index);
+    if (index >= 0 && index < doc.pages.size())
+        paintPage(p, doc, doc.pages.at(index), index, k);
+}
+
+void paintPage(QPainter &p, const ReportDocument &doc, const ReportPage &page, int index, double k)
+{
     // Font sizes are points on paper: the device's own resolution turns the
     // painter's units back into points.
     const double dpi = p.device() ? p.device()->logicalDpiY() : 72;

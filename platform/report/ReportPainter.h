@@ -2,6 +2,7 @@
 
 class QPainter;
 struct ReportDocument;
+struct ReportPage;
 
 // The one page painter of the report engine: preview, printer and PDF all
 // come through here.
@@ -11,6 +12,9 @@ namespace ReportPainter
 // Paints page `index` (0-based) of `doc` with the paper's top-left corner at
 // the painter's origin, `unitsPerMm` painter units to the millimetre.
 void paintPage(QPainter &painter, const ReportDocument &doc, int index, double unitsPerMm);
+// The same for a page handed over while the report streams.
+void paintPage(QPainter &painter, const ReportDocument &doc, const ReportPage &page, int index,
+               double unitsPerMm);
 
 // The engine's default font family.
 const char *defaultFamily();
