@@ -1,11 +1,11 @@
 #include "platform/report/ReportOutput.h"
 
 #include "platform/report/ReportDocument.h"
+#include "platform/report/PdfWriter.h"
 #include "platform/report/ReportPainter.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -50,50 +50,42 @@ void keepPageBuffers()
 #endif
 }
 
-// Qt's PDF writer rounds the page box to whole points (a 58 x 40 mm label
-// comes out 57.86 x 39.86 mm, which drifts on continuous stock). The box is
-// written again with the exact size, in place and at the same length so that
-// the file's offsets hold; the top edge stays where the pages were drawn. The
-// file is read a piece at a time: it may be large.
-bool exactPageBox(const QString &fileName, const QSizeF &mm)
+// Pages into our own PDF writer, in a file beside the target that replaces
+// it only when the whole write succeeded.
+class PdfFile
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    const double w = mm.width() * 72 / 25.4, h = mm.height() * 72 / 25.4;
-    static const QByteArray tag("/MediaBox [0 0 ");
-    constexpr qint64 piece = 1 << 20, overlap = 128;
-    for (qint64 start = 0;; start += piece) {
-        if (!f.seek(start))
-            return false;
-        QByteArray data = f.read(piece + overlap);
-        bool changed = false;
-        for (qsizetype at = data.indexOf(tag); at >= 0 && at < piece;
-             at = data.indexOf(tag, at + 1)) {
-            const qsizetype from = at + tag.size() - 4, end = data.indexOf(']', at);
-            if (end < 0 || end - from > 64)
-                continue;
-            const QList<QByteArray> box = data.mid(from, end - from).split(' ');
-            if (box.size() != 4)
-                continue;
-            const double bw = box.at(2).toDouble(), bh = box.at(3).toDouble();
-            if (std::abs(bw - w) >= 1 || std::abs(bh - h) >= 1)
-                continue;
-            const QByteArray exact = "0 " + QByteArray::number(bh - h, 'f', 4) + ' ' +
-                                     QByteArray::number(w, 'f', 4) + ' ' +
-                                     QByteArray::number(bh, 'g', 12);
-            if (exact.size() > end - from)
-                continue;
-            data.replace(from, end - from, exact.leftJustified(end - from, ' '));
-            changed = true;
-        }
-        if (changed && !(f.seek(start) && f.write(data) == data.size()))
-            return false;
-        if (data.size() <= piece)
-            break;
+public:
+    PdfFile(const QString &fileName, const QString &title) : m_file(fileName)
+    {
+        if (m_file.open(QIODevice::WriteOnly))
+            m_writer = std::make_unique<PdfWriter>(&m_file, title);
     }
-    return f.flush();
-}
+    bool isOpen() const { return m_writer != nullptr; }
+    bool page(const ReportDocument &doc, const ReportPage &page, int index)
+    {
+        if (!m_writer->beginPage(doc.page.paperSize()))
+            return false;
+        ReportPainter::paintPage(*m_writer, doc, page, index);
+        return m_writer->endPage();
+    }
+    // Writes the rest and puts the file in place; false with the reason.
+    bool finish(bool pagesOk, QString *error)
+    {
+        if (m_writer && pagesOk && m_writer->finish() && m_file.commit())
+            return true;
+        QString reason = m_file.errorString();
+        if (m_writer && !m_writer->errorString().isEmpty())
+            reason = m_writer->errorString();
+        m_file.cancelWriting();
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), reason);
+        return false;
+    }
+
+private:
+    QSaveFile m_file;
+    std::unique_ptr<PdfWriter> m_writer;
+};
 
 bool paintAll(const ReportDocument &doc, QPagedPaintDevice &device, QPainter &painter, double k,
               int from, int to)
@@ -126,59 +118,27 @@ QPageLayout pageLayout(const ReportPageSetup &s)
 
 bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error)
 {
-    keepPageBuffers();
-    QPdfWriter writer(fileName);
-    writer.setCreator(QStringLiteral("labelprint"));
-    writer.setTitle(doc.page.documentName);
-    writer.setPageLayout(pageLayout(doc));
-    writer.setResolution(720);
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("cannot write %1").arg(fileName);
-        return false;
-    }
-    bool ok = paintAll(doc, writer, painter, writer.resolution() / 25.4, 0, doc.pageCount() - 1);
-    painter.end();
-    if (ok && !exactPageBox(fileName, doc.page.paperSize()))
-        ok = false;
-    if (!ok && error)
-        *error = QStringLiteral("cannot write %1").arg(fileName);
-    return ok;
+    PdfFile file(fileName, doc.page.documentName);
+    bool ok = file.isOpen();
+    for (int i = 0; ok && i < doc.pages.size(); ++i)
+        ok = file.page(doc, doc.pages.at(i), i);
+    return file.finish(ok, error);
 }
 
 bool writePdf(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines,
               const QString &fileName, ReportDocument &doc, QString *error,
               const QString &keyField)
 {
-    keepPageBuffers();
-    QPdfWriter writer(fileName);
-    writer.setCreator(QStringLiteral("labelprint"));
-    writer.setTitle(layout.page.documentName);
-    writer.setPageLayout(pageLayout(layout.page));
-    writer.setResolution(720);
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("cannot write %1").arg(fileName);
-        return false;
-    }
-    const double k = writer.resolution() / 25.4;
-    bool ok = ReportBuilder::stream(
-        layout, pipelines,
-        [&](const ReportDocument &d, const ReportPage &page, int index) {
-            if (index > 0 && !writer.newPage())
-                return false;
-            ReportPainter::paintPage(painter, d, page, index, k);
-            return true;
-        },
-        doc, keyField);
-    painter.end();
-    if (ok && !exactPageBox(fileName, layout.page.paperSize()))
-        ok = false;
-    if (!ok && error)
-        *error = QStringLiteral("cannot write %1").arg(fileName);
-    return ok;
+    PdfFile file(fileName, layout.page.documentName);
+    bool ok = file.isOpen();
+    if (ok)
+        ok = ReportBuilder::stream(
+            layout, pipelines,
+            [&file](const ReportDocument &d, const ReportPage &page, int index) {
+                return file.page(d, page, index);
+            },
+            doc, keyField);
+    return file.finish(ok, error);
 }
 
 bool print(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines,
