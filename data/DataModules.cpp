@@ -6,9 +6,8 @@
 #include "data/DataUMST.h"
 #include "data/DataUTIL.h"
 #include "frame/SysFuncGlobal.h"
+#include "platform/machine/SafeFile.h"
 #include "platform/machine/WinPath.h"
-
-#include <QFile>
 
 namespace DataModules
 {
@@ -59,13 +58,7 @@ void rollbackQuietly(sqlsrv::Connection &connection)
 
 bool saveBatch(const QString &path, const QString &text)
 {
-    QFile file(WinPath::local(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    return SafeFile::write(WinPath::local(path), text.toUtf8());
 }
 
 QString errorText(const std::exception &e)

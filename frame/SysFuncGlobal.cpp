@@ -472,7 +472,11 @@ StatusPanelLook sfg_StatusPanelLook(const StatusBarEx *StatusBar, int Panel)
     if (slot < 1 || slot > 3)
         return look;
     look.slot = slot;
+    // One line: a message's line breaks become blanks, so its words stay apart.
     look.text = *slotMessage(slot);
+    look.text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    look.text.replace(QLatin1Char('\r'), QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
     look.type = *slotType(slot);
     struct Kind {
         const char *name;

@@ -281,7 +281,7 @@ bool TfrmLVQ200::eventFilter(QObject *watched, QEvent *event)
 {
     // The search panel is moved by its title.
     if (watched == ui->lblSearchTitle) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
+        auto *mouse = dynamic_cast<QMouseEvent *>(event); // null for any other event
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             m_dragFrom = mouse->globalPosition().toPoint() - ui->pnlSearch->pos();
             return true;

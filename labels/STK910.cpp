@@ -728,7 +728,7 @@ bool TfrmSTK910::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->lblSearchTitle) {
         // The price-date panel is moved by its title.
-        auto *mouse = static_cast<QMouseEvent *>(event);
+        auto *mouse = dynamic_cast<QMouseEvent *>(event); // null for any other event
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             m_dragFrom = mouse->globalPosition().toPoint() - ui->pnlSearch->pos();
             return true;

@@ -5,6 +5,7 @@
 #include "labels/LVQ112.h"
 #include "labels/LVQ200.h"
 #include "labels/SysSTKFindItem.h"
+#include "platform/machine/SafeFile.h"
 #include "platform/machine/VclText.h"
 #include "platform/machine/WinPath.h"
 #include "platform/sql/Query.h"
@@ -13,7 +14,6 @@
 #include "platform/widgets/StringGrid.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QLineEdit>
 
 #include <climits>
@@ -634,11 +634,7 @@ bool Extract_Price_Data(sqlsrv::Query &qryPriceData, const PriceRange &range,
     qryPriceData.setSql(sql);
     // A trace for whoever looks into a range that found nothing; the import
     // does not depend on it.
-    QFile trace(priceDataTracePath());
-    if (trace.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        trace.write((sql + QStringLiteral("\r\n")).toUtf8());
-        trace.close();
-    }
+    SafeFile::write(priceDataTracePath(), (sql + QStringLiteral("\r\n")).toUtf8());
     try {
         qryPriceData.open();
     } catch (const sqlsrv::SqlError &e) {

@@ -364,7 +364,8 @@ LabelPrintResult TLabelPrintRun::run()
     } drop;
 
     if (!Load_TempTable()) {
-        sqlErrorDialog(QStringLiteral("#STK910R"), gErrorMsg, QStringLiteral("Load_TempTable"));
+        if (!m_locked)
+            sqlErrorDialog(QStringLiteral("#STK910R"), gErrorMsg, QStringLiteral("Load_TempTable"));
         return LabelPrintResult::NotLoaded;
     }
     return PrintReport();
@@ -391,11 +392,11 @@ bool TLabelPrintRun::Load_TempTable()
             gPrtImageCode = branchCode;
         if (LoadImage(gPrtImageCode))
             putImage(QStringLiteral("IMAGESMALL"));
-        if (LoadImage(QStringLiteral("IMAGELARGE")))
+        if (!m_locked && LoadImage(QStringLiteral("IMAGELARGE")))
             putImage(QStringLiteral("IMAGELARGE"));
     }
     progress(0, false);
-    return loaded;
+    return loaded && !m_locked;
 }
 
 bool TLabelPrintRun::insertRows()
@@ -525,6 +526,8 @@ bool TLabelPrintRun::LoadImage(const QString &xImageCode)
         return true;
     } catch (const std::exception &e) {
         q.close();
+        const auto *sql = dynamic_cast<const sqlsrv::SqlError *>(&e);
+        m_locked = sql && sql->locked();
         sqlErrorDialog(QStringLiteral("SysRepImages"), DataModules::errorText(e),
                        QStringLiteral("LoadImage"));
         return false;

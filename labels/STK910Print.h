@@ -70,6 +70,8 @@ private:
     // The window may go while the run lets it handle its messages.
     QPointer<StatusBarEx> m_statusBar;
     qint64 m_rows = 0;
+    // The till database was found locked: said once, and the run ends.
+    bool m_locked = false;
 };
 
 // The run of TLabelPrintRun::dxPrintClick for `lines`.

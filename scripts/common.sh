@@ -6,7 +6,7 @@ BUILD=${LVQ_BUILD_DIR:-$ROOT/build}
 
 PACKAGES=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-declarative-dev libqt6sql6-sqlite libqt6sql6-odbc
-  libsqlite3-dev sqlite3 tdsodbc odbcinst unixodbc-dev libzint-dev libcups2-dev libgl-dev
+  libsqlite3-dev sqlite3 tdsodbc libsqliteodbc odbcinst unixodbc-dev libzint-dev libcups2-dev libgl-dev
   cups cups-client cups-bsd zbar-tools poppler-utils fonts-dejavu-core
   libharfbuzz-dev zlib1g-dev)
 # Free fonts with the metrics of the ones the windows were laid out for (Arial, Tahoma),
@@ -30,12 +30,17 @@ install_missing() {
   if ! odbcinst -q -d -n FreeTDS >/dev/null 2>&1; then
     $sudo odbcinst -i -d -f /usr/share/tdsodbc/odbcinst.ini
   fi
+  # The tests run the same ODBC path through the SQLite driver ("SQLite3").
+  if ! odbcinst -q -d -n SQLite3 >/dev/null 2>&1; then
+    $sudo odbcinst -i -d -f /usr/share/sqliteodbc/unixodbc.ini
+  fi
 }
 
 # build [TARGET...]: everything, or only the targets named.
 build() {
   if [ ! -f "$BUILD/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    # shellcheck disable=SC2086 # LVQ_CMAKE_ARGS holds several options
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${LVQ_CMAKE_ARGS:-}
   fi
   if [ $# -gt 0 ]; then
     cmake --build "$BUILD" -j "$(nproc)" --target "$@"

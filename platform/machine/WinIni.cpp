@@ -1,10 +1,10 @@
 #include "platform/machine/WinIni.h"
 
+#include "platform/machine/SafeFile.h"
 #include "platform/machine/VclText.h"
 #include "platform/machine/WinPath.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace
 {
@@ -162,11 +162,9 @@ QString WinIni::text() const
 
 void WinIni::save(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text().toUtf8()) < 0 || !file.commit())
-        throw IniWriteError(QStringLiteral("Cannot write the file %1: %2")
-                                .arg(path, file.errorString())
-                                .toStdString());
+    QString error;
+    if (!SafeFile::write(path, text().toUtf8(), &error))
+        throw IniWriteError(error.toStdString());
 }
 
 QString WinIni::readValue(const QString &path, const QString &section, const QString &key,

@@ -8,7 +8,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <map>
 
@@ -227,9 +229,17 @@ void PdfWriter::flush()
 {
     if (m_buffer.isEmpty())
         return;
-    if (m_ok && m_out->write(m_buffer) != m_buffer.size()) {
-        m_ok = false;
-        m_error = m_out->errorString();
+    // A write that stops short may set no error; writing the rest again
+    // does, and leaves the system's reason in errno.
+    qint64 done = 0;
+    errno = 0;
+    while (m_ok && done < m_buffer.size()) {
+        const qint64 n = m_out->write(m_buffer.constData() + done, m_buffer.size() - done);
+        if (n <= 0) {
+            m_ok = false;
+            m_error = errno ? QString::fromLocal8Bit(std::strerror(errno)) : m_out->errorString();
+        }
+        done += std::max<qint64>(n, 0);
     }
     m_offset += m_buffer.size();
     m_buffer.clear();

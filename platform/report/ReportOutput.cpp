@@ -1,7 +1,8 @@
 #include "platform/report/ReportOutput.h"
 
-#include "platform/report/ReportDocument.h"
+#include "platform/machine/SafeFile.h"
 #include "platform/report/PdfWriter.h"
+#include "platform/report/ReportDocument.h"
 #include "platform/report/ReportPainter.h"
 
 #include <QSaveFile>
@@ -71,14 +72,16 @@ public:
     // Writes the rest and puts the file in place; false with the reason.
     bool finish(bool pagesOk, QString *error)
     {
-        if (m_writer && pagesOk && m_writer->finish() && m_file.commit())
-            return true;
+        if (m_writer && pagesOk && m_writer->finish())
+            return SafeFile::commit(m_file, error);
         QString reason = m_file.errorString();
         if (m_writer && !m_writer->errorString().isEmpty())
             reason = m_writer->errorString();
+        else if (m_writer)
+            reason = QStringLiteral("the pages could not be drawn");
         m_file.cancelWriting();
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), reason);
+            *error = SafeFile::failure(m_file.fileName(), reason);
         return false;
     }
 
@@ -86,6 +89,16 @@ private:
     QSaveFile m_file;
     std::unique_ptr<PdfWriter> m_writer;
 };
+
+bool writePdfPages(const ReportDocument &doc, const QString &fileName, int from, int to,
+                   QString *error)
+{
+    PdfFile file(fileName, doc.page.documentName);
+    bool ok = file.isOpen();
+    for (int i = from; ok && i <= to; ++i)
+        ok = file.page(doc, doc.pages.at(i), i);
+    return file.finish(ok, error);
+}
 
 bool paintAll(const ReportDocument &doc, QPagedPaintDevice &device, QPainter &painter, double k,
               int from, int to)
@@ -118,11 +131,7 @@ QPageLayout pageLayout(const ReportPageSetup &s)
 
 bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error)
 {
-    PdfFile file(fileName, doc.page.documentName);
-    bool ok = file.isOpen();
-    for (int i = 0; ok && i < doc.pages.size(); ++i)
-        ok = file.page(doc, doc.pages.at(i), i);
-    return file.finish(ok, error);
+    return writePdfPages(doc, fileName, 0, int(doc.pages.size()) - 1, error);
 }
 
 bool writePdf(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines,
@@ -195,6 +204,9 @@ bool print(const ReportDocument &doc, QPrinter &printer, QString *error)
     }
     if (from > to)
         return true;
+    // a PDF file asked for through the print dialog: our writer, written safely
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return writePdfPages(doc, printer.outputFileName(), from, to, error);
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)

@@ -7,6 +7,7 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -24,6 +25,12 @@ namespace
 {
 
 QAtomicInt g_serial(0);
+
+QString &driverName()
+{
+    static QString name = QStringLiteral("FreeTDS");
+    return name;
+}
 
 const QString kLinkLost = QStringLiteral("Communication link failure");
 
@@ -173,12 +180,22 @@ QString odbcConnectionText(const QString &server, const QString &database, const
     } else if (host.contains(u'\\')) {
         port.clear(); // a named instance: its port comes from the server's browser service
     }
-    QString odbc = QStringLiteral("DRIVER={FreeTDS};SERVER=") + odbcValue(host) + u';';
+    QString odbc = QStringLiteral("DRIVER={%1};SERVER=").arg(odbcDriver()) + odbcValue(host) + u';';
     if (!port.isEmpty())
         odbc += QStringLiteral("PORT=") + odbcValue(port) + u';';
     odbc += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;TDS_Version=7.4")
                 .arg(odbcValue(database), odbcValue(user), odbcValue(password));
     return odbc;
+}
+
+QString odbcDriver()
+{
+    return driverName();
+}
+
+void setOdbcDriver(const QString &name)
+{
+    driverName() = name;
 }
 
 // The embedded engine's session: the driver's handle and a few prepared
@@ -192,11 +209,16 @@ struct Connection::Embedded {
         QVector<int> paramOf;     // marker (0-based) -> index into the params, -1 none
         QVector<int> kindOf;      // marker -> ColumnKind + 1, 0 when not coerced
     };
+    static constexpr int kLockWait = 5000; // ms
 
     sqlite3 *db = nullptr;
+    QString database;
     QHash<QString, sqlite3_stmt *> cache;
     QStringList cacheOrder;
     QHash<sqlite3_stmt *, Binding> bindings;
+    // A lock just waited out is not waited for again by the statements that
+    // follow at once (the rest of a run and its clean-up): they fail at once.
+    QElapsedTimer lockedSince;
 
     // Readers still open look here before they touch their statement.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -280,6 +302,25 @@ struct Connection::Embedded {
         return std::make_unique<Reader>(stmt, this);
     }
 
+    void lockWaitAgain()
+    {
+        if (lockedSince.isValid() && lockedSince.elapsed() > kLockWait) {
+            lockedSince.invalidate();
+            sqlite3_busy_timeout(db, kLockWait);
+        }
+    }
+
+    // Another program (or session) holds the database file.
+    bool locked() const { return (sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY; }
+
+    QString lockMessage()
+    {
+        if (!lockedSince.isValid())
+            sqlite3_busy_timeout(db, 0);
+        lockedSince.start();
+        return QStringLiteral("Database \"%1\" is locked by another session.").arg(database);
+    }
+
     void clearCache()
     {
         for (sqlite3_stmt *s : std::as_const(cache))
@@ -296,14 +337,27 @@ struct Connection::Embedded {
         sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     }
 
-    QString error() const { return serverMessage(QString::fromUtf8(sqlite3_errmsg(db))); }
+    QString error()
+    {
+        return locked() ? lockMessage() : serverMessage(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+
+    // The error of the last failed call, as error() words it.
+    SqlError failure()
+    {
+        const bool lock = locked();
+        return SqlError(error(), lock ? SqlError::Kind::Locked : SqlError::Kind::Statement);
+    }
 
     void exec(const char *sql)
     {
+        lockWaitAgain();
         char *message = nullptr;
         if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
             const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
             sqlite3_free(message);
+            if (locked())
+                throw failure();
             throw SqlError(text);
         }
     }
@@ -321,9 +375,9 @@ struct Connection::Embedded {
         sqlite3_stmt *stmt = nullptr;
         const char *tail = nullptr;
         if (sqlite3_prepare_v2(db, utf8.constData(), utf8.size(), &stmt, &tail) != SQLITE_OK) {
-            const QString message = error();
+            const SqlError e = failure();
             sqlite3_finalize(stmt);
-            throw SqlError(message);
+            throw e;
         }
         if (!stmt)
             return nullptr; // nothing but blanks and comments
@@ -380,6 +434,7 @@ struct Connection::Embedded {
 
     ResultSet run(const QString &sql, const QHash<QString, ColumnKind> &kinds, const Params &params)
     {
+        lockWaitAgain();
         const bool keep = !params.isEmpty();
         sqlite3_stmt *stmt = prepare(sql, keep);
         ResultSet result;
@@ -420,13 +475,13 @@ struct Connection::Embedded {
                 shareRepeats(row, result.rows.constLast());
             result.rows.append(std::move(row));
         }
-        const QString message = rc == SQLITE_DONE ? QString() : error();
+        const SqlError e = rc == SQLITE_DONE ? SqlError(QString()) : failure();
         if (keep)
             sqlite3_reset(stmt);
         else
             sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE)
-            throw SqlError(message);
+            throw e;
         result.rowsAffected = columns > 0 ? -1 : sqlite3_changes(db);
         return result;
     }
@@ -467,7 +522,8 @@ void Connection::connect()
 void Connection::connectEmbedded(const QString &folder, const QString &database)
 {
     const QString file = QDir(folder).filePath(database + QStringLiteral(".db"));
-    if (database.isEmpty() || !QFileInfo(file).isFile())
+    // An empty file would open as a new database without a single table.
+    if (database.isEmpty() || !QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
         throw SqlError(QStringLiteral("Cannot open database \"%1\" requested by the login. The "
                                       "login failed.")
                            .arg(database),
@@ -488,10 +544,11 @@ void Connection::connectEmbedded(const QString &folder, const QString &database)
         throw SqlError(QStringLiteral("The embedded engine refused the server functions."),
                        SqlError::Kind::Connect);
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, Embedded::kLockWait);
     m_embedded = std::make_unique<Embedded>();
     m_embedded->db = db;
     m_embedded->tune();
+    m_embedded->database = database;
     m_engine = Engine::Embedded;
 }
 

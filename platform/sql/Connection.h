@@ -135,4 +135,9 @@ private:
 QString odbcConnectionText(const QString &server, const QString &database, const QString &user,
                            const QString &password);
 
+// The registered name of that ODBC driver, "FreeTDS". The tests name another
+// packaged driver to run the same path without a SQL Server.
+QString odbcDriver();
+void setOdbcDriver(const QString &name);
+
 } // namespace sqlsrv

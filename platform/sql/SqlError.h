@@ -12,7 +12,8 @@ namespace sqlsrv
 class SqlError : public std::exception
 {
 public:
-    enum class Kind { Statement, Connect, ConnectionLost, Usage };
+    // Locked: another session holds the database; the statement was not run.
+    enum class Kind { Statement, Connect, ConnectionLost, Usage, Locked };
 
     explicit SqlError(const QString &message, Kind kind = Kind::Statement)
         : m_message(message), m_kind(kind), m_utf8(message.toUtf8())
@@ -22,6 +23,7 @@ public:
     const QString &message() const { return m_message; }
     Kind kind() const { return m_kind; }
     bool connectionLost() const { return m_kind == Kind::ConnectionLost; }
+    bool locked() const { return m_kind == Kind::Locked; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:

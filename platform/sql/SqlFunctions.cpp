@@ -448,8 +448,12 @@ void addFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
             }
         }
     }
-    if (integer)
-        sqlite3_result_int64(ctx, ia + ib);
+    qint64 sum = 0;
+    if (integer && __builtin_add_overflow(ia, ib, &sum))
+        resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data "
+                                        "type bigint."));
+    else if (integer)
+        sqlite3_result_int64(ctx, sum);
     else
         sqlite3_result_double(ctx, da + db);
 }

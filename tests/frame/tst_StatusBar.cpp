@@ -57,6 +57,19 @@ private slots:
         QCOMPARE(look.icon, icon);
     }
 
+    // A message of several lines is shown on one line with its words apart.
+    void lineBreaksBecomeBlanks()
+    {
+        StatusBarEx bar;
+        fill(bar);
+        sfg_DisplayBar(
+            QStringLiteral("Error"),
+            QStringLiteral("SQL Error on Table: SysReports\rDatabase is locked\r\nagain\nend"),
+            &bar, 1);
+        QCOMPARE(sfg_StatusPanelLook(&bar, 1).text,
+                 QStringLiteral("SQL Error on Table: SysReports Database is locked again end"));
+    }
+
     void errorPanelIsPaintedRed()
     {
         StatusBarEx bar;

@@ -19,6 +19,7 @@
 #include "tests/support/TillSession.h"
 #include "ui_STK910.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +27,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sqlite3.h>
 
 namespace
 {
@@ -476,6 +478,55 @@ private slots:
         QCOMPARE(dialogs.errors().first().routine, QStringLiteral("Create_TempTable"));
         QVERIFY2(dialogs.errors().first().message.contains(QStringLiteral("NoSuchTill")),
                  qPrintable(dialogs.errors().first().message));
+    }
+
+    // Another program holds the till database: one wait, one message naming
+    // the database and the lock, and the run ends without a change.
+    void lockedTillDatabase_data()
+    {
+        QTest::addColumn<bool>("schemaRead");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("routine");
+        // The connection reads the schema as it opens (its cache setting), so
+        // a new session, like one under way, fails at the first read of a
+        // stored table, the images.
+        QTest::newRow("new session")
+            << false << int(LabelPrintResult::NotLoaded) << "LoadImage";
+        QTest::newRow("session under way")
+            << true << int(LabelPrintResult::NotLoaded) << "LoadImage";
+    }
+    void lockedTillDatabase()
+    {
+        QFETCH(bool, schemaRead);
+        QFETCH(int, result);
+        QFETCH(QString, routine);
+        tData->ConnectDB_TIL();
+        if (schemaRead) {
+            sqlsrv::Query q(&tData->LumivarTILL, false);
+            q.setSql(QStringLiteral("SELECT COUNT(*) FROM SysRepImages"));
+            q.open();
+        }
+        sqlite3 *other = nullptr;
+        sqlite3_open(QFile::encodeName(m_till->tillFile()).constData(), &other);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        StatusBarEx bar;
+        setUpBar(bar);
+        DialogScript dialogs({true});
+        QElapsedTimer waited;
+        waited.start();
+        const LabelPrintResult ran =
+            stk910_PrintLabels({line(QStringLiteral("A"), 3)}, shelfLabels(&bar));
+        const qint64 ms = waited.elapsed();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QCOMPARE(int(ran), result);
+        QCOMPARE(dialogs.errors().size(), 1);
+        QCOMPARE(dialogs.errors().first().routine, routine);
+        const QString message = dialogs.errors().first().message;
+        QVERIFY2(message.contains(QStringLiteral("\"%1\" is locked").arg(gLocDBName)),
+                 qPrintable(message));
+        QVERIFY2(ms < 9000, qPrintable(QStringLiteral("waited %1 ms").arg(ms))); // not twice
+        QVERIFY(!tableExists());
     }
 
     void declined()

@@ -149,10 +149,25 @@ private slots:
         QVERIFY(!c.isConnected());
     }
 
+    // A zero-length file would open as a database without tables and fail
+    // later with "no such table"; it is refused like a missing one.
+    void missingDatabaseFile_data()
+    {
+        QTest::addColumn<bool>("emptyFile");
+        QTest::newRow("missing") << false;
+        QTest::newRow("zero length") << true;
+    }
     void missingDatabaseFile()
     {
+        QFETCH(bool, emptyFile);
         Connection c(QStringLiteral("missing"));
         SqlTestSupport::createDatabase(m_dir.path(), QStringLiteral("present"));
+        const QString file = m_dir.filePath(QStringLiteral("absent.db"));
+        QFile::remove(file);
+        if (emptyFile) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
         c.setConnectionString(
             SqlTestSupport::connectionString(m_dir.path(), QStringLiteral("absent")));
         try {
@@ -163,7 +178,10 @@ private slots:
                      QStringLiteral("Cannot open database \"absent\" requested by the login. "
                                     "The login failed."));
         }
-        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("absent.db"))));
+        QVERIFY(!c.isConnected());
+        QCOMPARE(QFile::exists(file), emptyFile);
+        if (emptyFile)
+            QCOMPARE(QFileInfo(file).size(), 0);
     }
 
     void reconnectStartsANewSession()

@@ -1,11 +1,14 @@
 #include "labels/LabelSamples.h"
 #include "platform/machine/Clock.h"
+#include "platform/machine/SafeFile.h"
 #include "platform/report/RecordSource.h"
 #include "platform/report/ReportBuilder.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPainter.h"
+#include "tests/support/FailingDisk.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -375,7 +378,7 @@ private slots:
         const QString missing = dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
         QString error;
         QVERIFY(!ReportOutput::writePdf(*doc, missing, &error));
-        QVERIFY2(error.startsWith(QStringLiteral("cannot write %1: ").arg(missing)) &&
+        QVERIFY2(error.startsWith(SafeFile::failure(missing, QString())) &&
                      error.size() > missing.size() + 16,
                  qPrintable(error));
 
@@ -399,6 +402,65 @@ private slots:
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("the labels of yesterday"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"labels.pdf"});
+    }
+
+    // Qt's PDF engine reports success on a full disk; the old file must
+    // survive and the failure must name the file and the system's reason.
+    void failedWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("throughPrinter");
+        QTest::addColumn<bool>("realDisk");
+        QTest::newRow("PDF output, full disk") << false << true;
+        QTest::newRow("print to file, full disk") << true << true;
+        QTest::newRow("PDF output, write refused") << false << false;
+        QTest::newRow("print to file, write refused") << true << false;
+    }
+    void failedWriteKeepsTheOldFile()
+    {
+        QFETCH(bool, throughPrinter);
+        QFETCH(bool, realDisk);
+        QTemporaryDir dir;
+        std::unique_ptr<TestSupport::SmallDisk> disk;
+        if (realDisk) {
+            disk = std::make_unique<TestSupport::SmallDisk>(dir.path(), 64 * 1024);
+            if (!disk->ok())
+                QSKIP("cannot mount a small tmpfs here (needs root)");
+        }
+        const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+        QStringList codes;
+        QString error;
+        QVERIFY2(
+            ReportOutput::writePdf(*labels(QStringLiteral("LBLSHELF"), 1, &codes), pdf, &error),
+            qPrintable(error));
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        const QByteArray before = old.readAll();
+        old.close();
+
+        const auto doc = labels(QStringLiteral("LBLSHELF"), 300, &codes);
+        bool ok = true;
+        {
+            std::unique_ptr<TestSupport::FileSizeLimit> limit;
+            if (!realDisk)
+                limit = std::make_unique<TestSupport::FileSizeLimit>(before.size() + 4096);
+            if (throughPrinter) {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+                ok = ReportOutput::print(*doc, printer, &error);
+            } else {
+                ok = ReportOutput::writePdf(*doc, pdf, &error);
+            }
+        }
+        QVERIFY(!ok);
+        QVERIFY2(error.contains(pdf), qPrintable(error));
+        QVERIFY2(error.contains(realDisk ? QStringLiteral("No space left on device")
+                                         : QStringLiteral("File too large")),
+                 qPrintable(error));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("labels.pdf")});
     }
 
     void unknownPrinterIsAnError()

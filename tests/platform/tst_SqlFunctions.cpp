@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using namespace sqlsrv;
 
 class tst_SqlFunctions : public QObject
@@ -195,6 +197,40 @@ private slots:
         QFETCH(QString, server);
         QCOMPARE(clientFloatText(value), client);
         QCOMPARE(serverFloatText(value), server);
+    }
+    // SQL Server refuses a sum beyond the integer range instead of wrapping.
+    void addOverflow_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("largest") << "mssql_add(9223372036854775806, 1)"
+                                 << "9223372036854775807";
+        QTest::newRow("past the largest") << "mssql_add(9223372036854775807, 1)"
+                                          << "Arithmetic overflow error converting expression to "
+                                             "data type bigint.";
+        QTest::newRow("past the smallest") << "mssql_add(-9223372036854775807 - 1, '-1')"
+                                           << "Arithmetic overflow error converting expression to "
+                                              "data type bigint.";
+        QTest::newRow("text and number") << "mssql_add('5', 7)"
+                                         << "12";
+    }
+    void addOverflow()
+    {
+        QFETCH(QString, expr);
+        QFETCH(QString, expected);
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+        QVERIFY(registerFunctions(db));
+        sqlite3_stmt *st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, qPrintable("SELECT " + expr), -1, &st, nullptr), SQLITE_OK);
+        const int rc = sqlite3_step(st);
+        const QString actual =
+            rc == SQLITE_ROW
+                ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
+                : QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        QCOMPARE(actual, expected);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/machine/WinIni.h"
 #include "platform/machine/WinPath.h"
+#include "tests/support/FailingDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,36 @@ private slots:
                                  WinIni::writeValue(dir.filePath(QStringLiteral("no/such.ini")),
                                                     QStringLiteral("A"), QStringLiteral("B"),
                                                     QStringLiteral("c")));
+    }
+
+    // The session settings file is rewritten whole; a write that fails half
+    // way must leave the old settings in place.
+    void failedWriteKeepsTheOldSettings()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lvqZUNSession.ini"));
+        WinIni::writeValue(path, QStringLiteral("STK910"), QStringLiteral("LabelType"),
+                           QStringLiteral("A"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QString reason;
+        {
+            TestSupport::FileSizeLimit limit(before.size() + 100);
+            try {
+                WinIni::writeValue(path, QStringLiteral("STK910"), QStringLiteral("Long"),
+                                   QString(500, QLatin1Char('x')));
+            } catch (const IniWriteError &e) {
+                reason = QString::fromUtf8(e.what());
+            }
+        }
+        QVERIFY2(reason.contains(path) && reason.contains(QStringLiteral("File too large")),
+                 qPrintable(reason));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("lvqZUNSession.ini")});
     }
 
     void windowsPathsFindFoldersWithoutRegardToCase()

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sqlite3.h>
+
 namespace SqlTestSupport
 {
 
@@ -23,9 +25,14 @@ QString connectionString(const QString &folder, const QString &database)
 void createDatabase(const QString &folder, const QString &database, const QString &script)
 {
     QDir().mkpath(folder);
-    QFile file(QDir(folder).filePath(database + QStringLiteral(".db")));
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate); // an empty file is an empty database
-    file.close();
+    // An empty database, not an empty file: a zero-length file is refused at
+    // connection as damaged.
+    const QString path = QDir(folder).filePath(database + QStringLiteral(".db"));
+    QFile::remove(path);
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
     if (script.trimmed().isEmpty())
         return;
     sqlsrv::Connection c(QStringLiteral("setup"));

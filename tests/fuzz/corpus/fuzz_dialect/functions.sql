@@ -1,0 +1,1 @@
+SELECT CONCAT(CONVERT(DATETIME, '2026/12/14', 111), ' ', FORMAT(1234567.891, 'N2')) AS X, ((((1 + 2) * 3) - 4) + Units) AS Y, ISNULL(Description1, '') + '-' AS Z FROM STKMaster WHERE StockCode = :p -- comment

@@ -1,0 +1,1 @@
+IF EXISTS (SELECT 1 FROM STKMaster WHERE RecID = 1) UPDATE STKMaster SET Units = Units + 1 WHERE RecID = 1 ELSE INSERT INTO STKMaster (CO, StockCode) VALUES ('01', 'B')

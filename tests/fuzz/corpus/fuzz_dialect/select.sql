@@ -1,0 +1,1 @@
+SELECT TOP 10 StockCode, Description1 FROM STKMaster WITH (NOLOCK) WHERE CO = '01' AND StockCode LIKE 'A%' ORDER BY StockCode

@@ -1,0 +1,48 @@
+// Stored report layouts: the loader, then a report built from what it accepts.
+#include "platform/report/RecordSource.h"
+#include "platform/report/ReportBuilder.h"
+#include "platform/report/ReportLayout.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+
+void ensureApp()
+{
+    static QGuiApplication *app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "fuzz_layout";
+        static char *argv[] = {name, nullptr};
+        return new QGuiApplication(argc, argv);
+    }();
+    Q_UNUSED(app);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    ensureApp();
+    const QByteArray json(reinterpret_cast<const char *>(data), qsizetype(size));
+    ReportLayout layout;
+    try {
+        layout = ReportFormat::parse(json, QStringLiteral("FUZZ"));
+    } catch (const ReportError &) {
+        return 0;
+    }
+    MemoryRecordSource src({QStringLiteral("StockCode"), QStringLiteral("Description1"),
+                            QStringLiteral("Incl01"), QStringLiteral("Barcode"),
+                            QStringLiteral("LabelCnt")});
+    src.addRow({"STK1", "Tinned peaches in light syrup", 9999999.99, "6001234567890", 1});
+    src.addRow({"", "", -0.5, "", 0});
+    try {
+        ReportBuilder::build(layout, {{QStringLiteral("SQL01"), &src}});
+    } catch (const ReportError &) {
+    }
+    return 0;
+}
