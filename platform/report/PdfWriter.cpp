@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <QRawFont>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <hb-subset.h>
@@ -210,7 +211,12 @@ PdfWriter::PdfWriter(QIODevice *out, const QString &title) : m_out(out), m_title
     put("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
 }
 
-PdfWriter::~PdfWriter() = default;
+PdfWriter::~PdfWriter()
+{
+    for (PendingPage &p : m_pending)
+        if (p.data.valid())
+            p.data.wait();
+}
 
 int PdfWriter::newObject()
 {
@@ -257,9 +263,23 @@ void PdfWriter::beginObject(int number)
 void PdfWriter::writeStream(int number, const QByteArray &data, const QByteArray &dict,
                             bool compress)
 {
-    const QByteArray body = compress ? deflate(data) : data;
+    if (compress) {
+        writeCompressed(number, deflate(data), dict);
+        return;
+    }
     beginObject(number);
-    QByteArray head = "<<" + dict + (compress ? " /Filter /FlateDecode" : "") + " /Length ";
+    QByteArray head = "<<" + dict + " /Length ";
+    integer(head, data.size());
+    head += ">>\nstream\n";
+    put(head);
+    put(data);
+    put("\nendstream\nendobj\n");
+}
+
+void PdfWriter::writeCompressed(int number, const QByteArray &body, const QByteArray &dict)
+{
+    beginObject(number);
+    QByteArray head = "<<" + dict + " /Filter /FlateDecode /Length ";
     integer(head, body.size());
     head += ">>\nstream\n";
     put(head);
@@ -423,19 +443,37 @@ void PdfWriter::image(const QRectF &box, const QImage &img, qint64 key)
 
 bool PdfWriter::endPage()
 {
-    const int content = newObject();
-    writeStream(content, m_content);
-    const int page = newObject();
-    beginObject(page);
+    PendingPage p;
+    p.content = newObject();
+    p.page = newObject();
+    p.width = m_width;
+    p.height = m_height;
+    // Compressing is most of the writer's work: it runs beside the layout of
+    // the next pages.
+    auto done = std::make_shared<std::promise<QByteArray>>();
+    p.data = done->get_future();
+    QThreadPool::globalInstance()->start(
+        [done, content = std::move(m_content)] { done->set_value(deflate(content)); });
+    m_content = QByteArray();
+    m_pending.push_back(std::move(p));
+    while (m_pending.size() > 4)
+        writePage();
+    return m_ok;
+}
+
+void PdfWriter::writePage()
+{
+    PendingPage p = std::move(m_pending.front());
+    m_pending.pop_front();
+    writeCompressed(p.content, p.data.get(), QByteArray());
+    beginObject(p.page);
     QByteArray dict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
-    dict += QByteArray::number(m_width, 'f', 4) + ' ' + QByteArray::number(m_height, 'f', 4);
+    dict += QByteArray::number(p.width, 'f', 4) + ' ' + QByteArray::number(p.height, 'f', 4);
     dict += "] /Resources 3 0 R /Contents ";
-    integer(dict, content);
+    integer(dict, p.content);
     dict += " 0 R >>\nendobj\n";
     put(dict);
-    m_pages.append(page);
-    m_content.clear();
-    return m_ok;
+    m_pages.append(p.page);
 }
 
 bool PdfWriter::writeFont(Font &f)
@@ -533,6 +571,8 @@ bool PdfWriter::writeFont(Font &f)
 
 bool PdfWriter::finish()
 {
+    while (!m_pending.empty())
+        writePage();
     for (const auto &f : std::as_const(m_fontOrder))
         if (!writeFont(*f)) {
             m_ok = false;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include <deque>
+#include <future>
 #include <memory>
 
 class QIODevice;
@@ -43,11 +45,22 @@ private:
     void beginObject(int number);
     void writeStream(int number, const QByteArray &data, const QByteArray &dict = QByteArray(),
                      bool compress = true);
+    void writeCompressed(int number, const QByteArray &body, const QByteArray &dict);
     void put(const QByteArray &bytes);
     void flush();
     void fillColor(const QColor &c);
     void strokeColor(const QColor &c);
     bool writeFont(Font &f);
+    void writePage(); // the oldest page whose content is compressed
+
+    // Pages whose content is being compressed on other threads, written out
+    // in order; a few at a time, so that memory stays flat.
+    struct PendingPage {
+        int content = 0, page = 0;
+        double width = 0, height = 0;
+        std::future<QByteArray> data;
+    };
+    std::deque<PendingPage> m_pending;
 
     QIODevice *m_out;
     QString m_title;

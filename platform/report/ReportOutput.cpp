@@ -58,6 +58,7 @@ class PdfFile
 public:
     PdfFile(const QString &fileName, const QString &title) : m_file(fileName)
     {
+        keepPageBuffers();
         if (m_file.open(QIODevice::WriteOnly))
             m_writer = std::make_unique<PdfWriter>(&m_file, title);
     }
