@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <charconv>
 
 namespace
 {
@@ -82,6 +83,9 @@ constexpr int kColumnCount = int(sizeof(kInsert) / sizeof(kInsert[0]));
 // statement.
 constexpr int kRowsPerInsert = 32;
 static_assert(kRowsPerInsert * kColumnCount < 2100, "too many parameters in one insert");
+// Up to this many copies a line's rows go with the row blocks; more are
+// cheaper multiplied by the engine from one row of values.
+constexpr int kCopiesInBlocks = 8;
 static_assert(kColumnCount == 33, "#STK910R has 33 columns after RecID");
 
 // A decimal as the inserts write it: up to 15 significant digits.
@@ -99,6 +103,11 @@ double decimalValue(double value)
         return 0.0;
     if (!std::isfinite(value))
         return decimalText(value).toDouble();
+    // Prices have cents at most: a value that is the nearest double of a
+    // whole number of cents under 15 digits reads back as itself.
+    const double cents = std::nearbyint(value * 100);
+    if (std::fabs(cents) < 1e15 && cents / 100 == value)
+        return value;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.30e", std::fabs(value)); // d.ddd...e+xx
     char kept[16];
@@ -178,48 +187,114 @@ int stk910r_Copies(const LabelLine &line)
     return line.isEmpty() ? 0 : std::max(0, line.integer(LabelLine::NoOfLabels));
 }
 
-QVector<QVariant> stk910r_RowValues(const LabelLine &line, const QString &showDate,
-                                    const QString &title)
+namespace
 {
-    QVector<QVariant> values;
-    values.reserve(kColumnCount);
+
+// A decimal cell as LabelLine::number reads it. Plain decimals, what the
+// cells hold, are read here without the copies of the general reader.
+double cellNumber(const LabelLine &line, int column)
+{
+    const QString &text = line.cells().at(column);
+    if (text.isEmpty())
+        return 0.0;
+    const QChar separator = FormatSettings::program().decimalSeparator;
+    char buf[32];
+    int n = 0, digits = 0;
+    bool point = false;
+    for (const QChar ch : text) {
+        if (n >= int(sizeof buf) - 1)
+            return line.number(column);
+        if (ch >= u'0' && ch <= u'9') {
+            buf[n++] = char(ch.unicode());
+            ++digits;
+        } else if (ch == separator && !point) {
+            buf[n++] = '.';
+            point = true;
+        } else if (ch == u'-' && n == 0) {
+            buf[n++] = '-';
+        } else {
+            return line.number(column);
+        }
+    }
+    if (digits == 0)
+        return line.number(column);
+    double value = 0;
+    const auto parsed = std::from_chars(buf, buf + n, value);
+    if (parsed.ec != std::errc() || parsed.ptr != buf + n || !std::isfinite(value))
+        return line.number(column);
+    return value;
+}
+
+// Writes into the value a parameter already holds when its type is the same,
+// as it is from one label to the next: no variant is built for each cell.
+template <typename T>
+void setValue(QVariant &v, const T &value)
+{
+    if (v.metaType() == QMetaType::fromType<T>())
+        *static_cast<T *>(v.data()) = value;
+    else
+        v = QVariant::fromValue(value);
+}
+
+// A line's values written straight into the parameters of an insert.
+void rowValuesInto(const LabelLine &line, const QString &showDate, const QString &title,
+                   sqlsrv::Param *out)
+{
     const int units = line.integer(LabelLine::Units);
-    for (const InsertColumn &c : kInsert) {
+    const QStringList &cells = line.cells();
+    for (int i = 0; i < kColumnCount; ++i) {
+        const InsertColumn &c = kInsert[i];
+        QVariant &v = out[i].value;
         switch (c.source) {
         case Source::Cell:
-            if (c.type == 'C')
-                values.append(line.cell(c.cell).left(c.length));
-            else if (c.type == 'I')
-                values.append(line.integer(c.cell));
-            else
-                values.append(decimalValue(line.number(c.cell)));
+            if (c.type == 'C') {
+                const QString &text = cells.at(c.cell);
+                setValue(v, text.size() > c.length ? text.left(c.length) : text);
+            } else if (c.type == 'I') {
+                setValue(v, line.integer(c.cell));
+            } else {
+                setValue(v, decimalValue(cellNumber(line, c.cell)));
+            }
             break;
         case Source::PrintCode: {
-            const QString link = line.cell(LabelLine::LinkCode);
-            const QString code =
-                VclText::trim(link).isEmpty() ? line.cell(LabelLine::StockCode) : link;
-            values.append(code.left(c.length));
+            const QString &link = cells.at(LabelLine::LinkCode);
+            const QString &code =
+                VclText::trim(link).isEmpty() ? cells.at(LabelLine::StockCode) : link;
+            setValue(v, code.size() > c.length ? code.left(c.length) : code);
             break;
         }
         case Source::Copies:
-            values.append(line.integer(LabelLine::NoOfLabels));
+            setValue(v, line.integer(LabelLine::NoOfLabels));
             break;
         case Source::UnitPrice:
-            values.append(
-                units > 1 ? decimalValue(sfg_RoundTo(line.number(LabelLine::SellIncl) / units, 2))
-                          : 0.0);
+            setValue(v, units > 1 ? decimalValue(
+                                        sfg_RoundTo(cellNumber(line, LabelLine::SellIncl) / units, 2))
+                                  : 0.0);
             break;
         case Source::Picture:
-            values.append(QByteArray("", 0));
+            setValue(v, QByteArray("", 0));
             break;
         case Source::ShowDate:
-            values.append(showDate.left(c.length));
+            setValue(v, showDate.left(c.length));
             break;
         case Source::Title:
-            values.append(title.left(c.length));
+            setValue(v, title.left(c.length));
             break;
         }
     }
+}
+
+} // namespace
+
+QVector<QVariant> stk910r_RowValues(const LabelLine &line, const QString &showDate,
+                                    const QString &title)
+{
+    sqlsrv::Params params(kColumnCount);
+    rowValuesInto(line, showDate, title, params.data());
+    QVector<QVariant> values;
+    values.reserve(kColumnCount);
+    for (const sqlsrv::Param &p : std::as_const(params))
+        values.append(p.value);
     return values;
 }
 
@@ -414,9 +489,10 @@ bool TLabelPrintRun::insertRows()
         params[i].name = QStringLiteral("v") + QString::number(i);
 
     int failedAt = -1;
-    // Lines of one copy, the usual case, go in blocks of one statement with a
-    // row of values each; a block is cut into a few fixed sizes so that only
-    // those statement shapes are ever prepared.
+    // Lines of a few copies, one copy being the usual case, go in blocks of
+    // one statement with a row of values per label; a block is cut into a few
+    // fixed sizes so that only those statement shapes are ever prepared.
+    // Higher counts take the tally statement, one per line.
     struct Block {
         QString sql;
         sqlsrv::Params params;
@@ -432,26 +508,34 @@ bool TLabelPrintRun::insertRows()
                     QStringLiteral("r%1v%2").arg(r + 1).arg(i + 1);
         blocks.append(b);
     }
-    auto insertOnes = [&](int from, int to) {
-        // [from, to) are lines of one copy each
-        int r = from;
-        while (r < to) {
+    // Rows waiting for their block: the line of each, in order.
+    QVector<int> pending;
+    pending.reserve(kRowsPerInsert);
+    auto flush = [&] {
+        int r = 0;
+        const int count = pending.size();
+        while (r < count) {
             int k = int(blocks.size()) - 1;
-            while ((1 << k) > to - r)
+            while ((1 << k) > count - r)
                 --k;
             Block &b = blocks[k];
             const int rows = 1 << k;
-            failedAt = r + rows - 1;
-            for (int j = 0; j < rows; ++j) {
-                const QVector<QVariant> values =
-                    stk910r_RowValues(m_lines.at(r + j), showDate, title);
-                for (int i = 0; i < kColumnCount; ++i)
-                    b.params[j * kColumnCount + i].value = values.at(i);
+            failedAt = pending.at(r + rows - 1);
+            sqlsrv::Param *row = b.params.data();
+            for (int j = 0; j < rows; ++j, row += kColumnCount) {
+                const int line = pending.at(r + j);
+                if (j > 0 && line == pending.at(r + j - 1)) {
+                    for (int i = 0; i < kColumnCount; ++i)
+                        row[i].value = row[i - kColumnCount].value;
+                } else {
+                    rowValuesInto(m_lines.at(line), showDate, title, row);
+                }
             }
             till.execute(b.sql, b.params);
             m_rows += rows;
             r += rows;
         }
+        pending.clear();
     };
 
     try {
@@ -464,28 +548,35 @@ bool TLabelPrintRun::insertRows()
         }
         till.startTransaction();
         const int n = m_lines.size();
+        int shown = -1;
         for (int r = 0; r < n; ++r) {
-            progress(int(double(r + 1) / n * 100), true);
+            // The window's messages are handled often enough without a round
+            // for every line, which would cost more than the line's insert.
+            const int position = int(double(r + 1) / n * 100);
+            if (position != shown || (r & 255) == 0) {
+                progress(position, true);
+                shown = position;
+            }
             const LabelLine &line = m_lines.at(r);
             const int copies = stk910r_Copies(line);
             if (copies <= 0)
                 continue;
-            if (copies == 1) {
-                int end = r + 1;
-                while (end < n && end - r < kRowsPerInsert && stk910r_Copies(m_lines.at(end)) == 1)
-                    ++end;
-                insertOnes(r, end);
-                r = end - 1;
+            if (copies <= kCopiesInBlocks) {
+                for (int c = 0; c < copies; ++c) {
+                    pending.append(r);
+                    if (pending.size() == kRowsPerInsert)
+                        flush();
+                }
                 continue;
             }
+            flush();
             failedAt = r;
-            const QVector<QVariant> values = stk910r_RowValues(line, showDate, title);
             params[0].value = copies;
-            for (int i = 0; i < values.size(); ++i)
-                params[i + 1].value = values.at(i);
+            rowValuesInto(line, showDate, title, params.data() + 1);
             till.execute(sql, params);
             m_rows += copies;
         }
+        flush();
         failedAt = -1;
         till.commit();
         return true;

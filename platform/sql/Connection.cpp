@@ -18,6 +18,8 @@
 #include <QSqlRecord>
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace sqlsrv
 {
 
@@ -128,6 +130,87 @@ int bindValue(sqlite3_stmt *stmt, int i, const QVariant &v)
     }
     }
 }
+
+// Whether coerceValue would change the value: a number, a picture or nothing
+// goes into a number column as it is.
+bool needsCoercion(const QVariant &value, ColumnKind kind)
+{
+    if (kind == ColumnKind::Text || kind == ColumnKind::Identity)
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return kind == ColumnKind::Blob;
+    default:
+        return true;
+    }
+}
+
+// Binds a statement's values with their texts written once into one buffer
+// that lives until the statement has run: a label run binds a thousand texts a
+// statement, and a copy and an allocation for each cost more than the insert.
+class TextBinder
+{
+public:
+    explicit TextBinder(const Params &params)
+    {
+        qsizetype bytes = 0;
+        for (const Param &p : params)
+            if (p.value.typeId() == QMetaType::QString)
+                bytes += static_cast<const QString *>(p.value.constData())->size() * 3 + 1;
+        m_buffer.resize(bytes);
+    }
+
+    int bind(sqlite3_stmt *stmt, int i, const QVariant &v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::QString: {
+            const QString &s = *static_cast<const QString *>(v.constData());
+            const qsizetype n = s.size();
+            if (m_used + n * 3 + 1 > m_buffer.size())
+                return bindValue(stmt, i, v);
+            char *const start = m_buffer.data() + m_used;
+            char *out = start;
+            const QChar *in = s.constData();
+            bool ascii = true, nul = false;
+            for (qsizetype k = 0; k < n; ++k) {
+                const char16_t c = in[k].unicode();
+                if (c >= 0x80) {
+                    ascii = false;
+                    break;
+                }
+                nul = nul || c == 0;
+                *out++ = char(c);
+            }
+            if (!ascii) {
+                const QByteArray utf8 = s.toUtf8();
+                std::memcpy(start, utf8.constData(), size_t(utf8.size()));
+                out = start + utf8.size();
+                nul = utf8.contains('\0');
+            }
+            *out = '\0';
+            const int length = int(out - start);
+            m_used += length + 1;
+            // A text the engine knows to be terminated is not copied again each
+            // time a function reads it (the length check of every text column).
+            return sqlite3_bind_text(stmt, i, start, nul ? length : -1, SQLITE_STATIC);
+        }
+        case QMetaType::Double:
+            return sqlite3_bind_double(stmt, i, *static_cast<const double *>(v.constData()));
+        case QMetaType::Int:
+            return sqlite3_bind_int64(stmt, i, *static_cast<const int *>(v.constData()));
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(stmt, i, *static_cast<const qlonglong *>(v.constData()));
+        default:
+            return bindValue(stmt, i, v);
+        }
+    }
+
+private:
+    QByteArray m_buffer;
+    qsizetype m_used = 0;
+};
 
 // A picture equal to the one in the same column of the row before shares its
 // bytes: a label run puts the same picture on every row.
@@ -402,9 +485,12 @@ struct Connection::Embedded {
     {
         if (names.size() != params.size())
             return false;
-        for (int k = 0; k < params.size(); ++k)
-            if (names.at(k) != params.at(k).name)
+        for (int k = 0; k < params.size(); ++k) {
+            const QString &a = names.at(k), &b = params.at(k).name;
+            // The caller's own list again shares the names' texts.
+            if (a.constData() != b.constData() && a != b)
                 return false;
+        }
         return true;
     }
 
@@ -444,18 +530,22 @@ struct Connection::Embedded {
         Binding *binding = keep ? &bindings[stmt] : &fresh;
         if (!sameNames(binding->paramNames, params))
             *binding = bindingFor(stmt, kinds, params);
+        TextBinder binder(params);
+        const QVariant none;
         for (int i = 0; i < binding->paramOf.size(); ++i) {
             const int index = binding->paramOf.at(i);
             const int kind = binding->kindOf.at(i);
-            if (kind == 0) {
-                bindValue(stmt, i + 1, index >= 0 ? params[index].value : QVariant());
+            const QVariant &given = index >= 0 ? params[index].value : none;
+            if (kind == 0 || !needsCoercion(given, ColumnKind(kind - 1))) {
+                binder.bind(stmt, i + 1, given);
             } else {
                 QVariant value;
                 try {
-                    value = coerceValue(index >= 0 ? params[index].value : QVariant(),
-                                        ColumnKind(kind - 1));
+                    value = coerceValue(given, ColumnKind(kind - 1));
                 } catch (...) {
-                    if (!keep)
+                    if (keep)
+                        sqlite3_clear_bindings(stmt);
+                    else
                         sqlite3_finalize(stmt);
                     throw;
                 }
@@ -476,10 +566,12 @@ struct Connection::Embedded {
             result.rows.append(std::move(row));
         }
         const SqlError e = rc == SQLITE_DONE ? SqlError(QString()) : failure();
-        if (keep)
+        if (keep) {
             sqlite3_reset(stmt);
-        else
+            sqlite3_clear_bindings(stmt); // the texts' buffer goes with this call
+        } else {
             sqlite3_finalize(stmt);
+        }
         if (rc != SQLITE_DONE)
             throw e;
         result.rowsAffected = columns > 0 ? -1 : sqlite3_changes(db);

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <vector>
+
 namespace sqlsrv
 {
 
@@ -222,74 +224,153 @@ bool isTextType(const Token &t)
            types.contains(identifierName(t).toUpper());
 }
 
+// The ')' closing each '(' (-1 for none), worked out once so that no rule
+// scans ahead for a bracket again: deep nesting must cost no more than its length.
+QVector<int> bracketPairs(const Tokens &t)
+{
+    QVector<int> close(t.size(), -1);
+    QVector<int> open;
+    for (int i = 0; i < t.size(); ++i) {
+        if (t[i].kind != TokenKind::Punct)
+            continue;
+        if (t[i].isPunct("("))
+            open.append(i);
+        else if (t[i].isPunct(")") && !open.isEmpty())
+            close[open.takeLast()] = i;
+    }
+    return close;
+}
+
+// splitArgs for a balanced range, stepping over inner brackets.
+QVector<QPair<int, int>> splitArgs(const Tokens &t, const QVector<int> &pairs, int from, int to)
+{
+    QVector<QPair<int, int>> out;
+    int start = from;
+    for (int i = from; i < to; ++i) {
+        if (t[i].kind != TokenKind::Punct)
+            continue;
+        if (t[i].isPunct("(") && pairs[i] >= 0 && pairs[i] < to)
+            i = pairs[i];
+        else if (t[i].isPunct(",")) {
+            out.append({start, i});
+            start = i + 1;
+        }
+    }
+    out.append({start, to});
+    return out;
+}
+
+QPair<int, int> trimmedRange(const Tokens &t, int from, int to)
+{
+    while (from < to && !t[from].isSignificant())
+        ++from;
+    while (to > from && !t[to - 1].isSignificant())
+        --to;
+    return {from, to};
+}
+
 Tokens rewriteCalls(const Tokens &t, int sessionId)
 {
+    const QVector<int> pairs = bracketPairs(t);
+    // An argument rewritten in place; what follows it is added once it ends.
+    struct Frame {
+        int end;
+        Tokens suffix;
+        int resume;
+    };
+    QVector<Frame> frames;
     Tokens out;
-    for (int i = 0; i < t.size(); ++i) {
+    out.reserve(t.size());
+    const int n = t.size();
+    int i = 0;
+    for (;;) {
+        while (!frames.isEmpty() && i >= frames.last().end) {
+            out += frames.last().suffix;
+            i = frames.last().resume;
+            frames.removeLast();
+        }
+        if (i >= n)
+            break;
         const Token &tok = t[i];
         if (tok.isWord("@@SPID")) {
             out.append(Token{TokenKind::Number, QString::number(sessionId)});
+            ++i;
             continue;
         }
         if (tok.kind != TokenKind::Word) {
             out.append(tok);
+            ++i;
             continue;
         }
         const int open = nextSig(t, i + 1);
-        const bool call = open < t.size() && t[open].isPunct("(");
-        const int close = call ? matchingClose(t, open) : -1;
+        const bool call = open < n && t[open].isPunct("(");
+        const int close = call ? pairs[open] : -1;
         if (close < 0) {
             out.append(tok);
+            ++i;
             continue;
         }
         if (tok.isWord("ISNULL")) {
             out.append(word(QStringLiteral("IFNULL")));
+            ++i;
             continue;
         }
         if (tok.isWord("FORMAT")) {
             out.append(word(QStringLiteral("mssql_format")));
+            ++i;
             continue;
         }
-        const auto args = splitArgs(t, open + 1, close);
-        if (tok.isWord("CONVERT") && (args.size() == 2 || args.size() == 3)) {
-            const Tokens type = trimmed(slice(t, args[0].first, args[0].second));
-            if (type.size() == 1 && type[0].isWord("DATETIME")) {
-                out.append(word(QStringLiteral("mssql_datetime")));
-                out.append(punct(QStringLiteral("(")));
-                out += rewriteCalls(trimmed(slice(t, args[1].first, args[1].second)), sessionId);
-                out.append(punct(QStringLiteral(",")));
-                out.append(space());
-                if (args.size() == 3)
-                    out += trimmed(slice(t, args[2].first, args[2].second));
-                else
-                    out.append(Token{TokenKind::Number, QStringLiteral("0")});
-                out.append(punct(QStringLiteral(")")));
-                i = close;
-                continue;
+        if (tok.isWord("CONVERT")) {
+            const auto args = splitArgs(t, pairs, open + 1, close);
+            if (args.size() == 2 || args.size() == 3) {
+                const auto type = trimmedRange(t, args[0].first, args[0].second);
+                if (type.second - type.first == 1 && t[type.first].isWord("DATETIME")) {
+                    out.append(word(QStringLiteral("mssql_datetime")));
+                    out.append(punct(QStringLiteral("(")));
+                    Frame f;
+                    f.suffix.append(punct(QStringLiteral(",")));
+                    f.suffix.append(space());
+                    if (args.size() == 3) {
+                        const auto style = trimmedRange(t, args[2].first, args[2].second);
+                        f.suffix += slice(t, style.first, style.second);
+                    } else {
+                        f.suffix.append(Token{TokenKind::Number, QStringLiteral("0")});
+                    }
+                    f.suffix.append(punct(QStringLiteral(")")));
+                    const auto value = trimmedRange(t, args[1].first, args[1].second);
+                    f.end = value.second;
+                    f.resume = close + 1;
+                    frames.append(f);
+                    i = value.first;
+                    continue;
+                }
             }
         }
-        if (tok.isWord("CAST") && args.size() == 1) {
-            // CAST(expr AS nvarchar(n)): the server writes numbers its own way
-            int as = -1, depth = 0;
-            for (int k = open + 1; k < close; ++k) {
-                if (t[k].isPunct("("))
-                    ++depth;
-                else if (t[k].isPunct(")"))
-                    --depth;
-                else if (depth == 0 && t[k].isWord("AS"))
-                    as = k;
-            }
-            const int type = as > 0 ? nextSig(t, as + 1, close) : -1;
-            if (type > 0 && type < close && isTextType(t[type])) {
-                out.append(word(QStringLiteral("mssql_text")));
-                out.append(punct(QStringLiteral("(")));
-                out += rewriteCalls(trimmed(slice(t, open + 1, as)), sessionId);
-                out.append(punct(QStringLiteral(")")));
-                i = close;
-                continue;
+        if (tok.isWord("CAST")) {
+            const auto args = splitArgs(t, pairs, open + 1, close);
+            if (args.size() == 1) {
+                // CAST(expr AS nvarchar(n)): the server writes numbers its own way
+                int as = -1;
+                for (int k = open + 1; k < close; ++k) {
+                    if (t[k].isPunct("(") && pairs[k] >= 0 && pairs[k] < close)
+                        k = pairs[k];
+                    else if (t[k].isWord("AS"))
+                        as = k;
+                }
+                const int type = as > 0 ? nextSig(t, as + 1, close) : -1;
+                if (type > 0 && type < close && isTextType(t[type])) {
+                    out.append(word(QStringLiteral("mssql_text")));
+                    out.append(punct(QStringLiteral("(")));
+                    const auto value = trimmedRange(t, open + 1, as);
+                    frames.append(Frame{value.second, Tokens{punct(QStringLiteral(")"))},
+                                        close + 1});
+                    i = value.first;
+                    continue;
+                }
             }
         }
         out.append(tok);
+        ++i;
     }
     return out;
 }
@@ -330,194 +411,261 @@ bool isBoundaryPunct(const Token &t)
     return t.kind == TokenKind::Punct && ops.contains(t.text);
 }
 
-// One element at a nesting level: a token, or a parenthesised group.
+// One element at a nesting level: a token, or a parenthesised group, by the
+// indices of its first and last token.
 struct Unit {
-    Tokens tokens;
-    bool group = false;
-    const Token &first() const { return tokens.first(); }
-    bool significant() const { return group || tokens.first().isSignificant(); }
+    int first;
+    int last;
+    bool group;
+    bool unclosed = false;
 };
 
-using Units = QVector<Unit>;
-
-bool isOperandEnd(const Unit &u)
+// Rewrites every nesting level once, deepest first, without recursion: the
+// chains of a level change only tokens of that level (dropped, or something
+// written before them), so the edits of all levels apply in one last pass.
+class PlusRewrite
 {
-    if (u.group)
-        return true;
-    const Token &t = u.first();
-    switch (t.kind) {
-    case TokenKind::QuotedId:
-    case TokenKind::String:
-    case TokenKind::Number:
-    case TokenKind::Param:
-        return true;
-    case TokenKind::Word:
-        return !isBoundaryWord(t) || t.isWord("END");
-    default:
-        return false;
+public:
+    explicit PlusRewrite(const Tokens &t)
+        : m_t(t), m_drop(t.size() + 1, false), m_before(size_t(t.size()) + 1)
+    {
     }
-}
 
-Units significantUnits(const Units &units)
-{
-    Units out;
-    for (const Unit &u : units)
-        if (u.significant())
-            out.append(u);
-    return out;
-}
-
-bool isTextTerm(const Units &term)
-{
-    const Units sig = significantUnits(term);
-    if (sig.size() == 1 && !sig[0].group && sig[0].first().kind == TokenKind::String)
-        return true;
-    static const QSet<QString> textFunctions{
-        QStringLiteral("CONCAT"), QStringLiteral("MSSQL_TEXT"), QStringLiteral("MSSQL_FORMAT"),
-        QStringLiteral("UPPER"),  QStringLiteral("LOWER"),      QStringLiteral("LTRIM"),
-        QStringLiteral("RTRIM"),  QStringLiteral("SUBSTRING"),  QStringLiteral("REPLACE")};
-    return sig.size() == 2 && !sig[0].group && sig[1].group &&
-           sig[0].first().kind == TokenKind::Word &&
-           textFunctions.contains(sig[0].first().text.toUpper());
-}
-
-Tokens flatten(const Units &units)
-{
-    Tokens out;
-    for (const Unit &u : units)
-        out += u.tokens;
-    return out;
-}
-
-Tokens termTokens(const Units &term, bool wrap)
-{
-    const Units sig = significantUnits(term);
-    const bool atomic = sig.size() == 1 || (sig.size() == 2 && sig[1].group && !sig[0].group &&
-                                            sig[0].first().kind == TokenKind::Word);
-    Tokens body = trimmed(flatten(term));
-    if (!wrap || atomic)
-        return body;
-    Tokens out{punct(QStringLiteral("("))};
-    out += body;
-    out.append(punct(QStringLiteral(")")));
-    return out;
-}
-
-Tokens rewriteSegment(const Units &seg)
-{
-    // Binary operators: '+' or '-' right after an operand.
-    QVector<int> ops;
-    bool minus = false;
-    int lastSig = -1;
-    for (int i = 0; i < seg.size(); ++i) {
-        if (!seg[i].significant())
-            continue;
-        const Token &t = seg[i].first();
-        if (!seg[i].group && (t.isPunct("+") || t.isPunct("-")) && lastSig >= 0 &&
-            isOperandEnd(seg[lastSig])) {
-            ops.append(i);
-            minus = minus || t.isPunct("-");
-        }
-        lastSig = i;
-    }
-    if (ops.isEmpty() || minus)
-        return flatten(seg);
-
-    QVector<Units> terms;
-    int start = 0;
-    for (int op : ops) {
-        terms.append(seg.mid(start, op - start));
-        start = op + 1;
-    }
-    terms.append(seg.mid(start));
-    bool text = false, allNumbers = true;
-    for (const Units &term : terms) {
-        const Units sig = significantUnits(term);
-        if (sig.isEmpty())
-            return flatten(seg); // an operand this rule cannot see: leave it to the engine
-        text = text || isTextTerm(term);
-        allNumbers = allNumbers && sig.size() == 1 && !sig[0].group &&
-                     sig[0].first().kind == TokenKind::Number;
-    }
-    if (allNumbers)
-        return flatten(seg);
-
-    // Keep the blanks around the chain where they were.
-    Tokens lead, trail;
-    for (int i = 0; i < seg.size() && !seg[i].significant(); ++i)
-        lead += seg[i].tokens;
-    for (int i = seg.size() - 1; i >= 0 && !seg[i].significant(); --i)
-        trail = seg[i].tokens + trail;
-
-    Tokens out = lead;
-    if (text) {
-        for (int k = 0; k < terms.size(); ++k) {
-            if (k > 0) {
-                out.append(space());
-                out.append(punct(QStringLiteral("||")));
-                out.append(space());
+    Tokens run()
+    {
+        const int n = m_t.size();
+        const QVector<int> pairs = bracketPairs(m_t);
+        struct Level {
+            int end;
+            int open;
+            QVector<Unit> units;
+        };
+        std::vector<Level> levels;
+        levels.push_back(Level{n, -1, {}});
+        int i = 0;
+        for (;;) {
+            if (i >= levels.back().end) {
+                Level done = std::move(levels.back());
+                levels.pop_back();
+                rewriteLevel(done.units);
+                if (levels.empty())
+                    break;
+                // An unclosed '(' runs to the end of the level around it.
+                const int close = pairs[done.open];
+                levels.back().units.append(
+                    Unit{done.open, close >= 0 ? close : done.end - 1, true, close < 0});
+                i = close >= 0 ? close + 1 : done.end;
+                continue;
             }
-            out += termTokens(terms[k], true);
+            if (m_t[i].isPunct("(")) {
+                const int close = pairs[i];
+                levels.push_back(Level{close >= 0 ? close : levels.back().end, i, {}});
+                ++i;
+                continue;
+            }
+            levels.back().units.append(Unit{i, i, false});
+            ++i;
         }
-    } else {
-        // Types known only when the row is read: let the server's rule decide.
-        Tokens acc = termTokens(terms[0], false);
-        for (int k = 1; k < terms.size(); ++k) {
-            Tokens call{word(QStringLiteral("mssql_add")), punct(QStringLiteral("("))};
-            call += acc;
-            call.append(punct(QStringLiteral(",")));
-            call.append(space());
-            call += termTokens(terms[k], false);
-            call.append(punct(QStringLiteral(")")));
-            acc = call;
+        Tokens out;
+        out.reserve(n + n / 4);
+        for (int k = 0; k < n; ++k) {
+            out += m_before[size_t(k)];
+            if (!m_drop[k])
+                out.append(m_t[k]);
         }
-        out += acc;
+        out += m_before[size_t(n)];
+        return out;
     }
-    out += trail;
-    return out;
-}
 
-Tokens rewritePlus(const Tokens &t, int from, int to)
+private:
+    const Token &first(const Unit &u) const { return m_t[u.first]; }
+    bool significant(const Unit &u) const { return u.group || first(u).isSignificant(); }
+
+    bool isOperandEnd(const Unit &u) const
+    {
+        if (u.group)
+            return true;
+        const Token &t = first(u);
+        switch (t.kind) {
+        case TokenKind::QuotedId:
+        case TokenKind::String:
+        case TokenKind::Number:
+        case TokenKind::Param:
+            return true;
+        case TokenKind::Word:
+            return !isBoundaryWord(t) || t.isWord("END");
+        default:
+            return false;
+        }
+    }
+
+    // The significant units of units[from, to).
+    QVector<int> significantUnits(const QVector<Unit> &units, int from, int to) const
+    {
+        QVector<int> out;
+        for (int k = from; k < to; ++k)
+            if (significant(units[k]))
+                out.append(k);
+        return out;
+    }
+
+    bool isTextTerm(const QVector<Unit> &units, const QVector<int> &sig) const
+    {
+        if (sig.size() == 1 && !units[sig[0]].group && first(units[sig[0]]).kind == TokenKind::String)
+            return true;
+        static const QSet<QString> textFunctions{
+            QStringLiteral("CONCAT"), QStringLiteral("MSSQL_TEXT"), QStringLiteral("MSSQL_FORMAT"),
+            QStringLiteral("UPPER"),  QStringLiteral("LOWER"),      QStringLiteral("LTRIM"),
+            QStringLiteral("RTRIM"),  QStringLiteral("SUBSTRING"),  QStringLiteral("REPLACE")};
+        return sig.size() == 2 && !units[sig[0]].group && units[sig[1]].group &&
+               first(units[sig[0]]).kind == TokenKind::Word &&
+               textFunctions.contains(first(units[sig[0]]).text.toUpper());
+    }
+
+    void insertBefore(int token, const Tokens &tokens) { m_before[size_t(token)] += tokens; }
+
+    // A term loses the blanks at its end, those of an unclosed group's
+    // content included.
+    void trimUnclosed(const Unit &u)
+    {
+        if (!u.unclosed)
+            return;
+        for (int j = u.last; j >= u.first; --j) {
+            Tokens &inserted = m_before[size_t(j) + 1];
+            while (!inserted.isEmpty()) {
+                if (inserted.last().isSignificant())
+                    return;
+                inserted.removeLast();
+            }
+            if (m_drop[j])
+                continue;
+            if (m_t[j].isSignificant())
+                return;
+            m_drop[j] = true;
+        }
+    }
+
+    void dropUnits(const QVector<Unit> &units, int from, int to)
+    {
+        for (int k = from; k < to; ++k)
+            for (int j = units[k].first; j <= units[k].last; ++j)
+                m_drop[j] = true;
+    }
+
+    void rewriteLevel(const QVector<Unit> &units)
+    {
+        int seg = 0;
+        for (int k = 0; k < units.size(); ++k) {
+            const Unit &u = units[k];
+            bool boundary = !u.group && (isBoundaryPunct(first(u)) || isBoundaryWord(first(u)));
+            if (boundary && (first(u).isWord("LEFT") || first(u).isWord("RIGHT"))) {
+                int next = k + 1;
+                while (next < units.size() && !significant(units[next]))
+                    ++next;
+                boundary = !(next < units.size() && units[next].group); // LEFT(...) is a function
+            }
+            if (boundary) {
+                rewriteSegment(units, seg, k);
+                seg = k + 1;
+            }
+        }
+        rewriteSegment(units, seg, units.size());
+    }
+
+    void rewriteSegment(const QVector<Unit> &units, int from, int to)
+    {
+        // Binary operators: '+' or '-' right after an operand.
+        QVector<int> ops;
+        bool minus = false;
+        int lastSig = -1;
+        for (int k = from; k < to; ++k) {
+            if (!significant(units[k]))
+                continue;
+            const Token &t = first(units[k]);
+            if (!units[k].group && (t.isPunct("+") || t.isPunct("-")) && lastSig >= 0 &&
+                isOperandEnd(units[lastSig])) {
+                ops.append(k);
+                minus = minus || t.isPunct("-");
+            }
+            lastSig = k;
+        }
+        if (ops.isEmpty() || minus)
+            return;
+
+        struct Term {
+            int from, to;
+            QVector<int> sig;
+            bool atomic;
+        };
+        QVector<Term> terms;
+        int start = from;
+        for (int k = 0; k <= ops.size(); ++k) {
+            const int end = k < ops.size() ? ops[k] : to;
+            terms.append(Term{start, end, significantUnits(units, start, end), false});
+            start = end + 1;
+        }
+        bool text = false, allNumbers = true;
+        for (Term &term : terms) {
+            const QVector<int> &sig = term.sig;
+            if (sig.isEmpty())
+                return; // an operand this rule cannot see: leave it to the engine
+            text = text || isTextTerm(units, sig);
+            allNumbers = allNumbers && sig.size() == 1 && !units[sig[0]].group &&
+                         first(units[sig[0]]).kind == TokenKind::Number;
+            term.atomic = sig.size() == 1 ||
+                          (sig.size() == 2 && units[sig[1]].group && !units[sig[0]].group &&
+                           first(units[sig[0]]).kind == TokenKind::Word);
+        }
+        if (allNumbers)
+            return;
+
+        // Blanks inside the chain go, those around it stay where they were.
+        for (int k = 0; k < terms.size(); ++k) {
+            const Term &term = terms[k];
+            trimUnclosed(units[term.sig.last()]);
+            if (k > 0)
+                dropUnits(units, term.from - 1, term.sig.first()); // the operator too
+            if (k + 1 < terms.size())
+                dropUnits(units, term.sig.last() + 1, term.to);
+        }
+        const int last = terms.size() - 1;
+        if (text) {
+            for (int k = 0; k <= last; ++k) {
+                const Term &term = terms[k];
+                const int begin = units[term.sig.first()].first;
+                const int end = units[term.sig.last()].last + 1;
+                if (k > 0)
+                    insertBefore(begin, Tokens{space(), punct(QStringLiteral("||")), space()});
+                if (!term.atomic) {
+                    insertBefore(begin, Tokens{punct(QStringLiteral("("))});
+                    insertBefore(end, Tokens{punct(QStringLiteral(")"))});
+                }
+            }
+        } else {
+            // Types known only when the row is read: let the server's rule decide.
+            Tokens calls;
+            for (int k = 0; k < last; ++k) {
+                calls.append(word(QStringLiteral("mssql_add")));
+                calls.append(punct(QStringLiteral("(")));
+            }
+            insertBefore(units[terms[0].sig.first()].first, calls);
+            for (int k = 1; k <= last; ++k) {
+                const Term &term = terms[k];
+                insertBefore(units[term.sig.first()].first,
+                             Tokens{punct(QStringLiteral(",")), space()});
+                insertBefore(units[term.sig.last()].last + 1, Tokens{punct(QStringLiteral(")"))});
+            }
+        }
+    }
+
+    const Tokens &m_t;
+    std::vector<bool> m_drop;
+    std::vector<Tokens> m_before;
+};
+
+Tokens rewritePlus(const Tokens &t)
 {
-    Units units;
-    for (int i = from; i < to; ++i) {
-        if (t[i].isPunct("(")) {
-            int close = matchingClose(t, i, to);
-            if (close < 0)
-                close = to;
-            Unit g;
-            g.group = true;
-            g.tokens.append(t[i]);
-            g.tokens += rewritePlus(t, i + 1, close);
-            if (close < to)
-                g.tokens.append(t[close]);
-            units.append(g);
-            i = close;
-        } else {
-            units.append(Unit{Tokens{t[i]}, false});
-        }
-    }
-    Tokens out;
-    Units seg;
-    for (int i = 0; i < units.size(); ++i) {
-        const Unit &u = units[i];
-        bool boundary = !u.group && (isBoundaryPunct(u.first()) || isBoundaryWord(u.first()));
-        if (boundary && (u.first().isWord("LEFT") || u.first().isWord("RIGHT"))) {
-            int n = i + 1;
-            while (n < units.size() && !units[n].significant())
-                ++n;
-            boundary = !(n < units.size() && units[n].group); // LEFT(...) is a function
-        }
-        if (boundary) {
-            out += rewriteSegment(seg);
-            seg.clear();
-            out += u.tokens;
-        } else {
-            seg.append(u);
-        }
-    }
-    out += rewriteSegment(seg);
-    return out;
+    return PlusRewrite(t).run();
 }
 
 // ---- rule: TOP n -> LIMIT n ------------------------------------------------------
@@ -886,7 +1034,7 @@ Plan translateSimple(const Tokens &input, const Dialect &dialect)
     if (call)
         t = rewriteCalls(t, dialect.sessionId());
     if (plus)
-        t = rewritePlus(t, 0, t.size());
+        t = rewritePlus(t);
     if (top)
         t = rewriteTop(t);
     coerceInsert(t, dialect, plan);
@@ -896,10 +1044,10 @@ Plan translateSimple(const Tokens &input, const Dialect &dialect)
 }
 
 // Index of the ELSE that belongs to the IF whose branch starts at `from`.
-int findElse(const Tokens &t, int from)
+int findElse(const Tokens &t, int from, int to)
 {
     int depth = 0, cases = 0, ifs = 0;
-    for (int i = from; i < t.size(); ++i) {
+    for (int i = from; i < to; ++i) {
         if (t[i].isPunct("("))
             ++depth;
         else if (t[i].isPunct(")"))
@@ -944,78 +1092,111 @@ Plan Dialect::translate(const QString &statement) const
 Plan Dialect::translateText(const QString &statement) const
 {
     const Tokens t = tokenize(statement);
-    int i = nextSig(t, 0);
-    if (i >= t.size() || !t[i].isWord("IF"))
-        return translateSimple(t, *this);
+    // Each branch is a range of the one token list, and a chain of ELSE IF is
+    // worked through in a loop: long chains cost their length, not its square.
+    struct Work {
+        int from, to;
+        Plan *plan;
+    };
+    Plan root;
+    std::vector<Work> work{Work{0, int(t.size()), &root}};
+    while (!work.empty()) {
+        const Work w = work.back();
+        work.pop_back();
+        const int from = w.from, to = w.to;
+        Plan &plan = *w.plan;
+        const auto simple = [&] { plan = translateSimple(slice(t, from, to), *this); };
 
-    Plan plan;
-    plan.kind = Plan::Kind::If;
-    i = nextSig(t, i + 1);
-    int branch = -1;
-    if (i < t.size() && t[i].isWord("NOT")) {
-        plan.negate = true;
-        i = nextSig(t, i + 1);
-    }
-    if (i < t.size() && t[i].isWord("EXISTS")) {
-        const int open = nextSig(t, i + 1);
-        const int close = open < t.size() && t[open].isPunct("(") ? matchingClose(t, open) : -1;
-        if (close < 0)
-            return translateSimple(t, *this);
-        plan.test = Plan::Test::Exists;
-        plan.testSql = translateSimple(slice(t, open + 1, close), *this).sql;
-        branch = close + 1;
-    } else if (!plan.negate && i < t.size() && t[i].isWord("OBJECT_ID")) {
-        const int open = nextSig(t, i + 1);
-        const int close = open < t.size() && t[open].isPunct("(") ? matchingClose(t, open) : -1;
-        const int arg = close > 0 ? nextSig(t, open + 1, close) : -1;
-        if (close < 0 || arg >= close || t[arg].kind != TokenKind::String)
-            return translateSimple(t, *this);
-        static const QRegularExpression tempdb(QStringLiteral("^tempdb\\.(dbo)?\\.(#.+)$"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        const auto m = tempdb.match(stringValue(t[arg]));
-        if (!m.hasMatch())
-            return translateSimple(t, *this);
-        int k = nextSig(t, close + 1);
-        if (k >= t.size() || !t[k].isWord("IS"))
-            return translateSimple(t, *this);
-        k = nextSig(t, k + 1);
-        bool isNotNull = false;
-        if (k < t.size() && t[k].isWord("NOT")) {
-            isNotNull = true;
-            k = nextSig(t, k + 1);
+        int i = nextSig(t, from, to);
+        if (i >= to || !t[i].isWord("IF")) {
+            simple();
+            continue;
         }
-        if (k >= t.size() || !t[k].isWord("NULL"))
-            return translateSimple(t, *this);
-        plan.test = Plan::Test::TempTableExists;
-        plan.tempTable = m.captured(2);
-        plan.negate = !isNotNull;
-        branch = k + 1;
-    } else {
-        return translateSimple(t, *this); // not a test this layer knows
-    }
+        plan.kind = Plan::Kind::If;
+        i = nextSig(t, i + 1, to);
+        int branch = -1;
+        if (i < to && t[i].isWord("NOT")) {
+            plan.negate = true;
+            i = nextSig(t, i + 1, to);
+        }
+        if (i < to && t[i].isWord("EXISTS")) {
+            const int open = nextSig(t, i + 1, to);
+            const int close = open < to && t[open].isPunct("(") ? matchingClose(t, open, to) : -1;
+            if (close < 0) {
+                simple();
+                continue;
+            }
+            plan.test = Plan::Test::Exists;
+            plan.testSql = translateSimple(slice(t, open + 1, close), *this).sql;
+            branch = close + 1;
+        } else if (!plan.negate && i < to && t[i].isWord("OBJECT_ID")) {
+            const int open = nextSig(t, i + 1, to);
+            const int close = open < to && t[open].isPunct("(") ? matchingClose(t, open, to) : -1;
+            const int arg = close > 0 ? nextSig(t, open + 1, close) : -1;
+            if (close < 0 || arg >= close || t[arg].kind != TokenKind::String) {
+                simple();
+                continue;
+            }
+            static const QRegularExpression tempdb(QStringLiteral("^tempdb\\.(dbo)?\\.(#.+)$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+            const auto m = tempdb.match(stringValue(t[arg]));
+            if (!m.hasMatch()) {
+                simple();
+                continue;
+            }
+            int k = nextSig(t, close + 1, to);
+            if (k >= to || !t[k].isWord("IS")) {
+                simple();
+                continue;
+            }
+            k = nextSig(t, k + 1, to);
+            bool isNotNull = false;
+            if (k < to && t[k].isWord("NOT")) {
+                isNotNull = true;
+                k = nextSig(t, k + 1, to);
+            }
+            if (k >= to || !t[k].isWord("NULL")) {
+                simple();
+                continue;
+            }
+            plan.test = Plan::Test::TempTableExists;
+            plan.tempTable = m.captured(2);
+            plan.negate = !isNotNull;
+            branch = k + 1;
+        } else {
+            simple(); // not a test this layer knows
+            continue;
+        }
 
-    const int elseAt = findElse(t, branch);
-    const Tokens thenPart = slice(t, branch, elseAt < 0 ? t.size() : elseAt);
-    const QString thenText = joinTokens(thenPart);
-    if (significantCount(thenPart) == 0)
-        return translateSimple(t, *this);
+        const int elseAt = findElse(t, branch, to);
+        const int thenEnd = elseAt < 0 ? to : elseAt;
+        const Tokens thenPart = slice(t, branch, thenEnd);
+        if (significantCount(thenPart) == 0) {
+            plan = Plan();
+            simple();
+            continue;
+        }
 
-    if (plan.test == Plan::Test::TempTableExists && !plan.negate && elseAt < 0) {
-        // The existence test before a drop: one statement of the engine.
-        const Tokens drop = stripSchema(tokenize(thenText));
-        if (droppedTempTable(drop).compare(plan.tempTable, Qt::CaseInsensitive) == 0 &&
-            significantCount(drop) == 3) {
-            Plan run;
-            run.sql = QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(bracket(plan.tempTable));
-            run.drops = plan.tempTable;
-            return run;
+        if (plan.test == Plan::Test::TempTableExists && !plan.negate && elseAt < 0) {
+            // The existence test before a drop: one statement of the engine.
+            const Tokens drop = stripSchema(thenPart);
+            if (droppedTempTable(drop).compare(plan.tempTable, Qt::CaseInsensitive) == 0 &&
+                significantCount(drop) == 3) {
+                const QString name = plan.tempTable;
+                plan = Plan();
+                plan.sql = QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(bracket(name));
+                plan.drops = name;
+                continue;
+            }
+        }
+        plan.thenPlan = std::make_shared<Plan>();
+        work.push_back(Work{branch, thenEnd, plan.thenPlan.get()});
+        if (elseAt >= 0) {
+            plan.elsePlan = std::make_shared<Plan>();
+            work.push_back(Work{elseAt + 1, to, plan.elsePlan.get()});
         }
     }
-    plan.thenPlan = std::make_shared<Plan>(translate(thenText));
-    if (elseAt >= 0)
-        plan.elsePlan =
-            std::make_shared<Plan>(translate(joinTokens(slice(t, elseAt + 1, t.size()))));
-    return plan;
+    return root;
 }
 
 QString Dialect::translateQuery(const QString &statement) const

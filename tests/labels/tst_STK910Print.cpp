@@ -287,6 +287,22 @@ private slots:
             }
             QTest::newRow("long runs of one copy") << lines << expected.join(u';');
         }
+        {
+            // Counts of a few copies and of many, mixed: the rows of a line
+            // may share a statement with other lines' or be split over two,
+            // and stay in list order either way.
+            LabelLines lines;
+            QStringList expected;
+            int recId = 0;
+            const QList<int> copies{7, 8, 9, 5, 6, 8, 1, 0, 5, 8, 8, 8, 3, 31, 2, 33, 32, 1, 40, 7};
+            for (int i = 0; i < copies.size(); ++i) {
+                const QString code = QStringLiteral("M%1").arg(i);
+                lines.append(line(code, copies.at(i)));
+                for (int k = 0; k < copies.at(i); ++k)
+                    expected << QStringLiteral("%1|%2|%3").arg(code).arg(++recId).arg(copies.at(i));
+            }
+            QTest::newRow("few and many copies mixed") << lines << expected.join(u';');
+        }
     }
     void loadTable()
     {

@@ -132,6 +132,41 @@ private slots:
                                 {{QStringLiteral("code"), text + QStringLiteral("12345678")}}));
     }
 
+    // Many texts of one statement, a name used twice among them, each value
+    // arriving in its own column, also when the kept statement runs again
+    // with other values.
+    void boundTextsOfOneStatement()
+    {
+        Connection c(QStringLiteral("many"));
+        fresh(c, QStringLiteral("many"));
+        c.execute(QStringLiteral("CREATE TABLE [dbo].[#M] ([RecID] int IDENTITY(1, 1) NOT NULL, "
+                                 "[A] nvarchar(20), [B] nvarchar(20), [C] nvarchar(20), "
+                                 "[D] float DEFAULT 0 NOT NULL)"));
+        const QString insert = QStringLiteral("INSERT INTO #M ( [A], [B], [C], [D] ) VALUES "
+                                              "( :a, :b, :a, :d ), ( :b, :c, :c, :d )");
+        const QList<QStringList> values{
+            {QStringLiteral("first"), QStringLiteral("caf\u00e9 \u20ac5"), QString()},
+            {QStringLiteral("x"), QString(), QStringLiteral("O'Brien")}};
+        for (const QStringList &v : values)
+            c.execute(insert, {{QStringLiteral("a"), v[0]},
+                               {QStringLiteral("b"), v[1]},
+                               {QStringLiteral("c"), v[2]},
+                               {QStringLiteral("d"), QStringLiteral("1.5")}});
+        const ResultSet r = c.open(QStringLiteral("SELECT A, B, C, D FROM #M ORDER BY RecID"));
+        QCOMPARE(r.rows.size(), 4);
+        for (int k = 0; k < values.size(); ++k) {
+            const QStringList &v = values[k];
+            const QVector<QVariant> &one = r.rows[2 * k], &two = r.rows[2 * k + 1];
+            QCOMPARE(one[0].toString(), v[0]);
+            QCOMPARE(one[1].toString(), v[1]);
+            QCOMPARE(one[2].toString(), v[0]);
+            QCOMPARE(two[0].toString(), v[1]);
+            QCOMPARE(two[1].toString(), v[2]);
+            QCOMPARE(two[2].toString(), v[2]);
+            QCOMPARE(one[3].toDouble(), 1.5);
+        }
+    }
+
     void refusedServer()
     {
         Connection c(QStringLiteral("refused"));

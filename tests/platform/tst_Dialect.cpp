@@ -402,6 +402,96 @@ private slots:
         QCOMPARE(dialect.translate(sql).sql, expected);
     }
 
+    // Program-built text of great depth: each level translated as a shallow
+    // one would be, and no level limit of the translation's own.
+    void deepNesting_data()
+    {
+        QTest::addColumn<QString>("inner");
+        QTest::addColumn<QString>("innerExpected");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<QString>("openExpected");
+        QTest::addColumn<QString>("closeExpected");
+        QTest::addColumn<int>("depth");
+
+        for (int depth : {1, 3, 8000}) {
+            const QByteArray n = QByteArray::number(depth);
+            QTest::newRow("number + in ISNULL, depth " + n)
+                << "T0.Qty"
+                << "T0.Qty"
+                << "ISNULL((" << " + 1), 0)"
+                << "IFNULL((mssql_add(" << ", 1)), 0)" << depth;
+            QTest::newRow("text + in CAST, depth " + n)
+                << "x"
+                << "x"
+                << "CAST(" << " + 'a' AS nvarchar(9))"
+                << "mssql_text(" << " || 'a')" << depth;
+            QTest::newRow("CONVERT in CONVERT, depth " + n)
+                << "'2024/03/07'"
+                << "'2024/03/07'"
+                << "CONVERT(DATETIME, " << " , 111)"
+                << "mssql_datetime(" << ", 111)" << depth;
+        }
+    }
+
+    void deepNesting()
+    {
+        QFETCH(QString, inner);
+        QFETCH(QString, innerExpected);
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        QFETCH(QString, openExpected);
+        QFETCH(QString, closeExpected);
+        QFETCH(int, depth);
+        const QString sql = open.repeated(depth) + inner + close.repeated(depth);
+        const QString expected =
+            openExpected.repeated(depth) + innerExpected + closeExpected.repeated(depth);
+        Dialect dialect;
+        QCOMPARE(dialect.translate(QStringLiteral("SELECT %1 AS V FROM T0").arg(sql)).sql,
+                 QStringLiteral("SELECT %1 AS V FROM T0").arg(expected));
+    }
+
+    void longIfElseChain_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("match"); // the test that holds, -1 for none
+        QTest::newRow("short, first holds") << 3 << 0;
+        QTest::newRow("short, none holds") << 3 << -1;
+        QTest::newRow("long, last holds") << 3000 << 2999;
+    }
+
+    void longIfElseChain()
+    {
+        QFETCH(int, length);
+        QFETCH(int, match);
+        QString sql;
+        for (int k = 0; k < length; ++k)
+            sql += QStringLiteral("IF EXISTS (SELECT 1 FROM SysUser WHERE UserCode = '%1') "
+                                  "SELECT %2 AS N ELSE ")
+                       .arg(k == match ? QStringLiteral("abc") : QStringLiteral("U%1").arg(k))
+                       .arg(k);
+        sql += QStringLiteral("SELECT -1 AS N");
+
+        Dialect dialect;
+        const Plan plan = dialect.translate(sql);
+        const Plan *p = &plan;
+        for (int k = 0; k < length; ++k) {
+            QCOMPARE(p->kind, Plan::Kind::If);
+            QCOMPARE(p->test, Plan::Test::Exists);
+            QCOMPARE(p->negate, false);
+            QCOMPARE(p->testSql,
+                     QStringLiteral("SELECT 1 FROM SysUser WHERE UserCode = '%1'")
+                         .arg(k == match ? QStringLiteral("abc") : QStringLiteral("U%1").arg(k)));
+            QVERIFY(p->thenPlan && p->elsePlan);
+            QCOMPARE(p->thenPlan->sql, QStringLiteral(" SELECT %1 AS N ").arg(k));
+            p = p->elsePlan.get();
+        }
+        QCOMPARE(p->kind, Plan::Kind::Run);
+        QCOMPARE(p->sql, QStringLiteral(" SELECT -1 AS N"));
+
+        QCOMPARE(SqlTestSupport::rows(m_db, sql), QString::number(match));
+    }
+
     void sessionId()
     {
         const QString spid = SqlTestSupport::rows(m_db, QStringLiteral("SELECT @@SPID AS SPID"));
