@@ -480,7 +480,10 @@ bool PdfWriter::writeFont(Font &f)
 {
     if (f.used.empty())
         f.used.assign(1, true); // .notdef: a font without glyphs is no font
-    const QByteArray program = subset(trueTypeFile(f.raw), f.used);
+    // TrueType outlines only: a font of PostScript outlines is refused rather
+    // than embedded broken.
+    const bool trueType = !f.raw.fontTable("glyf").isEmpty();
+    const QByteArray program = trueType ? subset(trueTypeFile(f.raw), f.used) : QByteArray();
     if (program.isEmpty()) {
         m_error = QStringLiteral("the font %1 cannot be embedded").arg(f.raw.familyName());
         return false;
