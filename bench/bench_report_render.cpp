@@ -56,6 +56,76 @@ QByteArray smallImage()
     return png;
 }
 
+// Shelf label rows, each made when it is read.
+class ShelfRows : public RecordSource
+{
+public:
+    ShelfRows(const QStringList &fields, int rows)
+        : m_fields(fields), m_rows(rows), m_image(smallImage())
+    {
+    }
+    QStringList fieldNames() const override { return m_fields; }
+    int rowCount() const override { return m_rows; }
+    QVariant value(int row, int field) const override
+    {
+        if (row < 0 || row >= m_rows)
+            return QVariant();
+        if (row != m_at) {
+            m_at = row;
+            m_row = make(row);
+        }
+        return m_row.value(field);
+    }
+
+private:
+    QVariantList make(int i) const
+    {
+        const QString code = QStringLiteral("STK%1").arg(i, 6, 10, QLatin1Char('0'));
+        const double incl = 5 + (i % 997) * 1.25;
+        const int units = i % 3 == 0 ? 6 : 1;
+        return {i + 1,
+                code,
+                QString(),
+                code,
+                QStringLiteral("Item number %1 with a description of some length").arg(i),
+                QString(),
+                incl / 1.15,
+                incl,
+                0.0,
+                0.0,
+                QStringLiteral("2026/03/01"),
+                QStringLiteral("2026/03/31"),
+                units,
+                QStringLiteral("%1 x 500g").arg(units),
+                1,
+                ean13(i),
+                QStringLiteral("A1"),
+                QString(),
+                QString(),
+                1,
+                QString(),
+                QString(),
+                QStringLiteral("2026/03/05"),
+                QStringLiteral("A"),
+                QStringLiteral("N"),
+                units > 1 ? incl / units : 0.0,
+                QStringLiteral("N"),
+                QStringLiteral("N"),
+                0.0,
+                QStringLiteral("Y"),
+                QStringLiteral("WEEKLY SPECIALS"),
+                0.0,
+                m_image,
+                QByteArray()};
+    }
+
+    QStringList m_fields;
+    int m_rows;
+    QByteArray m_image;
+    mutable int m_at = -1;
+    mutable QVariantList m_row;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -77,65 +147,24 @@ int main(int argc, char *argv[])
         "CostCode", "MinBuy",      "PromoCode",  "PromoDesc", "PrintDate",    "Status",
         "DCItem",   "UnitPrice",   "Express",    "TileItem",  "SQMBox",       "ShowDate",
         "Title",    "AvgSalesQty", "ImageSmall", "ImageLarge"};
-    MemoryRecordSource rows(fields);
-    rows.reserve(n);
-    const QByteArray image = smallImage();
-    const QString title = QStringLiteral("WEEKLY SPECIALS");
-    for (int i = 0; i < n; ++i) {
-        const QString code = QStringLiteral("STK%1").arg(i, 6, 10, QLatin1Char('0'));
-        const double incl = 5 + (i % 997) * 1.25;
-        const int units = i % 3 == 0 ? 6 : 1;
-        rows.addRow({i + 1,
-                     code,
-                     QString(),
-                     code,
-                     QStringLiteral("Item number %1 with a description of some length").arg(i),
-                     QString(),
-                     incl / 1.15,
-                     incl,
-                     0.0,
-                     0.0,
-                     QStringLiteral("2026/03/01"),
-                     QStringLiteral("2026/03/31"),
-                     units,
-                     QStringLiteral("%1 x 500g").arg(units),
-                     1,
-                     ean13(i),
-                     QStringLiteral("A1"),
-                     QString(),
-                     QString(),
-                     1,
-                     QString(),
-                     QString(),
-                     QStringLiteral("2026/03/05"),
-                     QStringLiteral("A"),
-                     QStringLiteral("N"),
-                     units > 1 ? incl / units : 0.0,
-                     QStringLiteral("N"),
-                     QStringLiteral("N"),
-                     0.0,
-                     QStringLiteral("Y"),
-                     title,
-                     0.0,
-                     image,
-                     QByteArray()});
-    }
-
+    // Rows are made as they are read, as a forward query hands them out:
+    // what the bench measures is the engine's memory, not the test data's.
+    ShelfRows rows(fields, n);
     // A running program has its font database loaded long before it prints.
     QFontMetricsF(QFont(QStringLiteral("DejaVu Sans"))).height();
 
     QElapsedTimer timer;
     timer.start();
-    const auto doc = ReportBuilder::build(layout, {{QStringLiteral("SQL01"), &rows}});
-    const qint64 laidOut = timer.elapsed();
+    ReportDocument doc;
     QString error;
-    if (!ReportOutput::writePdf(*doc, out, &error)) {
+    if (!ReportOutput::writePdf(layout, {{QStringLiteral("SQL01"), &rows}}, out, doc, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
     const double secs = timer.nsecsElapsed() / 1e9;
-    std::printf("layout %lld ms, %d pages, PDF %.2f MB (%s)\n", laidOut, doc->pageCount(),
-                QFileInfo(out).size() / 1048576.0, qPrintable(out));
+    std::printf("%d pages, PDF %.2f MB, %.0f bytes a label (%s)\n", doc.pageCount(),
+                QFileInfo(out).size() / 1048576.0, double(QFileInfo(out).size()) / std::max(1, n),
+                qPrintable(out));
     std::printf("%d labels, %.2f s, %.0f MB peak\n", n, secs, peakMb());
     return 0;
 }

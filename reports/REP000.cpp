@@ -35,19 +35,51 @@ namespace
 {
 
 // A pipeline over one of the window's data sets; a closed one has no rows.
+// Over a forward-only query it keeps the row before the current one (group
+// footers still see the last record of their group) and nothing else.
 class QueryRecordSource : public RecordSource
 {
 public:
-    explicit QueryRecordSource(const sqlsrv::Query *query) : m_query(query) {}
+    explicit QueryRecordSource(sqlsrv::Query *query) : m_query(query) {}
     QStringList fieldNames() const override
     {
         return m_query->isActive() ? m_query->fieldNames() : QStringList();
     }
     int rowCount() const override { return m_query->recordCount(); }
-    QVariant value(int row, int field) const override { return m_query->value(row, field); }
+    QVariant value(int row, int field) const override
+    {
+        if (m_query->forwardOnly() && row == m_row - 1)
+            return m_previous.value(field);
+        return m_query->value(row, field);
+    }
+    bool fetch(int row) const override
+    {
+        if (!m_query->forwardOnly())
+            return RecordSource::fetch(row);
+        while (m_row < row && m_query->isActive() && !m_query->eof()) {
+            m_previous.resize(m_query->fieldCount());
+            for (int f = 0; f < m_previous.size(); ++f)
+                m_previous[f] = m_query->value(m_row, f);
+            m_query->next();
+            ++m_row;
+        }
+        return m_row == row && m_query->isActive() && !m_query->eof();
+    }
+    bool rewind() const override
+    {
+        if (m_query->forwardOnly() && m_row > 0 && m_query->isActive()) {
+            m_query->close();
+            m_query->open(); // the statement again
+            m_row = 0;
+            m_previous.clear();
+        }
+        return true;
+    }
 
 private:
-    const sqlsrv::Query *m_query;
+    sqlsrv::Query *m_query;
+    mutable int m_row = 0; // forward only: the row the query stands on
+    mutable QVector<QVariant> m_previous;
 };
 
 // The rows of a data set for a read-only grid, one column per field.
@@ -112,6 +144,9 @@ QString fileNamePart(const QString &text)
             c = QLatin1Char('_');
     return out;
 }
+
+// Warnings name the stock item of their label.
+const QString kWarningKey = QStringLiteral("StockCode");
 
 QString appTitle()
 {
@@ -251,6 +286,9 @@ void TfrmREP000::FormShow()
     for (int i = 0; i < ui->pgMain->count(); ++i)
         ui->pgMain->setTabVisible(i, false);
     ui->pgMain->setCurrentIndex(0);
+    m_streamed = xGridOutPut != QLatin1String("Y") &&
+                 (xOutPutType == QLatin1String("P") || xOutPutType == QLatin1String("D") ||
+                  xOutPutType == QLatin1String("Y"));
     try {
         if (!BuildSQL()) {
             reject();
@@ -362,6 +400,9 @@ void TfrmREP000::OpenReportQueries()
             continue;
         sqlsrv::Query *q = query(i + 1);
         q->close();
+        // Pages written as they are laid out walk the master once: its rows
+        // are read one at a time and not kept.
+        q->setForwardOnly(i == 0 && m_streamed);
         q->clearSql();
         q->setSql(*runs[i]);
         q->open();
@@ -389,7 +430,7 @@ ReportLayout TfrmREP000::builtInLayout()
     return ReportFormat::parse(file.readAll(), QStringLiteral("REP000"));
 }
 
-void TfrmREP000::LoadLayout()
+ReportLayout TfrmREP000::ReadLayout()
 {
     const QByteArray stored =
         tData->tLoadQuery1.findField(QStringLiteral("ReportTemplate")).asBytes();
@@ -409,25 +450,53 @@ void TfrmREP000::LoadLayout()
         }
     }
     layout.master = QStringLiteral("SQL01");
+    rep_RegisterFunctions();
+    return layout;
+}
 
+ReportBuilder::Pipelines TfrmREP000::Pipelines()
+{
     ReportBuilder::Pipelines pipelines;
     for (int n = 1; n <= 5; ++n) {
         m_sources[n - 1] = std::make_unique<QueryRecordSource>(dataSet(n));
         pipelines.insert(QStringLiteral("SQL0%1").arg(n), m_sources[n - 1].get());
     }
-    rep_RegisterFunctions();
-    m_document = ReportBuilder::build(layout, pipelines);
-    ShowMessages();
+    return pipelines;
+}
 
+void TfrmREP000::LoadLayout()
+{
+    const ReportLayout layout = ReadLayout();
+    m_document = ReportBuilder::build(layout, Pipelines(), kWarningKey);
+    ShowDocument();
+}
+
+void TfrmREP000::ShowDocument()
+{
+    ShowMessages();
     ppViewer1->setDocument(m_document);
     ppViewer1->setZoomPercent(100);
     ppViewer1->firstPage();
 }
 
+bool TfrmREP000::StreamReport(const ReportLayout &layout, const QString &fileName,
+                              QString *error)
+{
+    auto doc = std::make_shared<ReportDocument>();
+    const bool ok =
+        fileName.isEmpty()
+            ? ReportOutput::print(layout, Pipelines(), gDefaultPrinter, *doc, error, kWarningKey)
+            : ReportOutput::writePdf(layout, Pipelines(), fileName, *doc, error, kWarningKey);
+    m_document = doc;
+    if (ok)
+        ShowDocument();
+    return ok;
+}
+
 void TfrmREP000::ShowMessages()
 {
     // Labels name the stock item concerned; other reports the element.
-    const QString key = QStringLiteral("StockCode");
+    const QString key = kWarningKey;
     const RecordSource *master = m_sources[0].get();
     QStringList lines;
     for (const ReportWarning &w : m_document->warnings)
@@ -451,34 +520,35 @@ QString TfrmREP000::PdfFileName() const
 void TfrmREP000::PrintReport(const QString &xPrintToPDF)
 {
     Q_UNUSED(xPrintToPDF); // the output type decides
-    LoadLayout();
-
     QString error;
     if (xOutPutType == QLatin1String("P")) {
+        const ReportLayout layout = ReadLayout();
         const QString folder = gEXEPath + QStringLiteral("PDF");
         if (!WinPath::dirExists(folder))
             QDir().mkdir(WinPath::local(folder));
         m_printDialog = false;
         const QString file = WinPath::local(PdfFileName());
-        if (!ReportOutput::writePdf(*m_document, file, &error))
+        if (!StreamReport(layout, file, &error))
             throw std::runtime_error(error.toStdString());
         m_outputFile = file;
         Timer_FormClose->start();
     } else if (xOutPutType == QLatin1String("D") || xOutPutType == QLatin1String("Y")) {
         m_printDialog = false;
-        if (!ReportOutput::print(*m_document, gDefaultPrinter, &error))
+        if (!StreamReport(ReadLayout(), QString(), &error))
             throw std::runtime_error(error.toStdString());
         Timer_FormClose->start();
+    } else {
+        LoadLayout();
     }
 }
 
 bool TfrmREP000::runToPdf(const QString &fileName, QString *error)
 {
     QString reason;
+    m_streamed = true;
     try {
         if (BuildSQL()) {
-            LoadLayout();
-            if (ReportOutput::writePdf(*m_document, fileName, &reason)) {
+            if (StreamReport(ReadLayout(), fileName, &reason)) {
                 m_outputFile = fileName;
                 FormClose();
                 return true;
@@ -515,6 +585,12 @@ void TfrmREP000::GridOutPutOnly()
 
 void TfrmREP000::bindGrid(QTableView *grid, sqlsrv::Query *data)
 {
+    // The grids show every row: a master read forward for the pages is
+    // read again whole.
+    if (data && data->forwardOnly() && data->isActive()) {
+        data->setForwardOnly(false);
+        data->open();
+    }
     QAbstractItemModel *old = grid->model();
     grid->setModel(new QueryTableModel(data, grid));
     delete old;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/ReportBuilder.h"
 #include "platform/sql/Query.h"
 
 #include <QDialog>
@@ -123,7 +124,14 @@ protected:
 private:
     void FormShow();
     void FormClose();
+    ReportLayout ReadLayout();
+    ReportBuilder::Pipelines Pipelines();
+    // The preview: every page laid out and kept.
     void LoadLayout();
+    // Printed or written (to `fileName`; empty: the default printer) page by
+    // page as laid out, none kept.
+    bool StreamReport(const ReportLayout &layout, const QString &fileName, QString *error);
+    void ShowDocument();
     void ShowMessages();
     void fail(const QString &message);
     void bindGrid(QTableView *grid, sqlsrv::Query *data);
@@ -133,6 +141,7 @@ private:
     bool m_started = false;
     bool m_printDialog = true;
     bool m_builtInLayout = false;
+    bool m_streamed = false; // the master query is read forward
     std::shared_ptr<const ReportDocument> m_document;
     std::unique_ptr<RecordSource> m_sources[5];
     QString m_outputFile;

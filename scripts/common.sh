@@ -7,7 +7,8 @@ BUILD=${LVQ_BUILD_DIR:-$ROOT/build}
 PACKAGES=(cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-declarative-dev libqt6sql6-sqlite libqt6sql6-odbc
   libsqlite3-dev sqlite3 tdsodbc libsqliteodbc odbcinst unixodbc-dev libzint-dev libcups2-dev libgl-dev
-  cups cups-client cups-bsd zbar-tools poppler-utils fonts-dejavu-core)
+  cups cups-client cups-bsd zbar-tools poppler-utils fonts-dejavu-core
+  libharfbuzz-dev zlib1g-dev)
 # Free fonts with the metrics of the ones the windows were laid out for (Arial, Tahoma),
 # and a rounded bold one for the main window's title.
 PACKAGES+=(fonts-liberation fonts-wine fonts-comfortaa)

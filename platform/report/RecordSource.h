@@ -6,9 +6,11 @@
 #include <QVariant>
 #include <QVector>
 
-// What the report engine reads its pipelines from: a fetched-all record set.
-// The report window implements it over its query objects; tests and benches
-// use MemoryRecordSource.
+// What the report engine reads its pipelines from. A fetched-all record set
+// answers for any row; a forward one (a master read row by row, keeping
+// none) only for the row `fetch` last reached and the one before it. The
+// report window implements it over its query objects; tests use
+// MemoryRecordSource.
 class RecordSource
 {
 public:
@@ -22,6 +24,13 @@ public:
     // Field position by name without regard to case (as the servers compare
     // column names); -1 when there is none.
     virtual int fieldIndex(const QString &name) const;
+
+    // Makes row `row` readable, rows being asked for in order from 0; false
+    // past the last row.
+    virtual bool fetch(int row) const { return row >= 0 && row < rowCount(); }
+    // Back to the first row for another pass; false when it cannot be read
+    // again.
+    virtual bool rewind() const { return true; }
 };
 
 class MemoryRecordSource : public RecordSource

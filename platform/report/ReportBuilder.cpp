@@ -69,13 +69,22 @@ QString linkKey(const RecordSource *src, int row, const QVector<int> &columns)
 class Pass
 {
 public:
+    // With a page handler every page is handed over as soon as it is laid
+    // out and then dropped; the handler's false stops the pass (Stopped).
     Pass(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines, int pageCount,
-         ReportDocument &doc)
-        : m_layout(layout), m_pipelines(pipelines), m_pageCount(pageCount), m_doc(doc)
+         ReportDocument &doc, const ReportBuilder::PageHandler *handler, const QString &keyField)
+        : m_layout(layout), m_pipelines(pipelines), m_pageCount(pageCount), m_doc(doc),
+          m_handler(handler), m_keyField(keyField)
     {
+        allScripts(); // notes whether they read page.count
     }
 
+    struct Stopped {
+    };
+
     bool readsPageCount() const { return m_readsPageCount; }
+    // Streamed: the first page, kept for a look at the report.
+    ReportPage &firstPage() { return m_first; }
 
     void run()
     {
@@ -105,15 +114,16 @@ public:
             }
 
         m_master = m_pipelines.value(m_masterName);
-        const int rows = m_master ? m_master->rowCount() : 0;
-        if (rows == 0) {
+        if (!m_master || !m_master->fetch(0)) {
             // no data: a blank report of one empty page
             m_doc.pages.append(ReportPage());
+            ++m_pageNo;
+            handOver();
             return;
         }
         resetVariables(QStringLiteral("report"));
         QStringList prevKeys;
-        for (int r = 0; r < rows; ++r) {
+        for (int r = 0; r == 0 || m_master->fetch(r); ++r) {
             bindMaster(r);
             const QStringList keys = groupKeys();
             int level = -1;
@@ -348,6 +358,13 @@ private:
 
     // Pages
 
+    // A band of height `h` starts a new page: none is open, a break is due,
+    // or it does not fit below what the page already holds.
+    bool needsPage(double h) const
+    {
+        return !m_pageOpen || m_pendingBreak || (m_y + h > m_limit + kEps && !m_pageEmpty);
+    }
+
     void ensurePage()
     {
         if (!m_pageOpen || m_pendingBreak)
@@ -389,6 +406,29 @@ private:
         }
         m_pageOpen = false;
         m_lastPageItems = int(m_doc.pages.last().items.size());
+        handOver();
+    }
+
+    void handOver()
+    {
+        if (!m_handler)
+            return;
+        m_doc.pageTotal = std::max(m_doc.pageTotal, m_pageNo);
+        if (!(*m_handler)(m_doc, m_doc.pages.last(), m_pageNo - 1))
+            throw Stopped();
+        if (m_pageNo == 1)
+            m_first = std::move(m_doc.pages.last());
+        m_doc.pages.clear();
+        // What was met on earlier pages is kept only as a cache: bounded, so
+        // that memory stays flat however long the run.
+        if (m_doc.barcodes.size() > 2048) {
+            m_doc.barcodes.clear();
+            m_barcodeIndex.clear();
+            m_barcodeErrors.clear();
+        }
+        for (auto &fits : m_fits)
+            if (fits.size() > 4096)
+                fits.clear();
     }
 
     // Bands
@@ -423,12 +463,12 @@ private:
         closeCells();
         const double h = b.band->height;
         if (!b.conditional &&
-            (!m_pageOpen || m_pendingBreak || (m_y + h > m_limit + kEps && !m_pageEmpty)))
+            needsPage(h))
             newPage();
         QVector<QJSValue> values;
         if (!evaluate(b, &values))
             return;
-        if (!m_pageOpen || m_pendingBreak || (m_y + h > m_limit + kEps && !m_pageEmpty))
+        if (needsPage(h))
             newPage();
         emitBand(b, values, m_content.left(), m_y);
         m_y += h;
@@ -472,14 +512,14 @@ private:
         // The first cell of a new row or page: break before evaluating when
         // it plainly does not fit, so that page.no is right in its scripts.
         if (!b.conditional && !down && !m_rowOpen &&
-            (!m_pageOpen || m_pendingBreak || (m_y + h > m_limit + kEps && !m_pageEmpty)))
+            needsPage(h))
             newPage();
         QVector<QJSValue> values;
         if (!evaluate(b, &values))
             return;
         if (!down) {
             if (!m_rowOpen) {
-                if (!m_pageOpen || m_pendingBreak || (m_y + h > m_limit + kEps && !m_pageEmpty))
+                if (needsPage(h))
                     newPage();
                 m_rowTop = m_y;
                 m_rowOpen = true;
@@ -670,8 +710,11 @@ private:
 
     void warn(ReportWarning::Kind kind, int style, const QString &text)
     {
-        m_doc.warnings.append(
-            {kind, m_doc.styles.at(style).where, m_rows.value(m_masterName, -1), text});
+        const int row = m_rows.value(m_masterName, -1);
+        QString key;
+        if (!m_keyField.isEmpty() && row >= 0)
+            key = ReportText::formatValue(fieldValue(m_masterName, m_keyField)).trimmed();
+        m_doc.warnings.append({kind, m_doc.styles.at(style).where, row, text, key});
     }
 
     static QString jsText(const QJSValue &v)
@@ -812,6 +855,9 @@ private:
     const ReportBuilder::Pipelines &m_pipelines;
     int m_pageCount;
     ReportDocument &m_doc;
+    const ReportBuilder::PageHandler *m_handler;
+    QString m_keyField;
+    ReportPage m_first;
     std::unique_ptr<ReportScript> m_script;
     mutable bool m_readsPageCount = false;
     int m_styleCursor = 0;
@@ -863,15 +909,56 @@ private:
 
 } // namespace
 
+namespace
+{
+
+// A system element that prints the page count: known only once every page
+// is laid out.
+bool showsPageCount(const ReportLayout &layout)
+{
+    bool shows = false;
+    auto band = [&shows](const ReportBand *b) {
+        if (b)
+            for (const ReportElement &e : b->elements)
+                if (e.type == ReportElement::Type::System &&
+                    (e.what == QLatin1String("pageCount") ||
+                     e.what == QLatin1String("pageNoOfCount")))
+                    shows = true;
+    };
+    band(layout.title.get());
+    band(layout.pageHeader.get());
+    band(&layout.detail);
+    band(layout.summary.get());
+    band(layout.pageFooter.get());
+    for (const ReportGroup &g : layout.groups) {
+        band(g.header.get());
+        band(g.footer.get());
+    }
+    for (const ReportChild &c : layout.children) {
+        band(c.header.get());
+        band(&c.detail);
+        band(c.footer.get());
+    }
+    return shows;
+}
+
+void startDocument(ReportDocument &doc, const ReportLayout &layout, const QDateTime &at)
+{
+    doc.name = layout.name;
+    doc.page = layout.page;
+    doc.printedAt = at;
+}
+
+} // namespace
+
 std::shared_ptr<ReportDocument> ReportBuilder::build(const ReportLayout &layout,
-                                                     const Pipelines &pipelines)
+                                                     const Pipelines &pipelines,
+                                                     const QString &keyField)
 {
     auto doc = std::make_shared<ReportDocument>();
-    doc->name = layout.name;
-    doc->page = layout.page;
-    doc->printedAt = Clock::now();
+    startDocument(*doc, layout, Clock::now());
     {
-        Pass first(layout, pipelines, 0, *doc);
+        Pass first(layout, pipelines, 0, *doc, nullptr, keyField);
         first.run();
         if (!first.readsPageCount())
             return doc;
@@ -879,11 +966,48 @@ std::shared_ptr<ReportDocument> ReportBuilder::build(const ReportLayout &layout,
     // The page count is known now; lay out again with it.
     const int count = doc->pageCount();
     auto second = std::make_shared<ReportDocument>();
-    second->name = layout.name;
-    second->page = layout.page;
-    second->printedAt = doc->printedAt;
+    startDocument(*second, layout, doc->printedAt);
     second->passes = 2;
-    Pass pass(layout, pipelines, count, *second);
+    Pass pass(layout, pipelines, count, *second, nullptr, keyField);
     pass.run();
     return second;
+}
+
+bool ReportBuilder::stream(const ReportLayout &layout, const Pipelines &pipelines,
+                           const PageHandler &handler, ReportDocument &doc,
+                           const QString &keyField)
+{
+    doc = ReportDocument();
+    startDocument(doc, layout, Clock::now());
+    doc.pageTotal = 0;
+    int count = 0;
+    {
+        // A layout that shows the page count gets it from a pass that keeps
+        // no page.
+        ReportDocument counting;
+        startDocument(counting, layout, doc.printedAt);
+        const PageHandler drop = [](const ReportDocument &, const ReportPage &, int) {
+            return true;
+        };
+        Pass first(layout, pipelines, 0, counting, &drop, keyField);
+        if (first.readsPageCount() || showsPageCount(layout)) {
+            first.run();
+            count = counting.pageCount();
+            doc.pageTotal = count;
+            doc.passes = 2;
+            for (const RecordSource *src : pipelines)
+                if (src && !src->rewind())
+                    throw ReportError(
+                        QStringLiteral("Report \"%1\": the records cannot be read a second time")
+                            .arg(layout.name));
+        }
+    }
+    Pass pass(layout, pipelines, count, doc, &handler, keyField);
+    try {
+        pass.run();
+    } catch (const Pass::Stopped &) {
+        return false;
+    }
+    doc.pages = {std::move(pass.firstPage())};
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class RecordSource;
@@ -14,12 +15,29 @@ class RecordSource;
 // pipelines ("SQL01" ... by name). A layout whose scripts read page.count is
 // laid out twice, the second time with the count known. A pipeline that is
 // missing delivers no records; a missing field reads as an empty text.
-// Throws ReportError for script errors.
+// Throws ReportError for script errors. With `keyField` every warning
+// carries that field of its master record (ReportWarning::key).
 class ReportBuilder
 {
 public:
     using Pipelines = QHash<QString, const RecordSource *>;
+    // Receives page `index` (0-based) of `doc`; false stops the report.
+    using PageHandler =
+        std::function<bool(const ReportDocument &doc, const ReportPage &page, int index)>;
 
+    // Every page kept (the preview).
     static std::shared_ptr<ReportDocument> build(const ReportLayout &layout,
-                                                 const Pipelines &pipelines);
+                                                 const Pipelines &pipelines,
+                                                 const QString &keyField = QString());
+
+    // Each page handed to `handler` as soon as it is laid out and then
+    // dropped, so that memory does not grow with the report; the master is
+    // read once forward. A layout that shows the page count is first laid
+    // out by a pass that keeps no page (the pipelines are rewound). `doc`
+    // gets all but the pages: styles, warnings, the page count, and the first
+    // page only (a look at the report). False when
+    // the handler stopped it.
+    static bool stream(const ReportLayout &layout, const Pipelines &pipelines,
+                       const PageHandler &handler, ReportDocument &doc,
+                       const QString &keyField = QString());
 };

@@ -44,6 +44,8 @@ int ReportDocument::rowsWith(ReportWarning::Kind kind) const
 
 QString warningKey(const ReportWarning &w, const RecordSource *master, const QString &keyField)
 {
+    if (!w.key.isEmpty())
+        return w.key;
     if (!master || w.row < 0 || w.row >= master->rowCount())
         return QString();
     const int f = master->fieldIndex(keyField);

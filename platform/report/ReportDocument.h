@@ -36,6 +36,7 @@ struct ReportWarning {
     QString where; // the element, "bands.detail.elements[2]"
     int row = -1;  // the master record being printed; -1: none
     QString text;  // what, for people
+    QString key;   // the record's key field when the builder was given one
 
     bool operator==(const ReportWarning &o) const
     {
@@ -63,7 +64,10 @@ struct ReportDocument {
     ReportPageSetup page;
     QDateTime printedAt;
     int passes = 1;
+    // All pages when built whole; only the page at hand when streamed.
     QVector<ReportPage> pages;
+    // Pages of the whole report when streamed; -1: pages.size().
+    int pageTotal = -1;
     QVector<ReportItemStyle> styles;
     QVector<std::shared_ptr<const BarcodeShape>> barcodes;
     QVector<QImage> images;
@@ -73,7 +77,7 @@ struct ReportDocument {
     // Records concerned by warnings of `kind`, each once.
     int rowsWith(ReportWarning::Kind kind) const;
 
-    int pageCount() const { return int(pages.size()); }
+    int pageCount() const { return pageTotal >= 0 ? pageTotal : int(pages.size()); }
     // Style index of the element at `where`; -1 when none.
     int styleIndex(const QString &where) const;
     // The items of page `page` (0-based) drawn for the element at `where`.

@@ -1,12 +1,12 @@
 #include "platform/report/ReportOutput.h"
 
-#include "platform/report/ReportDocument.h"
 #include "platform/machine/SafeFile.h"
+#include "platform/report/PdfWriter.h"
+#include "platform/report/ReportDocument.h"
 #include "platform/report/ReportPainter.h"
 
-#include <QBuffer>
+#include <QSaveFile>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -18,8 +18,6 @@
 
 namespace
 {
-
-using ReportOutput::pageLayout;
 
 QPageSize pageSize(const ReportPageSetup &s)
 {
@@ -53,31 +51,54 @@ void keepPageBuffers()
 #endif
 }
 
-// Qt's PDF writer rounds the page box to whole points (a 58 x 40 mm label
-// comes out 57.86 x 39.86 mm, which drifts on continuous stock). The box is
-// written again with the exact size, in place and at the same length so that
-// the file's offsets hold; the top edge stays where the pages were drawn.
-void exactPageBox(QByteArray &data, const QSizeF &mm)
+// Pages into our own PDF writer, in a file beside the target that replaces
+// it only when the whole write succeeded.
+class PdfFile
 {
-    const double w = mm.width() * 72 / 25.4, h = mm.height() * 72 / 25.4;
-    static const QByteArray tag("/MediaBox [0 0 ");
-    for (qsizetype at = data.indexOf(tag); at >= 0; at = data.indexOf(tag, at + 1)) {
-        const qsizetype from = at + tag.size() - 4, end = data.indexOf(']', at);
-        if (end < 0 || end - from > 64)
-            continue;
-        const QList<QByteArray> box = data.mid(from, end - from).split(' ');
-        if (box.size() != 4)
-            continue;
-        const double bw = box.at(2).toDouble(), bh = box.at(3).toDouble();
-        if (std::abs(bw - w) >= 1 || std::abs(bh - h) >= 1)
-            continue;
-        const QByteArray exact = "0 " + QByteArray::number(bh - h, 'f', 4) + ' ' +
-                                 QByteArray::number(w, 'f', 4) + ' ' +
-                                 QByteArray::number(bh, 'g', 12);
-        if (exact.size() > end - from)
-            continue;
-        data.replace(from, end - from, exact.leftJustified(end - from, ' '));
+public:
+    PdfFile(const QString &fileName, const QString &title) : m_file(fileName)
+    {
+        keepPageBuffers();
+        if (m_file.open(QIODevice::WriteOnly))
+            m_writer = std::make_unique<PdfWriter>(&m_file, title);
     }
+    bool isOpen() const { return m_writer != nullptr; }
+    bool page(const ReportDocument &doc, const ReportPage &page, int index)
+    {
+        if (!m_writer->beginPage(doc.page.paperSize()))
+            return false;
+        ReportPainter::paintPage(*m_writer, doc, page, index);
+        return m_writer->endPage();
+    }
+    // Writes the rest and puts the file in place; false with the reason.
+    bool finish(bool pagesOk, QString *error)
+    {
+        if (m_writer && pagesOk && m_writer->finish())
+            return SafeFile::commit(m_file, error);
+        QString reason = m_file.errorString();
+        if (m_writer && !m_writer->errorString().isEmpty())
+            reason = m_writer->errorString();
+        else if (m_writer)
+            reason = QStringLiteral("the pages could not be drawn");
+        m_file.cancelWriting();
+        if (error)
+            *error = SafeFile::failure(m_file.fileName(), reason);
+        return false;
+    }
+
+private:
+    QSaveFile m_file;
+    std::unique_ptr<PdfWriter> m_writer;
+};
+
+bool writePdfPages(const ReportDocument &doc, const QString &fileName, int from, int to,
+                   QString *error)
+{
+    PdfFile file(fileName, doc.page.documentName);
+    bool ok = file.isOpen();
+    for (int i = from; ok && i <= to; ++i)
+        ok = file.page(doc, doc.pages.at(i), i);
+    return file.finish(ok, error);
 }
 
 bool paintAll(const ReportDocument &doc, QPagedPaintDevice &device, QPainter &painter, double k,
@@ -91,40 +112,6 @@ bool paintAll(const ReportDocument &doc, QPagedPaintDevice &device, QPainter &pa
     return true;
 }
 
-// Qt's PDF engine ends "successfully" even when the disk is full, so the
-// pages go to a temporary file beside the target that replaces it only when
-// every byte was written.
-bool writePdfPages(const ReportDocument &doc, const QString &fileName, int from, int to,
-                   QString *error)
-{
-    keepPageBuffers();
-    // Painted in memory first: the page boxes are corrected before any byte
-    // reaches the file, which is then written beside its target and renamed.
-    QByteArray data;
-    bool ok = false;
-    {
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setCreator(QStringLiteral("labelprint"));
-        writer.setTitle(doc.page.documentName);
-        writer.setPageLayout(pageLayout(doc));
-        writer.setResolution(720);
-        QPainter painter;
-        if (painter.begin(&writer)) {
-            ok = paintAll(doc, writer, painter, writer.resolution() / 25.4, from, to);
-            ok = painter.end() && ok;
-        }
-    }
-    if (!ok) {
-        if (error)
-            *error = SafeFile::failure(fileName, QStringLiteral("the pages could not be drawn"));
-        return false;
-    }
-    exactPageBox(data, doc.page.paperSize());
-    return SafeFile::write(fileName, data, error);
-}
-
 } // namespace
 
 namespace ReportOutput
@@ -132,7 +119,11 @@ namespace ReportOutput
 
 QPageLayout pageLayout(const ReportDocument &doc)
 {
-    const ReportPageSetup &s = doc.page;
+    return pageLayout(doc.page);
+}
+
+QPageLayout pageLayout(const ReportPageSetup &s)
+{
     const bool named = s.size != QLatin1String("custom");
     return QPageLayout(pageSize(s),
                        named && s.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
@@ -141,7 +132,64 @@ QPageLayout pageLayout(const ReportDocument &doc)
 
 bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error)
 {
-    return writePdfPages(doc, fileName, 0, doc.pageCount() - 1, error);
+    return writePdfPages(doc, fileName, 0, int(doc.pages.size()) - 1, error);
+}
+
+bool writePdf(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines,
+              const QString &fileName, ReportDocument &doc, QString *error,
+              const QString &keyField)
+{
+    PdfFile file(fileName, layout.page.documentName);
+    bool ok = file.isOpen();
+    if (ok)
+        ok = ReportBuilder::stream(
+            layout, pipelines,
+            [&file](const ReportDocument &d, const ReportPage &page, int index) {
+                return file.page(d, page, index);
+            },
+            doc, keyField);
+    return file.finish(ok, error);
+}
+
+bool print(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines,
+           const QString &printerName, ReportDocument &doc, QString *error,
+           const QString &keyField)
+{
+    keepPageBuffers();
+    QString name = printerName.trimmed();
+    if (name.isEmpty() || name == QLatin1String("Default"))
+        name = QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull()) {
+        if (error)
+            *error = name.isEmpty() ? QStringLiteral("no default printer")
+                                    : QStringLiteral("no printer named %1").arg(name);
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(name);
+    printer.setDocName(layout.page.documentName);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(layout.page));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("cannot print to %1").arg(printer.printerName());
+        return false;
+    }
+    const double k = printer.resolution() / 25.4;
+    const bool ok = ReportBuilder::stream(
+        layout, pipelines,
+        [&](const ReportDocument &d, const ReportPage &page, int index) {
+            if (index > 0 && !printer.newPage())
+                return false;
+            ReportPainter::paintPage(painter, d, page, index, k);
+            return true;
+        },
+        doc, keyField);
+    painter.end();
+    if (!ok && error)
+        *error = QStringLiteral("printing to %1 failed").arg(printer.printerName());
+    return ok;
 }
 
 bool print(const ReportDocument &doc, QPrinter &printer, QString *error)
@@ -157,6 +205,7 @@ bool print(const ReportDocument &doc, QPrinter &printer, QString *error)
     }
     if (from > to)
         return true;
+    // a PDF file asked for through the print dialog: our writer, written safely
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
         return writePdfPages(doc, printer.outputFileName(), from, to, error);
     QPainter painter;

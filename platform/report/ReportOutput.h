@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/report/ReportBuilder.h"
+
 #include <QPageLayout>
 #include <QString>
 
 class QPrinter;
 struct ReportDocument;
+struct ReportLayout;
 
 // Where a laid-out report goes besides the screen.
 namespace ReportOutput
@@ -13,9 +16,20 @@ namespace ReportOutput
 // The paper of the report, without margins: the layout positions everything
 // from the paper's corner itself.
 QPageLayout pageLayout(const ReportDocument &doc);
+QPageLayout pageLayout(const ReportPageSetup &page);
 
 // Writes every page to a PDF file (fonts embedded as subsets).
 bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error = nullptr);
+
+// Lays the report out and writes each page as soon as it is laid out, so
+// that memory stays flat however many pages; `doc` gets all but the pages
+// (warnings, page count). Throws ReportError as ReportBuilder does.
+bool writePdf(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines,
+              const QString &fileName, ReportDocument &doc, QString *error = nullptr,
+              const QString &keyField = QString());
+bool print(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines,
+           const QString &printerName, ReportDocument &doc, QString *error = nullptr,
+           const QString &keyField = QString());
 
 // Prints to a printer the caller has set up (for instance through a print
 // dialog); its page range is honoured.

@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -601,7 +602,9 @@ private slots:
             LabelPrintResult::Printed);
         QFile pdf(o.pdfFile);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
-        QCOMPARE(pdf.readAll().count("/Type /Page\n") + 0, 3); // 50 labels
+        // page objects, not the page tree (/Pages)
+        QCOMPARE(QString::fromLatin1(pdf.readAll()).count(QRegularExpression("/Type\\s*/Page\\b")),
+                 3); // 50 labels
         QVERIFY(dialogs.errors().isEmpty());
     }
 

@@ -106,6 +106,36 @@ void fillLabels(MemoryRecordSource &src, int n, const QByteArray &image = QByteA
     }
 }
 
+// A master read as a forward query reads it: the current row and the one
+// before it only; rewinds counted.
+class ForwardSource : public MemoryRecordSource
+{
+public:
+    using MemoryRecordSource::MemoryRecordSource;
+    QVariant value(int row, int field) const override
+    {
+        return row == m_at || row == m_at - 1 ? MemoryRecordSource::value(row, field) : QVariant();
+    }
+    int rowCount() const override { return m_at + 1; }
+    bool fetch(int row) const override
+    {
+        if (row < m_at)
+            return false;
+        m_at = row;
+        return row < MemoryRecordSource::rowCount();
+    }
+    bool rewind() const override
+    {
+        m_at = 0;
+        ++rewinds;
+        return true;
+    }
+    mutable int rewinds = 0;
+
+private:
+    mutable int m_at = 0;
+};
+
 } // namespace
 
 class tst_ReportBuilder : public QObject
@@ -327,6 +357,75 @@ private slots:
         QCOMPARE(footer.first().y, 90.0f);
         QCOMPARE(texts(*doc, QStringLiteral("bands.pageFooter.elements[1]")).first(),
                  QStringLiteral("2026/03/05"));
+    }
+
+    // Streamed pages are the pages built whole, handed over one at a time
+    // from a master read forward; a page count comes from a counting pass.
+    void streamedPagesAreTheBuiltOnes_data()
+    {
+        QTest::addColumn<QByteArray>("bands");
+        QTest::addColumn<int>("passes");
+        QTest::newRow("script reads page.count")
+            << QByteArray(R"({"pageHeader":{"height":10,"elements":[{"type":"expr","x":0,"y":0,"w":50,"h":5,"expr":"'Page ' + page.no + ' of ' + page.count"}]},
+                "detail":{"height":30,"elements":[{"type":"field","x":0,"y":0,"w":50,"h":5,"field":"SQL01.N"}]}})")
+            << 2;
+        QTest::newRow("page count printed")
+            << QByteArray(R"({"detail":{"height":30,"elements":[{"type":"field","x":0,"y":0,"w":50,"h":5,"field":"SQL01.N"}]},
+                "pageFooter":{"height":10,"elements":[{"type":"system","x":0,"y":0,"w":50,"h":5,"what":"pageNoOfCount"}]}})")
+            << 2;
+        QTest::newRow("no page count")
+            << QByteArray(R"({"detail":{"height":30,"elements":[{"type":"field","x":0,"y":0,"w":50,"h":5,"field":"SQL01.N"}]}})")
+            << 1;
+    }
+    void streamedPagesAreTheBuiltOnes()
+    {
+        QFETCH(QByteArray, bands);
+        QFETCH(int, passes);
+        const ReportLayout l = layoutOf(bands, R"J("groups":[{"name":"G","by":"SQL01.G","footer":{"height":5,"elements":[{"type":"field","x":0,"y":0,"w":50,"h":5,"field":"SQL01.N"}]}}],)J");
+        MemoryRecordSource all({QStringLiteral("N"), QStringLiteral("G")});
+        ForwardSource forward({QStringLiteral("N"), QStringLiteral("G")});
+        for (int i = 0; i < 9; ++i) {
+            all.addRow({QStringLiteral("row %1").arg(i), i / 4});
+            forward.addRow({QStringLiteral("row %1").arg(i), i / 4});
+        }
+        const auto built = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &all}});
+
+        ReportDocument doc;
+        int handed = 0;
+        const bool done = ReportBuilder::stream(
+            l, {{QStringLiteral("SQL01"), &forward}},
+            [&](const ReportDocument &d, const ReportPage &page, int index) {
+                if (index != handed || d.pages.size() != 1 || index >= built->pageCount())
+                    return false;
+                const ReportPage &expected = built->pages.at(index);
+                if (page.items.size() != expected.items.size())
+                    return false;
+                for (int i = 0; i < page.items.size(); ++i) {
+                    const ReportItem &a = page.items.at(i), &b = expected.items.at(i);
+                    if (a.kind != b.kind || a.text != b.text || a.x != b.x || a.y != b.y)
+                        return false;
+                }
+                if (passes == 2 && d.pageCount() != built->pageCount())
+                    return false;
+                ++handed;
+                return true;
+            },
+            doc);
+        QVERIFY(done);
+        QCOMPARE(handed, built->pageCount());
+        QCOMPARE(doc.pageCount(), built->pageCount());
+        QCOMPARE(doc.passes, passes);
+        QCOMPARE(forward.rewinds, passes - 1);
+        QCOMPARE(doc.pages.size(), 1); // the first, for a look
+        QCOMPARE(doc.pages.first().items.size(), built->pages.first().items.size());
+
+        // A page that cannot be written stops the report.
+        int calls = 0;
+        forward.rewind();
+        QVERIFY(!ReportBuilder::stream(
+            l, {{QStringLiteral("SQL01"), &forward}},
+            [&](const ReportDocument &, const ReportPage &, int) { return ++calls < 2; }, doc));
+        QCOMPARE(calls, 2);
     }
 
     void onePassWithoutPageCount()

@@ -1,12 +1,15 @@
 #include "labels/LabelSamples.h"
 #include "platform/machine/Clock.h"
+#include "platform/machine/SafeFile.h"
 #include "platform/report/RecordSource.h"
 #include "platform/report/ReportBuilder.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPainter.h"
 #include "tests/support/FailingDisk.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -254,6 +257,151 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
             QSKIP("pdfinfo is not installed");
         QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
+    }
+
+    // Texts come out of the file as they went in, accents and all, in the
+    // fonts a layout may name, drawn at their size or shrunk to fit.
+    void textsExtract_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("font");
+        QTest::newRow("plain") << "Tinned peaches 410g" << "";
+        QTest::newRow("accents") << "Crème brûlée à la française" << "";
+        QTest::newRow("more accents") << "Ærøskøbing Ñandú Größe Łódź" << "";
+        QTest::newRow("signs") << "R 9 999.99 – 50% € © ½" << "";
+        QTest::newRow("bold italic other family") << "Café Müller" << "Liberation Serif";
+    }
+    void textsExtract()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, font);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        const QByteArray family = font.isEmpty() ? QByteArray() : ",\"family\":\"" + font.toUtf8() + "\"";
+        const ReportLayout l = ReportFormat::parse(
+            R"({"format":"lvq-report/1","name":"T","page":{"size":[120,40],"margins":[0,0,0,0]},
+                "bands":{"detail":{"height":20,"elements":[
+                {"type":"field","x":2,"y":2,"w":110,"h":8,"field":"SQL01.T","font":{"size":12)" +
+                family + R"(}},
+                {"type":"field","x":2,"y":11,"w":30,"h":8,"field":"SQL01.T","minSize":4,
+                 "font":{"size":12,"bold":true,"italic":true)" + family + R"(}}]}}})",
+            QStringLiteral("T"));
+        MemoryRecordSource src({QStringLiteral("T")});
+        src.addRow({text});
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("t.pdf"));
+        QString error;
+        QVERIFY2(ReportOutput::writePdf(*doc, pdf, &error), qPrintable(error));
+        const QStringList lines = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+                                      .split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0).simplified(), text);
+        QCOMPARE(lines.value(1).simplified(), text);
+    }
+
+    // The PDF writer's pages look as the painter's (the preview's, the
+    // printer's): both rasterised and compared in squares of 2 mm, where
+    // anti-aliasing evens out and a text or bar 0.5 mm off does not.
+    void pdfLooksAsPainted_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::newRow("shelf") << "LBLSHELF";
+        QTest::newRow("promotion") << "LBLPROMO";
+        QTest::newRow("roll") << "LBLROLL";
+    }
+    void pdfLooksAsPainted()
+    {
+        QFETCH(QString, report);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm is not installed");
+        QStringList codes;
+        const auto doc = labels(report, 8, &codes);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
+        QVERIFY(ReportOutput::writePdf(*doc, pdf));
+        const int dpi = 254; // 10 pixels a millimetre
+        run(QStringLiteral("pdftoppm"), {"-png", "-gray", "-r", QString::number(dpi), "-f", "1",
+                                         "-l", "1", "-singlefile", pdf, dir.filePath("pdf")});
+        const QImage fromPdf =
+            QImage(dir.filePath(QStringLiteral("pdf.png"))).convertToFormat(QImage::Format_Grayscale8);
+        QVERIFY(!fromPdf.isNull());
+
+        QImage painted(fromPdf.size(), QImage::Format_RGB32);
+        painted.setDotsPerMeterX(dpi * 10000 / 254);
+        painted.setDotsPerMeterY(dpi * 10000 / 254);
+        painted.fill(Qt::white);
+        {
+            QPainter p(&painted);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            ReportPainter::paintPage(p, *doc, 0, 10);
+        }
+        const QImage gray = painted.convertToFormat(QImage::Format_Grayscale8);
+
+        auto blocks = [](const QImage &img) {
+            QVector<double> out;
+            for (int by = 0; by + 20 <= img.height(); by += 20)
+                for (int bx = 0; bx + 20 <= img.width(); bx += 20) {
+                    int sum = 0;
+                    for (int y = by; y < by + 20; ++y) {
+                        const uchar *line = img.constScanLine(y);
+                        for (int x = bx; x < bx + 20; ++x)
+                            sum += 255 - line[x];
+                    }
+                    out << sum / 400.0;
+                }
+            return out;
+        };
+        const QVector<double> a = blocks(fromPdf), b = blocks(gray);
+        QCOMPARE(a.size(), b.size());
+        int differing = 0, inked = 0;
+        for (int i = 0; i < a.size(); ++i) {
+            if (a.at(i) > 8 || b.at(i) > 8)
+                ++inked;
+            if (std::abs(a.at(i) - b.at(i)) > 32)
+                ++differing;
+        }
+        QVERIFY(inked > 50);
+        QVERIFY2(differing * 25 <= inked,
+                 qPrintable(QStringLiteral("%1 of %2 inked squares differ")
+                                .arg(differing)
+                                .arg(inked)));
+    }
+
+    // A file is replaced only by a whole report: a write that cannot start or
+    // a report that fails half-way leaves what was there, and says why.
+    void failedWritesLeaveTheTarget()
+    {
+        QTemporaryDir dir;
+        QStringList codes;
+        const auto doc = labels(QStringLiteral("LBLSHELF"), 2, &codes);
+        const QString missing = dir.filePath(QStringLiteral("no/such/folder/x.pdf"));
+        QString error;
+        QVERIFY(!ReportOutput::writePdf(*doc, missing, &error));
+        QVERIFY2(error.startsWith(SafeFile::failure(missing, QString())) &&
+                     error.size() > missing.size() + 16,
+                 qPrintable(error));
+
+        const QString target = dir.filePath(QStringLiteral("labels.pdf"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the labels of yesterday");
+        old.close();
+        const ReportLayout l = ReportFormat::parse(
+            R"J({"format":"lvq-report/1","name":"T","page":{"size":[50,30],"margins":[0,0,0,0]},
+                "bands":{"detail":{"height":30,"elements":[
+                {"type":"expr","x":0,"y":0,"w":40,"h":8,"expr":"SQL01.N < 30 ? 'n' + SQL01.N : noSuchFunction()"}]}}})J",
+            QStringLiteral("T"));
+        MemoryRecordSource src({QStringLiteral("N")});
+        for (int i = 0; i < 40; ++i)
+            src.addRow({i});
+        ReportDocument info;
+        QVERIFY_THROWS_EXCEPTION(ReportError,
+                                 ReportOutput::writePdf(l, {{QStringLiteral("SQL01"), &src}},
+                                                        target, info, &error));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the labels of yesterday"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"labels.pdf"});
     }
 
     // Qt's PDF engine reports success on a full disk; the old file must

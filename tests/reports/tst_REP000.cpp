@@ -319,6 +319,9 @@ private slots:
         const QString file = QDir(pdfFolder()).filePath(QStringLiteral("A_1__.._x_-20240307.PDF"));
         QCOMPARE(frm.outputFile(), file);
         QVERIFY(QFile::exists(file));
+        // written as laid out: the master read once, forward, no row kept
+        QVERIFY(frm.rQuery01.forwardOnly());
+        QCOMPARE(frm.document()->pageCount(), 2);
         QCOMPARE(QDir(pdfFolder()).entryList(QDir::Files), QStringList{"A_1__.._x_-20240307.PDF"});
         QCOMPARE(pdfPageCount(file), 2);
 
