@@ -5,7 +5,6 @@
 #include "frame/SysInitUser.h"
 #include "frame/SysLoadData.h"
 #include "platform/machine/VclText.h"
-#include "platform/sql/SqlError.h"
 #include "platform/sql/SqlText.h"
 
 bool sli_LogIn(const QString &xUserCode, const QString &xUserPswd)
@@ -31,27 +30,21 @@ bool sli_Verify_User()
 {
     sqlsrv::Query &q = tData->tLoadQuery1;
     QString storedPswd, status, userName;
-    try {
-        q.close();
-        q.clearSql();
-        q.addSql(QStringLiteral("SELECT * FROM SysUser "));
-        q.addSql(QStringLiteral(" WHERE UserCode = ") + sqlsrv::quoteString(sli_UserCode));
-        q.open();
-        if (q.recordCount() == 0) {
-            sli_ReturnMsg = QStringLiteral("User Code Entered is INVALID");
-            return false;
-        }
-        q.first();
-        storedPswd = q.fieldByName(QStringLiteral("UserPswd")).asString();
-        status = q.fieldByName(QStringLiteral("Status")).asString();
-        userName = q.fieldByName(QStringLiteral("UserName")).asString();
-    } catch (const sqlsrv::SqlError &e) {
-        sfg_ErrorDlg(QStringLiteral("999999"),
-                     QStringLiteral("SQL Error on Table: SysUser :-") + QLatin1Char('\r') +
-                         e.message(),
-                     QStringLiteral("SysTillLogIn"), QStringLiteral("sli_Verify_User"));
+    q.close();
+    q.clearSql();
+    q.addSql(QStringLiteral("SELECT * FROM SysUser "));
+    q.addSql(QStringLiteral(" WHERE UserCode = ") + sqlsrv::quoteString(sli_UserCode));
+    if (!sfg_OpenQuery(q, QStringLiteral("999999"), sfg_TableErrorMsg(QStringLiteral("SysUser")),
+                       QStringLiteral("SysTillLogIn"), QStringLiteral("sli_Verify_User")))
+        return false;
+    if (q.recordCount() == 0) {
+        sli_ReturnMsg = QStringLiteral("User Code Entered is INVALID");
         return false;
     }
+    q.first();
+    storedPswd = q.fieldByName(QStringLiteral("UserPswd")).asString();
+    status = q.fieldByName(QStringLiteral("Status")).asString();
+    userName = q.fieldByName(QStringLiteral("UserName")).asString();
 
     if (VclText::trim(sli_UserPswd) != VclText::trim(storedPswd)) {
         sli_ReturnMsg = QStringLiteral("The Password entered is INVALID");

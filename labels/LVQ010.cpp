@@ -5,7 +5,6 @@
 #include "frame/SysFuncGlobal.h"
 #include "labels/LVQ012.h"
 #include "platform/machine/VclText.h"
-#include "platform/sql/SqlError.h"
 #include "platform/sql/SqlText.h"
 #include "platform/widgets/ActionMap.h"
 #include "platform/widgets/NavBar.h"
@@ -351,25 +350,21 @@ bool TfrmLVQ010::ShowChildren()
     query.close();
     query.setSql(QStringLiteral("SELECT * FROM STKMaster WITH (NOLOCK) WHERE RecID = ") +
                  quoted(QString::number(recId)));
-    try {
-        query.open();
-        if (query.recordCount() == 0) {
-            query.close();
-            return false;
-        }
-        query.first();
-        xRecID = query.fieldByName(QStringLiteral("RecID")).asInteger();
-        xStockCode = query.fieldByName(QStringLiteral("StockCode")).asString();
-        xLinkCode = query.fieldByName(QStringLiteral("LinkCode")).asString();
-        xDescription1 = query.fieldByName(QStringLiteral("Description1")).asString();
-        xDescription2 = query.fieldByName(QStringLiteral("Description2")).asString();
-        xStockType = query.fieldByName(QStringLiteral("StockType")).asString();
-    } catch (const sqlsrv::SqlError &) {
+    if (!sfg_OpenQuery(query, QStringLiteral("800001"),
+                       QStringLiteral("SQL Error Reading : STKMaster"), QStringLiteral("LVQ010"),
+                       QStringLiteral("ShowChildren"), false))
+        return false;
+    if (query.recordCount() == 0) {
         query.close();
-        sfg_ErrorDlg(QStringLiteral("800001"), QStringLiteral("SQL Error Reading : STKMaster"),
-                     QStringLiteral("LVQ010"), QStringLiteral("ShowChildren"));
         return false;
     }
+    query.first();
+    xRecID = query.fieldByName(QStringLiteral("RecID")).asInteger();
+    xStockCode = query.fieldByName(QStringLiteral("StockCode")).asString();
+    xLinkCode = query.fieldByName(QStringLiteral("LinkCode")).asString();
+    xDescription1 = query.fieldByName(QStringLiteral("Description1")).asString();
+    xDescription2 = query.fieldByName(QStringLiteral("Description2")).asString();
+    xStockType = query.fieldByName(QStringLiteral("StockType")).asString();
     query.close();
     return true;
 }
