@@ -1,19 +1,17 @@
 // Renders N shelf labels through the LBLSHELF layout to a PDF file and
 // reports time and peak memory:  bench_report_render [N] [out.pdf]
+#include "labels/LabelSamples.h"
 #include "platform/report/RecordSource.h"
 #include "platform/report/ReportBuilder.h"
 #include "platform/report/ReportOutput.h"
 #include "tests/support/TestSupport.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -41,27 +39,13 @@ double peakMb()
     return 0;
 }
 
-QByteArray smallImage()
-{
-    QImage img(48, 48, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setBrush(QColor(200, 30, 30));
-    p.drawEllipse(4, 4, 40, 40);
-    p.end();
-    QByteArray png;
-    QBuffer b(&png);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return png;
-}
 
 // Shelf label rows, each made when it is read.
 class ShelfRows : public RecordSource
 {
 public:
     ShelfRows(const QStringList &fields, int rows)
-        : m_fields(fields), m_rows(rows), m_image(smallImage())
+        : m_fields(fields), m_rows(rows), m_image(LabelSamples::picture(48))
     {
     }
     QStringList fieldNames() const override { return m_fields; }

@@ -31,24 +31,10 @@ QString ean(const char *twelve)
     return digits + QString::number((10 - sum % 10) % 10);
 }
 
-QByteArray picture()
-{
-    QImage img(96, 96, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setBrush(QColor(200, 16, 46));
-    p.drawEllipse(8, 8, 80, 80);
-    p.end();
-    QByteArray png;
-    QBuffer b(&png);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return png;
-}
 
 void add(MemoryRecordSource &rows, const Sample &s)
 {
-    static const QByteArray image = picture();
+    static const QByteArray image = LabelSamples::picture(96);
     const int id = rows.rowCount() + 1;
     const QString printCode = s.linkCode.trimmed().isEmpty() ? s.stockCode : s.linkCode;
     const double unitPrice = s.units > 1 ? std::round(s.incl / s.units * 100) / 100 : 0.0;
@@ -92,6 +78,21 @@ void add(MemoryRecordSource &rows, const Sample &s)
 
 namespace LabelSamples
 {
+
+QByteArray picture(int size)
+{
+    QImage img(size, size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setBrush(QColor(200, 16, 46));
+    p.drawEllipse(size / 12, size / 12, size * 5 / 6, size * 5 / 6);
+    p.end();
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return png;
+}
 
 QStringList fields()
 {

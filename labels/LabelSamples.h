@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 
 class MemoryRecordSource;
@@ -13,6 +14,9 @@ namespace LabelSamples
 
 // The columns of #STK910R in the table's order.
 QStringList fields();
+
+// A small picture for the label image fields: a red disc, as PNG.
+QByteArray picture(int size);
 
 void addDemoRows(MemoryRecordSource &rows);
 void addWorstCaseRows(MemoryRecordSource &rows);
