@@ -4,6 +4,7 @@
 // then one last line "N lines, S s, M MB peak".
 //
 //   bench_grv_document [N] [--keep FILE]   (N defaults to 1000; FILE keeps the PDF)
+#include "tests/support/TestSupport.h"
 #include "data/DataULVQ.h"
 #include "frame/DialogService.h"
 #include "frame/SysFuncGlobal.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -31,16 +31,6 @@ double cpuSeconds()
     return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
-double peakMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 const int kGrv = 880001;
 
@@ -165,6 +155,6 @@ int main(int argc, char *argv[])
     }
     std::printf("read and rows %.0f ms, report %.0f ms, %d pages, PDF %lld KB, CPU %.2f s\n",
                 rowsMs, reportMs, pages, static_cast<long long>(QFileInfo(pdf).size() / 1024), cpu);
-    std::printf("%d lines, %.2f s, %.0f MB peak\n", lines, seconds, peakMb());
+    std::printf("%d lines, %.2f s, %.0f MB peak\n", lines, seconds, TestSupport::peakMb());
     return 0;
 }

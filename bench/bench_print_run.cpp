@@ -7,6 +7,7 @@
 //
 // --lines 1 --no-report --no-images checks that a single line of N copies
 // inserts with flat memory.
+#include "tests/support/TestSupport.h"
 #include "data/DataULVQ.h"
 #include "frame/SysFuncGlobal.h"
 #include "labels/STK910Print.h"
@@ -24,16 +25,6 @@
 namespace
 {
 
-double peakMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 // Label lines from the demo stock items, as the label list writes them.
 LabelLines demoLines(int count, int copies)
@@ -94,7 +85,7 @@ public:
     {
         if (insertMs < 0) {
             insertMs = m_clock.nsecsElapsed() / 1e6 - createMs;
-            insertPeakMb = peakMb();
+            insertPeakMb = TestSupport::peakMb();
         }
         return m_images && TLabelPrintRun::LoadImage(code);
     }
@@ -103,7 +94,7 @@ public:
         loadMs = m_clock.nsecsElapsed() / 1e6;
         if (insertMs < 0) {
             insertMs = loadMs - createMs;
-            insertPeakMb = peakMb();
+            insertPeakMb = TestSupport::peakMb();
         }
         const LabelPrintResult result = TLabelPrintRun::PrintReport();
         printMs = m_clock.nsecsElapsed() / 1e6 - loadMs;
@@ -172,6 +163,6 @@ int main(int argc, char *argv[])
                   QStringLiteral(", PDF %1 KB").arg(QFileInfo(options.pdfFile).size() / 1024))
             : "");
     std::printf("%lld labels, %.2f s, %.0f MB peak\n", static_cast<long long>(run.rowsInserted()),
-                seconds, peakMb());
+                seconds, TestSupport::peakMb());
     return 0;
 }

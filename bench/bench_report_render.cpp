@@ -7,7 +7,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -28,16 +27,6 @@ QString ean13(long long n)
     return digits + QString::number((10 - sum % 10) % 10);
 }
 
-double peakMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 
 // Shelf label rows, each made when it is read.
@@ -149,6 +138,6 @@ int main(int argc, char *argv[])
     std::printf("%d pages, PDF %.2f MB, %.0f bytes a label (%s)\n", doc.pageCount(),
                 QFileInfo(out).size() / 1048576.0, double(QFileInfo(out).size()) / std::max(1, n),
                 qPrintable(out));
-    std::printf("%d labels, %.2f s, %.0f MB peak\n", n, secs, peakMb());
+    std::printf("%d labels, %.2f s, %.0f MB peak\n", n, secs, TestSupport::peakMb());
     return 0;
 }

@@ -112,6 +112,22 @@ bool paintAll(const ReportDocument &doc, QPagedPaintDevice &device, QPainter &pa
     return true;
 }
 
+// "Default" or nothing is the system's default printer; an unknown one is refused.
+bool choosePrinter(QPrinter &printer, const QString &printerName, QString *error)
+{
+    QString name = printerName.trimmed();
+    if (name.isEmpty() || name == QLatin1String("Default"))
+        name = QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull()) {
+        if (error)
+            *error = name.isEmpty() ? QStringLiteral("no default printer")
+                                    : QStringLiteral("no printer named %1").arg(name);
+        return false;
+    }
+    printer.setPrinterName(name);
+    return true;
+}
+
 } // namespace
 
 namespace ReportOutput
@@ -156,17 +172,9 @@ bool print(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines
            const QString &keyField)
 {
     keepPageBuffers();
-    QString name = printerName.trimmed();
-    if (name.isEmpty() || name == QLatin1String("Default"))
-        name = QPrinterInfo::defaultPrinterName();
-    if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull()) {
-        if (error)
-            *error = name.isEmpty() ? QStringLiteral("no default printer")
-                                    : QStringLiteral("no printer named %1").arg(name);
-        return false;
-    }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(name);
+    if (!choosePrinter(printer, printerName, error))
+        return false;
     printer.setDocName(layout.page.documentName);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout(layout.page));
@@ -223,17 +231,9 @@ bool print(const ReportDocument &doc, QPrinter &printer, QString *error)
 
 bool print(const ReportDocument &doc, const QString &printerName, QString *error)
 {
-    QString name = printerName.trimmed();
-    if (name.isEmpty() || name == QLatin1String("Default"))
-        name = QPrinterInfo::defaultPrinterName();
-    if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull()) {
-        if (error)
-            *error = name.isEmpty() ? QStringLiteral("no default printer")
-                                    : QStringLiteral("no printer named %1").arg(name);
-        return false;
-    }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(name);
+    if (!choosePrinter(printer, printerName, error))
+        return false;
     return print(doc, printer, error);
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtDebug>
 
 namespace TestSupport
@@ -34,6 +35,17 @@ bool createDatabases(const QString &folder, const DemoSeed::Options &options)
     if (!ok)
         qWarning().noquote() << "createDatabases:" << error;
     return ok;
+}
+
+double peakMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
 } // namespace TestSupport

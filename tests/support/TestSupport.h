@@ -22,4 +22,7 @@ bool createDatabases(const QString &folder, bool demo = false);
 // The same with every seed option (item count, report layouts folder, day).
 bool createDatabases(const QString &folder, const DemoSeed::Options &options);
 
+// Peak resident memory of this process so far, in MB (0 where unknown).
+double peakMb();
+
 } // namespace TestSupport
