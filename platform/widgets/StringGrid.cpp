@@ -239,6 +239,14 @@ StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_table(new String
     setAlternatingRowColors(true);
 }
 
+// The grid's own table goes with the grid's children, after this part of the
+// grid is gone: its "destroyed" must not reach the grid any more.
+StringGrid::~StringGrid()
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_watch))
+        disconnect(c);
+}
+
 void StringGrid::setGridModel(StringGridModel *model)
 {
     for (const QMetaObject::Connection &c : std::as_const(m_watch))

@@ -108,6 +108,7 @@ class StringGrid : public QTableView
     Q_OBJECT
 public:
     explicit StringGrid(QWidget *parent = nullptr);
+    ~StringGrid() override;
 
     // Shows `model` (not owned) in place of the grid's own table.
     void setGridModel(StringGridModel *model);
