@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -7,6 +8,10 @@
 // One label line: the 27 text cells of a data row of the label list grid,
 // in the grid's column order. Number columns hold their text as the grid
 // writes it ("%.2f"); the typed accessors read it back.
+//
+// A print run or an import holds 100,000s of lines, so the cells share one
+// implicitly shared block: a copy costs a reference, an empty cell a byte, an
+// empty line nothing. An empty cell reads as a null string.
 class LabelLine
 {
 public:
@@ -53,7 +58,8 @@ public:
     // Written as the grid writes numbers: "%.2f", and whole numbers plain.
     void setNumber(int column, double value);
     void setInteger(int column, int value);
-    const QStringList &cells() const { return m_cells; }
+    // All 27 cells, built on each call: cell() reads one without the list.
+    QStringList cells() const;
 
     // A decimal cell read as the grid's float accessor does: empty or not a
     // number reads as 0.
@@ -74,7 +80,10 @@ public:
     QString barcode() const { return cell(Barcode); }
 
 private:
-    QStringList m_cells;
+    // Null when every cell is empty; the layout is in LabelLine.cpp.
+    QByteArray m_data;
 };
+
+Q_DECLARE_TYPEINFO(LabelLine, Q_RELOCATABLE_TYPE);
 
 using LabelLines = QVector<LabelLine>;

@@ -194,7 +194,7 @@ namespace
 // cells hold, are read here without the copies of the general reader.
 double cellNumber(const LabelLine &line, int column)
 {
-    const QString &text = line.cells().at(column);
+    const QString text = line.cell(column);
     if (text.isEmpty())
         return 0.0;
     const QChar separator = FormatSettings::program().decimalSeparator;
@@ -241,14 +241,13 @@ void rowValuesInto(const LabelLine &line, const QString &showDate, const QString
                    sqlsrv::Param *out)
 {
     const int units = line.integer(LabelLine::Units);
-    const QStringList &cells = line.cells();
     for (int i = 0; i < kColumnCount; ++i) {
         const InsertColumn &c = kInsert[i];
         QVariant &v = out[i].value;
         switch (c.source) {
         case Source::Cell:
             if (c.type == 'C') {
-                const QString &text = cells.at(c.cell);
+                const QString text = line.cell(c.cell);
                 setValue(v, text.size() > c.length ? text.left(c.length) : text);
             } else if (c.type == 'I') {
                 setValue(v, line.integer(c.cell));
@@ -257,9 +256,9 @@ void rowValuesInto(const LabelLine &line, const QString &showDate, const QString
             }
             break;
         case Source::PrintCode: {
-            const QString &link = cells.at(LabelLine::LinkCode);
-            const QString &code =
-                VclText::trim(link).isEmpty() ? cells.at(LabelLine::StockCode) : link;
+            const QString link = line.cell(LabelLine::LinkCode);
+            const QString code =
+                VclText::trim(link).isEmpty() ? line.cell(LabelLine::StockCode) : link;
             setValue(v, code.size() > c.length ? code.left(c.length) : code);
             break;
         }
