@@ -41,7 +41,9 @@ CREATE INDEX IX_STKMaster_1 ON STKMaster ([CO], [Branch], [StockCode], [LinkCode
 CREATE INDEX IX_STKMaster_2 ON STKMaster ([CO], [Branch], [Barcode]);
 CREATE INDEX IX_STKMaster_3 ON STKMaster ([CO], [Branch], [LinkCode]);
 CREATE INDEX IX_STKMaster_4 ON STKMaster ([CO], [Branch], [SuppCode]);
-CREATE INDEX IX_STKMaster_5 ON STKMaster ([CO], [Branch], [Description1]);
+-- The stock browser reads items in description order and filters on the codes and
+-- flags: with them in the index, a search with few matches reads few rows of the table.
+CREATE INDEX IX_STKMaster_5 ON STKMaster ([CO], [Branch], [Description1], [RecID], [StockType], [Status], [Barcode], [SuppCode]);
 
 CREATE TABLE STKAltBarCodes (
   [CO]        TEXT COLLATE MSSQL_CI DEFAULT '' CHECK (length(rtrim([CO], ' ')) <= 10),

@@ -3,7 +3,11 @@
 #include "platform/machine/VclText.h"
 #include "platform/sql/Query.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QtMath>
+
+#include <array>
 #include <QStyle>
 
 // ---- DataGridModel ---------------------------------------------------------------
@@ -182,19 +186,73 @@ void DataGrid::setColumns(const QVector<GridColumn> &columns)
     }
 }
 
+namespace
+{
+
+// The width of the widest of many texts. Shaping every value of a list again
+// costs as much as reading the list, so Latin-1 texts are first estimated from
+// the advances of their characters (kerning left out, which only narrows such
+// texts), and only those near the widest estimate are measured exactly.
+class WidestText
+{
+public:
+    explicit WidestText(const QFont &font) : m_fm(font), m_fmF(font) { m_advance.fill(-1); }
+
+    int widest(const QStringList &texts)
+    {
+        QVector<int> estimates(texts.size());
+        int top = 0;
+        for (int i = 0; i < texts.size(); ++i) {
+            estimates[i] = estimate(texts.at(i));
+            top = qMax(top, estimates.at(i));
+        }
+        const int near = top - top / 8;
+        int widest = 0;
+        for (int i = 0; i < texts.size(); ++i)
+            widest = qMax(widest, estimates.at(i) >= near ? m_fm.horizontalAdvance(texts.at(i))
+                                                          : estimates.at(i));
+        return widest;
+    }
+
+private:
+    int estimate(const QString &text)
+    {
+        qreal sum = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u < 0x20 || u > 0xff)
+                return m_fm.horizontalAdvance(text);
+            qreal &a = m_advance[u];
+            if (a < 0)
+                a = m_fmF.horizontalAdvance(ch);
+            sum += a;
+        }
+        return qCeil(sum);
+    }
+
+    QFontMetrics m_fm;
+    QFontMetricsF m_fmF;
+    std::array<qreal, 256> m_advance;
+};
+
+} // namespace
+
 void DataGrid::widenToValues()
 {
     // A long list is measured on its first rows: enough for the widest values
     // a shop keeps, without measuring every row of a large stock file.
     const int rows = qMin(m_model->rowCount(), 2000);
-    const QFontMetrics fm(font());
+    WidestText measure(font());
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 4;
+    QStringList texts;
+    texts.reserve(rows);
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (isColumnHidden(c) || m_model->columns().at(c).checkBox)
             continue;
-        int widest = 0;
+        texts.clear();
         for (int r = 0; r < rows; ++r)
-            widest = qMax(widest, fm.horizontalAdvance(m_model->displayText(r, c)));
+            texts << m_model->displayText(r, c);
+        const int widest = measure.widest(texts);
         if (widest + margin > columnWidth(c))
             setColumnWidth(c, widest + margin);
     }

@@ -109,6 +109,34 @@ private slots:
         QCOMPARE(m->index(1, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     }
 
+    // Columns widen to their widest value: never so little that a value is cut,
+    // kerning pairs, accents and texts beyond Latin-1 included.
+    void columnsFitTheirValues_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("kerning pairs") << QStringLiteral("AVAVAVAV WAVE To Ty Yo LT PA");
+        QTest::newRow("accents") << QStringLiteral("CR\u00C8ME BR\u00DBL\u00C9E \u00E0 la fa\u00E7on");
+        QTest::newRow("beyond Latin-1") << QStringLiteral("\u03A9MEGA \u20AC 12 \u2013 PLUG");
+        QTest::newRow("narrow and wide") << QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiWWWWWWWW");
+        QTest::newRow("long") << QString(60, QLatin1Char('M'));
+    }
+
+    void columnsFitTheirValues()
+    {
+        QFETCH(QString, text);
+        sqlsrv::Query q(&m_db);
+        q.setSql(QStringLiteral("SELECT Code FROM T UNION ALL SELECT :t"));
+        q.setParam(QStringLiteral("t"), text);
+        q.open();
+        DataGrid grid;
+        grid.setColumns({{QStringLiteral("Code"), QStringLiteral("Code"), 20, true, {}, {}}});
+        grid.load(q);
+        const int needed = grid.fontMetrics().horizontalAdvance(text) +
+                           2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        QVERIFY2(grid.columnWidth(0) >= needed, qPrintable(QString::number(grid.columnWidth(0))));
+        QVERIFY2(grid.columnWidth(0) <= needed + 4, qPrintable(QString::number(needed)));
+    }
+
     void homeAndEndGoToTheFirstAndLastRow()
     {
         sqlsrv::Query q(&m_db, false);
