@@ -746,11 +746,12 @@ private:
         const ReportElement &e = *pe.e;
         if (data.trimmed().isEmpty())
             return -1;
-        const QString key = QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f%5")
-                                .arg(e.symbology, data)
-                                .arg(e.box.width())
-                                .arg(e.box.height())
-                                .arg(e.humanReadable);
+        // the symbology, box and human-readable text are the element's
+        QString key;
+        key.reserve(data.size() + 2);
+        key += data;
+        key += QChar(0x1f);
+        key += QChar(char16_t(pe.style));
         auto it = m_barcodeIndex.find(key);
         if (it != m_barcodeIndex.end()) {
             if (*it < 0)

@@ -62,17 +62,20 @@ QFont TextFitter::font(const ReportFont &f, double points)
 
 TextFitter::Metrics &TextFitter::metrics(const ReportFont &f)
 {
-    const QString key = QStringLiteral("%1\x1f%2%3").arg(f.family).arg(f.bold).arg(f.italic);
-    auto it = m_fonts.find(key);
-    if (it != m_fonts.end())
-        return *it;
-    Metrics m;
-    std::fill(std::begin(m.latin1), std::end(m.latin1), -1.0);
-    m.font = font(f, 9);
-    m.font.setPixelSize(int(kEmPixels));
-    const QFontMetricsF fm(m.font);
-    m.height = fm.height() / kEmPixels;
-    return *m_fonts.insert(key, m);
+    for (const auto &m : m_fonts)
+        if (m->bold == f.bold && m->italic == f.italic && m->family == f.family)
+            return *m;
+    auto m = std::make_unique<Metrics>();
+    m->family = f.family;
+    m->bold = f.bold;
+    m->italic = f.italic;
+    std::fill(std::begin(m->latin1), std::end(m->latin1), -1.0);
+    m->font = font(f, 9);
+    m->font.setPixelSize(int(kEmPixels));
+    const QFontMetricsF fm(m->font);
+    m->height = fm.height() / kEmPixels;
+    m_fonts.push_back(std::move(m));
+    return *m_fonts.back();
 }
 
 double TextFitter::advance(Metrics &m, QChar c)
