@@ -758,7 +758,7 @@ private:
                 warn(ReportWarning::BarcodeNotEncoded, pe.style, m_barcodeErrors.value(key));
             return *it;
         }
-        auto shape = m_encoder.encode(e.symbology, data, e.box.size(), e.humanReadable,
+        auto shape = m_encoder.later(e.symbology, data, e.box.size(), e.humanReadable,
                                       e.font.family.isEmpty()
                                           ? QString::fromLatin1(ReportPainter::defaultFamily())
                                           : e.font.family);

@@ -217,13 +217,14 @@ void paintPage(PageSink &sink, const ReportDocument &doc, const ReportPage &page
         }
         case ReportItem::Barcode: {
             const BarcodeShape &shape = *doc.barcodes.at(it.ref);
-            bars.resize(shape.bars.size());
-            for (int i = 0; i < shape.bars.size(); ++i) {
-                const BarcodeShape::Bar &b = shape.bars.at(i);
+            const QVector<BarcodeShape::Bar> &shapeBars = shape.bars();
+            bars.resize(shapeBars.size());
+            for (int i = 0; i < shapeBars.size(); ++i) {
+                const BarcodeShape::Bar &b = shapeBars.at(i);
                 bars[i] = QRectF(r.x() + b.x, r.y() + b.y, b.w, b.h);
             }
             sink.fillRects(bars.constData(), int(bars.size()), Qt::black);
-            for (const BarcodeShape::Text &t : shape.texts) {
+            for (const BarcodeShape::Text &t : shape.texts()) {
                 // em size in mm to points on paper
                 const TextFont &tf = fonts.get(it.style, e.font, t.size / kMmPerPoint);
                 sink.text(tf.font, QPointF(r.x() + t.x, r.y() + t.y), t.text, Qt::black);
