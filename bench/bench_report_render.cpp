@@ -18,16 +18,19 @@
 namespace
 {
 
+// "600" and `n` in nine digits, then the check digit.
 QString ean13(long long n)
 {
-    QString digits = QStringLiteral("600%1").arg(n, 9, 10, QLatin1Char('0'));
+    char d[14] = "600";
+    for (int i = 11; i >= 3; --i, n /= 10)
+        d[i] = char('0' + n % 10);
     int sum = 0;
     for (int i = 0; i < 12; ++i)
-        sum += (digits.at(i).digitValue()) * (i % 2 ? 3 : 1);
-    return digits + QString::number((10 - sum % 10) % 10);
+        sum += (d[i] - '0') * (i % 2 ? 3 : 1);
+    d[12] = char('0' + (10 - sum % 10) % 10);
+    d[13] = 0;
+    return QString::fromLatin1(d, 13);
 }
-
-
 
 // Shelf label rows, each made when it is read.
 class ShelfRows : public RecordSource
@@ -51,50 +54,73 @@ public:
     }
 
 private:
+    // The texts a query would hand out, made with little more work than
+    // reading them: what the bench measures is the engine.
     QVariantList make(int i) const
     {
-        const QString code = QStringLiteral("STK%1").arg(i, 6, 10, QLatin1Char('0'));
+        if (m_fixed.isEmpty())
+            m_fixed = {QString(),
+                       QStringLiteral("2026/03/01"),
+                       QStringLiteral("2026/03/31"),
+                       QStringLiteral("A1"),
+                       QStringLiteral("2026/03/05"),
+                       QStringLiteral("A"),
+                       QStringLiteral("N"),
+                       QStringLiteral("Y"),
+                       QStringLiteral("WEEKLY SPECIALS"),
+                       0.0,
+                       1,
+                       m_image,
+                       QByteArray()};
+        const QVariant &none = m_fixed.at(0), &no = m_fixed.at(6), &zero = m_fixed.at(9),
+                       &one = m_fixed.at(10);
+        const QString number = QString::number(i);
+        QString code = QStringLiteral("STK000000");
+        code.replace(code.size() - number.size(), number.size(), number);
         const double incl = 5 + (i % 997) * 1.25;
         const int units = i % 3 == 0 ? 6 : 1;
+        const QVariant codeValue(code);
         return {i + 1,
-                code,
-                QString(),
-                code,
-                QStringLiteral("Item number %1 with a description of some length").arg(i),
-                QString(),
+                codeValue,
+                none,
+                codeValue,
+                QString(QStringLiteral("Item number ") + number +
+                        QStringLiteral(" with a description of some length")),
+                none,
                 incl / 1.15,
                 incl,
-                0.0,
-                0.0,
-                QStringLiteral("2026/03/01"),
-                QStringLiteral("2026/03/31"),
+                zero,
+                zero,
+                m_fixed.at(1),
+                m_fixed.at(2),
                 units,
-                QStringLiteral("%1 x 500g").arg(units),
-                1,
+                QString(QString::number(units) + QStringLiteral(" x 500g")),
+                one,
                 ean13(i),
-                QStringLiteral("A1"),
-                QString(),
-                QString(),
-                1,
-                QString(),
-                QString(),
-                QStringLiteral("2026/03/05"),
-                QStringLiteral("A"),
-                QStringLiteral("N"),
+                m_fixed.at(3),
+                none,
+                none,
+                one,
+                none,
+                none,
+                m_fixed.at(4),
+                m_fixed.at(5),
+                no,
                 units > 1 ? incl / units : 0.0,
-                QStringLiteral("N"),
-                QStringLiteral("N"),
-                0.0,
-                QStringLiteral("Y"),
-                QStringLiteral("WEEKLY SPECIALS"),
-                0.0,
-                m_image,
-                QByteArray()};
+                no,
+                no,
+                zero,
+                m_fixed.at(7),
+                m_fixed.at(8),
+                zero,
+                m_fixed.at(11),
+                m_fixed.at(12)};
     }
 
     QStringList m_fields;
     int m_rows;
     QByteArray m_image;
+    mutable QVariantList m_fixed; // values the same on every row
     mutable int m_at = -1;
     mutable QVariantList m_row;
 };
