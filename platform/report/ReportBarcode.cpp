@@ -33,6 +33,16 @@ bool allDigits(const QString &s)
     return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
 }
 
+// The last of `digits` is the EAN check digit of the others.
+bool checkDigitRight(const QByteArray &digits)
+{
+    const int n = int(digits.size()) - 1;
+    int sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += (digits.at(i) - '0') * ((n - i) % 2 ? 3 : 1);
+    return n > 0 && digits.at(n) - '0' == (10 - sum % 10) % 10;
+}
+
 } // namespace
 
 BarcodeEncoder::BarcodeEncoder() : m_symbol(ZBarcode_Create()) {}
@@ -115,11 +125,18 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::later(const QString &symbolo
     QByteArray bytes;
     if (!prepare(symbology, data, box, humanReadable, &bytes))
         return nullptr;
-    const int rc = ZBarcode_Encode(
-        m_symbol, reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()));
-    if (rc >= ZINT_ERROR) {
-        m_error = QString::fromUtf8(m_symbol->errtxt);
-        return nullptr;
+    // An EAN of its digits alone, or with a right check digit, always
+    // encodes; anything else is tried.
+    const bool ean = symbology == QLatin1String("EAN13") || symbology == QLatin1String("EAN8");
+    const int digits = symbology == QLatin1String("EAN13") ? 12 : 7;
+    if (!ean || (bytes.size() != digits && !checkDigitRight(bytes))) {
+        const int rc = ZBarcode_Encode(m_symbol,
+                                       reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                       int(bytes.size()));
+        if (rc >= ZINT_ERROR) {
+            m_error = QString::fromUtf8(m_symbol->errtxt);
+            return nullptr;
+        }
     }
     auto shape = std::make_shared<BarcodeShape>();
     shape->m_request.reset(new BarcodeShape::Request{symbology, data, family, box, humanReadable});

@@ -426,9 +426,9 @@ private:
             m_barcodeIndex.clear();
             m_barcodeErrors.clear();
         }
-        for (auto &fits : m_fits)
-            if (fits.size() > 4096)
-                fits.clear();
+        for (FitCache &fits : m_fits)
+            if (fits.texts.size() > 4096)
+                fits.texts.clear();
     }
 
     // Bands
@@ -686,26 +686,35 @@ private:
 
     void fitText(const PreparedElement &pe, ReportItem &it)
     {
-        // Most texts repeat (titles, pack sizes, dates): each is measured once.
+        // Most texts repeat (titles, pack sizes, dates): each is measured
+        // once. An element whose texts hardly ever repeat (descriptions,
+        // prices) soon stops keeping them.
         if (m_fits.size() <= pe.style)
             m_fits.resize(pe.style + 1);
-        QHash<QString, Fitted> &cache = m_fits[pe.style];
-        auto f = cache.find(it.text);
-        if (f == cache.end()) {
+        FitCache &cache = m_fits[pe.style];
+        const bool keep = cache.looked < 256 || cache.hits * 8 >= cache.looked;
+        auto f = keep ? cache.texts.find(it.text) : cache.texts.end();
+        Fitted fresh;
+        const Fitted *fitted = nullptr;
+        if (keep)
+            ++cache.looked;
+        if (f != cache.texts.end()) {
+            ++cache.hits;
+            fitted = &*f;
+        } else {
             const TextFitter::Result r = m_fitter.fit(*pe.e, it.text);
-            Fitted fitted;
             if (r.text != it.text)
-                fitted.text = r.text;
-            fitted.size = r.size == pe.e->font.size ? 0.f : float(r.size);
-            fitted.fits = r.fits;
-            f = cache.insert(it.text, fitted);
+                fresh.text = r.text;
+            fresh.size = r.size == pe.e->font.size ? 0.f : float(r.size);
+            fresh.fits = r.fits;
+            fitted = keep ? &*cache.texts.insert(it.text, fresh) : &fresh;
         }
-        if (!f->fits)
+        if (!fitted->fits)
             warn(ReportWarning::TextDoesNotFit, pe.style,
                  QStringLiteral("\"%1\" does not fit").arg(QString(it.text).replace('\n', ' ')));
-        it.size = f->size;
-        if (!f->text.isNull())
-            it.text = f->text;
+        it.size = fitted->size;
+        if (!fitted->text.isNull())
+            it.text = fitted->text;
     }
 
     void warn(ReportWarning::Kind kind, int style, const QString &text)
@@ -903,7 +912,11 @@ private:
         bool fits = true;
     };
     TextFitter m_fitter;
-    QVector<QHash<QString, Fitted>> m_fits; // by style
+    struct FitCache {
+        QHash<QString, Fitted> texts;
+        int looked = 0, hits = 0;
+    };
+    QVector<FitCache> m_fits; // by style
     QHash<QByteArray, int> m_blobIndex;
     QHash<QString, int> m_fileIndex;
 };
