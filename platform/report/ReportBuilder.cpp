@@ -26,6 +26,9 @@ struct PreparedElement {
     int valueSlot = -1;
     QString pipeline; // plain field read without the script engine
     QString field;
+    // where the field is read from, found when first read
+    mutable const RecordSource *source = nullptr;
+    mutable int column = -2;
     // last blob seen, so that an image repeated on every row decodes once
     QByteArray lastBlob;
     int lastImage = -1;
@@ -323,6 +326,18 @@ private:
         if (*it < 0)
             return QVariant();
         return src->value(m_rows.value(pipeline, -1), *it);
+    }
+
+    // The plain field of an element.
+    QVariant fieldValue(const PreparedElement &pe)
+    {
+        if (pe.column == -2) {
+            pe.source = m_pipelines.value(pe.pipeline);
+            pe.column = pe.source ? pe.source->fieldIndex(pe.field) : -1;
+        }
+        if (pe.column < 0)
+            return QVariant();
+        return pe.source->value(m_rows.value(pe.pipeline, -1), pe.column);
     }
 
     QStringList groupKeys()
@@ -647,7 +662,7 @@ private:
                 it.kind = ReportItem::Barcode;
                 const QString data =
                     pe.valueSlot >= 0 ? jsText(values.value(pe.valueSlot))
-                                      : ReportText::formatValue(fieldValue(pe.pipeline, pe.field));
+                                      : ReportText::formatValue(fieldValue(pe));
                 it.ref = barcode(pe, data);
                 if (it.ref < 0)
                     continue;
@@ -739,7 +754,7 @@ private:
     {
         const ReportElement &e = *pe.e;
         if (pe.valueSlot < 0)
-            return ReportText::formatValue(fieldValue(pe.pipeline, pe.field), e.format);
+            return ReportText::formatValue(fieldValue(pe), e.format);
         const QJSValue v = values.value(pe.valueSlot);
         if (v.isNumber())
             return ReportText::formatNumber(v.toNumber(), e.format);
@@ -789,7 +804,7 @@ private:
     {
         const ReportElement &e = *pe.e;
         if (!e.field.isEmpty()) {
-            const QVariant v = fieldValue(pe.pipeline, pe.field);
+            const QVariant v = fieldValue(pe);
             const QByteArray blob = v.toByteArray();
             if (blob.isEmpty())
                 return -1;
@@ -816,7 +831,7 @@ private:
         QString file = e.file;
         if (file.isEmpty())
             file = pe.valueSlot >= 0 ? jsText(values.value(pe.valueSlot))
-                                     : ReportText::formatValue(fieldValue(pe.pipeline, pe.field));
+                                     : ReportText::formatValue(fieldValue(pe));
         if (file.trimmed().isEmpty())
             return -1;
         auto it = m_fileIndex.find(file);

@@ -23,11 +23,27 @@ QStringView trimmedRight(QStringView s)
     return s.left(n);
 }
 
-// Words to break lines between: a blank between two digits (a thousands
-// separator) holds its number together.
-QList<QStringView> words(QStringView para)
+// Calls `f` with each line of `text` (split at '\n').
+template <typename F>
+void eachLine(QStringView text, F f)
 {
-    QList<QStringView> out;
+    qsizetype from = 0;
+    for (;;) {
+        qsizetype to = text.indexOf(QLatin1Char('\n'), from);
+        if (to < 0)
+            to = text.size();
+        f(text.mid(from, to - from));
+        if (to == text.size())
+            return;
+        from = to + 1;
+    }
+}
+
+// Calls `f` with the words to break lines between: a blank between two
+// digits (a thousands separator) holds its number together.
+template <typename F>
+void eachWord(QStringView para, F f)
+{
     qsizetype start = -1;
     for (qsizetype i = 0; i <= para.size(); ++i) {
         const bool blank = i == para.size() || para.at(i) == QLatin1Char(' ');
@@ -40,10 +56,9 @@ QList<QStringView> words(QStringView para)
             continue;
         if (i + 1 < para.size() && para.at(i - 1).isDigit() && para.at(i + 1).isDigit())
             continue;
-        out << para.mid(start, i - start);
+        f(para.mid(start, i - start));
         start = -1;
     }
-    return out;
 }
 
 } // namespace
@@ -106,16 +121,16 @@ bool TextFitter::wrapLines(Metrics &m, QStringView text, double maxEm, QList<QSt
 {
     bool ok = true;
     const double space = advance(m, QLatin1Char(' '));
-    for (QStringView para : text.split(QLatin1Char('\n'))) {
+    eachLine(text, [&](QStringView para) {
         // a line runs from its first word to its last, blanks between kept
         const QChar *start = nullptr, *end = nullptr;
         double lineEm = 0;
-        for (QStringView word : words(para)) {
+        eachWord(para, [&](QStringView word) {
             const double w = width(m, word);
             if (start && lineEm + space + w <= maxEm + kSlack) {
                 end = word.data() + word.size();
                 lineEm += space + w;
-                continue;
+                return;
             }
             if (start)
                 *lines << QStringView(start, end);
@@ -124,9 +139,9 @@ bool TextFitter::wrapLines(Metrics &m, QStringView text, double maxEm, QList<QSt
             lineEm = w;
             if (w > maxEm + kSlack)
                 ok = false;
-        }
+        });
         *lines << (start ? QStringView(start, end) : QStringView());
-    }
+    });
     return ok;
 }
 
@@ -150,7 +165,8 @@ TextFitter::Result TextFitter::fit(const ReportElement &e, const QString &text)
         return wide && lines->size() * m.height * em <= boxH + kSlack * em;
     };
 
-    QList<QStringView> lines;
+    QList<QStringView> &lines = m_lines;
+    lines.clear();
     auto joined = [&lines, &text] {
         QString out;
         out.reserve(text.size());
@@ -165,10 +181,10 @@ TextFitter::Result TextFitter::fit(const ReportElement &e, const QString &text)
         // One line per line of the text: the largest size that fits both ways.
         double widest = 0;
         int count = 0;
-        for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        eachLine(text, [&](QStringView line) {
             widest = std::max(widest, width(m, line));
             ++count;
-        }
+        });
         double size = nominal;
         if (widest > 0)
             size = std::min(size, boxW / (widest * kMmPerPoint) * (1 - kSlack));

@@ -43,5 +43,6 @@ private:
     // Lines of `text` broken at blanks to `maxEm`; false when a word is wider.
     static bool wrapLines(Metrics &m, QStringView text, double maxEm, QList<QStringView> *lines);
 
-    std::vector<std::unique_ptr<Metrics>> m_fonts; // a few: looked through in turn
+    std::vector<std::unique_ptr<Metrics>> m_fonts;
+    QList<QStringView> m_lines; // of the text being fitted // a few: looked through in turn
 };
