@@ -19,6 +19,8 @@ namespace
 {
 
 constexpr double kPtPerMm = 72 / 25.4;
+// Pages are most of a file: packed a little less tightly, in a third of the time.
+constexpr int kPageLevel = 3;
 
 // Numbers as PDF writes them: at most three decimals, no trailing zeros,
 // a blank after. `p` has room for 32 characters.
@@ -56,13 +58,13 @@ void integer(QByteArray &out, long long v)
     out.append(buf, p - buf);
 }
 
-QByteArray deflate(const char *data, qsizetype length)
+QByteArray deflate(const char *data, qsizetype length, int level = Z_DEFAULT_COMPRESSION)
 {
     uLongf size = compressBound(uLong(length));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef *>(out.data()), &size,
                   reinterpret_cast<const Bytef *>(data), uLong(length),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
+                  level) != Z_OK)
         return QByteArray();
     out.truncate(qsizetype(size));
     return out;
@@ -253,11 +255,24 @@ public:
         if (count <= 0)
             return;
         fillColor(color);
+        // Several rectangles (a barcode's bars) are placed from the first:
+        // the same bars come out as the same text, which packs far better.
+        double x0 = 0, y0 = 0;
+        if (count > 1) {
+            x0 = std::round(rects[0].x() * kPtPerMm * 1000) / 1000;
+            y0 = std::round((height - rects[0].bottom() * kPtPerMm) * 1000) / 1000;
+            char *p = room(80);
+            std::memcpy(p, "q 1 0 0 1 ", 10);
+            p = num(p + 10, x0);
+            p = num(p, y0);
+            std::memcpy(p, "cm\n", 3);
+            done(p + 3);
+        }
         for (int i = 0; i < count; ++i) {
             const QRectF &r = rects[i];
             char *p = room(140);
-            p = num(p, r.x() * kPtPerMm);
-            p = num(p, height - r.bottom() * kPtPerMm);
+            p = num(p, r.x() * kPtPerMm - x0);
+            p = num(p, height - r.bottom() * kPtPerMm - y0);
             p = num(p, r.width() * kPtPerMm);
             p = num(p, r.height() * kPtPerMm);
             *p++ = 'r';
@@ -265,7 +280,7 @@ public:
             *p++ = '\n';
             done(p);
         }
-        add("f\n");
+        add(count > 1 ? "f Q\n" : "f\n");
     }
 
     void lines(const QPointF *points, int count, bool closed, double widthMm,
@@ -316,7 +331,7 @@ public:
     // The content compressed; the text itself is let go.
     void compress()
     {
-        compressed = deflate(m_out.data(), qsizetype(m_out.size()));
+        compressed = deflate(m_out.data(), qsizetype(m_out.size()), kPageLevel);
         std::string().swap(m_out);
     }
 
