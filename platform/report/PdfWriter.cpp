@@ -417,7 +417,7 @@ struct PdfWriter::Font {
 PdfWriter::PdfWriter(QIODevice *out, const QString &title) : m_out(out), m_title(title)
 {
     m_xref.resize(4); // 1 catalog, 2 pages, 3 information
-    m_maxPending = size_t(std::max(4, 2 * QThreadPool::globalInstance()->maxThreadCount()));
+    m_maxPending = size_t(std::max(4, QThreadPool::globalInstance()->maxThreadCount() + 2));
     put("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
 }
 
