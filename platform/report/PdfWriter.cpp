@@ -559,8 +559,6 @@ bool PdfWriter::addPage(const QSizeF &paperMm, std::function<void(PageSink &)> p
 void PdfWriter::queue(std::unique_ptr<Page> page, std::function<void(PageSink &)> paint)
 {
     PendingPage p;
-    p.content = newObject();
-    p.page = newObject();
     struct Job {
         std::unique_ptr<Page> page;
         std::function<void(PageSink &)> paint;
@@ -642,6 +640,9 @@ void PdfWriter::writePage()
     PendingPage p = std::move(m_pending.front());
     m_pending.pop_front();
     const std::unique_ptr<Page> page = p.drawn.get();
+    // Objects are numbered as pages are written, in their order: the same
+    // numbers however many pages were in hand.
+    const int content = newObject(), pageObject = newObject();
 
     // The page's own names for its fonts and pictures; pages that name the
     // same share one dictionary.
@@ -689,19 +690,19 @@ void PdfWriter::writePage()
         m_resources.insert(res, resources);
     }
 
-    writeCompressed(p.content, page->compressed.constData(), page->compressed.size(),
+    writeCompressed(content, page->compressed.constData(), page->compressed.size(),
                     QByteArray());
-    beginObject(p.page);
+    beginObject(pageObject);
     QByteArray dict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
     dict += QByteArray::number(page->width, 'f', 4) + ' ' +
             QByteArray::number(page->height, 'f', 4);
     dict += "] /Resources ";
     integer(dict, resources);
     dict += " 0 R /Contents ";
-    integer(dict, p.content);
+    integer(dict, content);
     dict += " 0 R >>\nendobj\n";
     put(dict);
-    m_pages.append(p.page);
+    m_pages.append(pageObject);
 }
 
 bool PdfWriter::writeFont(Font &f)

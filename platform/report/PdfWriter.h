@@ -70,7 +70,6 @@ private:
     void writePage(); // the oldest page, once drawn
 
     struct PendingPage {
-        int content = 0, page = 0;
         std::future<std::unique_ptr<Page>> drawn;
     };
     std::deque<PendingPage> m_pending;

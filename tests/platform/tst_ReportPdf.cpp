@@ -314,13 +314,14 @@ private slots:
     }
 
     // The same records give the same file, byte for byte, however many
-    // threads draw the pages, streamed as they are laid out or written from
-    // a document laid out whole.
+    // threads draw the pages (and so however many pages are in hand at a
+    // time), streamed as they are laid out or written from a document laid
+    // out whole.
     void sameRecordsSameFile()
     {
         QStringList codes;
         const MemoryRecordSource src = shelfRows(
-            60, &codes, QStringLiteral("Crème brûlée à la française %1 – Größe ½"),
+            400, &codes, QStringLiteral("Crème brûlée à la française %1 – Größe ½"),
             LabelSamples::picture(48));
         const ReportLayout l = layout(QStringLiteral("LBLSHELF"));
         const ReportBuilder::Pipelines pipes = {{QStringLiteral("SQL01"), &src}};
@@ -333,7 +334,7 @@ private slots:
             if (f.open(QIODevice::ReadOnly))
                 files << f.readAll();
         };
-        for (int n : {1, 3, std::max(threads, 8)}) {
+        for (int n : {1, 3, std::max(threads, 16)}) {
             pool->setMaxThreadCount(n);
             const QString pdf = dir.filePath(QStringLiteral("streamed%1.pdf").arg(n));
             ReportDocument doc;
@@ -341,7 +342,7 @@ private slots:
             const bool ok = ReportOutput::writePdf(l, pipes, pdf, doc, &error);
             pool->setMaxThreadCount(threads);
             QVERIFY2(ok, qPrintable(error));
-            QCOMPARE(doc.pageCount(), 3);
+            QCOMPARE(doc.pageCount(), 17);
             read(pdf);
         }
         const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
@@ -354,7 +355,7 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             return;
         const QString text = run(QStringLiteral("pdftotext"), {whole, QStringLiteral("-")});
-        QVERIFY2(text.contains(QStringLiteral("Crème brûlée à la française 59")),
+        QVERIFY2(text.contains(QStringLiteral("Crème brûlée à la française 399")),
                  qPrintable(text.left(400)));
     }
 
