@@ -48,79 +48,45 @@ public:
             return QVariant();
         if (row != m_at) {
             m_at = row;
-            m_row = make(row);
+            make(row);
         }
         return m_row.value(field);
     }
 
 private:
-    // The texts a query would hand out, made with little more work than
-    // reading them: what the bench measures is the engine.
-    QVariantList make(int i) const
+    // The values a query would hand out, made with little more work than
+    // reading them: what the bench measures is the engine. Values the same
+    // on every row are made once.
+    void make(int i) const
     {
-        if (m_fixed.isEmpty())
-            m_fixed = {QString(),
-                       QStringLiteral("2026/03/01"),
-                       QStringLiteral("2026/03/31"),
-                       QStringLiteral("A1"),
-                       QStringLiteral("2026/03/05"),
-                       QStringLiteral("A"),
-                       QStringLiteral("N"),
-                       QStringLiteral("Y"),
-                       QStringLiteral("WEEKLY SPECIALS"),
-                       0.0,
-                       1,
-                       m_image,
-                       QByteArray()};
-        const QVariant &none = m_fixed.at(0), &no = m_fixed.at(6), &zero = m_fixed.at(9),
-                       &one = m_fixed.at(10);
+        if (m_row.isEmpty()) {
+            const QVariant none = QString(), no = QStringLiteral("N"), zero = 0.0, one = 1;
+            m_row = {0,    none, none, none, none, none, 0.0,  0.0,  zero, zero, QStringLiteral("2026/03/01"),
+                     QStringLiteral("2026/03/31"), 0, none, one, none, QStringLiteral("A1"), none, none, one,
+                     none, none, QStringLiteral("2026/03/05"), QStringLiteral("A"), no, 0.0, no, no, zero,
+                     QStringLiteral("Y"), QStringLiteral("WEEKLY SPECIALS"), zero, m_image, QByteArray()};
+        }
         const QString number = QString::number(i);
         QString code = QStringLiteral("STK000000");
         code.replace(code.size() - number.size(), number.size(), number);
         const double incl = 5 + (i % 997) * 1.25;
         const int units = i % 3 == 0 ? 6 : 1;
-        const QVariant codeValue(code);
-        return {i + 1,
-                codeValue,
-                none,
-                codeValue,
-                QString(QStringLiteral("Item number ") + number +
-                        QStringLiteral(" with a description of some length")),
-                none,
-                incl / 1.15,
-                incl,
-                zero,
-                zero,
-                m_fixed.at(1),
-                m_fixed.at(2),
-                units,
-                QString(QString::number(units) + QStringLiteral(" x 500g")),
-                one,
-                ean13(i),
-                m_fixed.at(3),
-                none,
-                none,
-                one,
-                none,
-                none,
-                m_fixed.at(4),
-                m_fixed.at(5),
-                no,
-                units > 1 ? incl / units : 0.0,
-                no,
-                no,
-                zero,
-                m_fixed.at(7),
-                m_fixed.at(8),
-                zero,
-                m_fixed.at(11),
-                m_fixed.at(12)};
+        m_row[0] = i + 1;
+        m_row[1] = code;
+        m_row[3] = code;
+        m_row[4] = QString(QStringLiteral("Item number ") + number +
+                           QStringLiteral(" with a description of some length"));
+        m_row[6] = incl / 1.15;
+        m_row[7] = incl;
+        m_row[12] = units;
+        m_row[13] = QString(QString::number(units) + QStringLiteral(" x 500g"));
+        m_row[15] = ean13(i);
+        m_row[25] = units > 1 ? incl / units : 0.0;
     }
 
     QStringList m_fields;
     int m_rows;
     QByteArray m_image;
-    mutable QVariantList m_fixed; // values the same on every row
     mutable int m_at = -1;
     mutable QVariantList m_row;
 };
