@@ -417,7 +417,11 @@ struct PdfWriter::Font {
 PdfWriter::PdfWriter(QIODevice *out, const QString &title) : m_out(out), m_title(title)
 {
     m_xref.resize(4); // 1 catalog, 2 pages, 3 information
-    m_maxPending = size_t(std::max(4, QThreadPool::globalInstance()->maxThreadCount() + 2));
+    // A few threads keep up with the layout; more only hold more memory.
+    // Fewer when the program allows fewer.
+    m_pool.setMaxThreadCount(std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, 4));
+    m_pool.setExpiryTimeout(-1);
+    m_maxPending = size_t(m_pool.maxThreadCount()) + 2;
     put("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
 }
 
@@ -570,7 +574,7 @@ void PdfWriter::queue(std::unique_ptr<Page> page, std::function<void(PageSink &)
     p.drawn = job->done.get_future();
     // Drawing and compressing are most of the writer's work: they run beside
     // the layout of the next pages.
-    QThreadPool::globalInstance()->start([job] {
+    m_pool.start([job] {
         if (job->paint)
             job->paint(*job->page);
         job->paint = nullptr; // what it held goes now, on this thread

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QThreadPool>
 #include <QVector>
 
 #include <deque>
@@ -72,6 +73,7 @@ private:
     struct PendingPage {
         std::future<std::unique_ptr<Page>> drawn;
     };
+    QThreadPool m_pool; // draws and compresses pages
     std::deque<PendingPage> m_pending;
     size_t m_maxPending = 4;
 
