@@ -61,10 +61,40 @@ private:
     {
         if (m_row.isEmpty()) {
             const QVariant none = QString(), no = QStringLiteral("N"), zero = 0.0, one = 1;
-            m_row = {0,    none, none, none, none, none, 0.0,  0.0,  zero, zero, QStringLiteral("2026/03/01"),
-                     QStringLiteral("2026/03/31"), 0, none, one, none, QStringLiteral("A1"), none, none, one,
-                     none, none, QStringLiteral("2026/03/05"), QStringLiteral("A"), no, 0.0, no, no, zero,
-                     QStringLiteral("Y"), QStringLiteral("WEEKLY SPECIALS"), zero, m_image, QByteArray()};
+            m_row = {0,
+                     none,
+                     none,
+                     none,
+                     none,
+                     none,
+                     0.0,
+                     0.0,
+                     zero,
+                     zero,
+                     QStringLiteral("2026/03/01"),
+                     QStringLiteral("2026/03/31"),
+                     0,
+                     none,
+                     one,
+                     none,
+                     QStringLiteral("A1"),
+                     none,
+                     none,
+                     one,
+                     none,
+                     none,
+                     QStringLiteral("2026/03/05"),
+                     QStringLiteral("A"),
+                     no,
+                     0.0,
+                     no,
+                     no,
+                     zero,
+                     QStringLiteral("Y"),
+                     QStringLiteral("WEEKLY SPECIALS"),
+                     zero,
+                     m_image,
+                     QByteArray()};
         }
         const QString number = QString::number(i);
         QString code = QStringLiteral("STK000000");

@@ -63,8 +63,7 @@ QByteArray deflate(const char *data, qsizetype length, int level = Z_DEFAULT_COM
     uLongf size = compressBound(uLong(length));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-                  reinterpret_cast<const Bytef *>(data), uLong(length),
-                  level) != Z_OK)
+                  reinterpret_cast<const Bytef *>(data), uLong(length), level) != Z_OK)
         return QByteArray();
     out.truncate(qsizetype(size));
     return out;
@@ -198,7 +197,7 @@ public:
         QFont font;
         QString family;
         bool bold = false, italic = false;
-        quint64 latin1[4] = {};          // code units below 256 drawn
+        quint64 latin1[4] = {};       // code units below 256 drawn
         std::vector<char16_t> others; // the rest, each once
     };
     struct ImageUse {
@@ -410,8 +409,8 @@ struct PdfWriter::Font {
     QString family;
     bool bold = false, italic = false;
     QRawFont raw;
-    int object = 0;            // the Type0 font
-    std::vector<bool> codes;   // code units drawn
+    int object = 0;          // the Type0 font
+    std::vector<bool> codes; // code units drawn
 };
 
 PdfWriter::PdfWriter(QIODevice *out, const QString &title) : m_out(out), m_title(title)
@@ -694,12 +693,11 @@ void PdfWriter::writePage()
         m_resources.insert(res, resources);
     }
 
-    writeCompressed(content, page->compressed.constData(), page->compressed.size(),
-                    QByteArray());
+    writeCompressed(content, page->compressed.constData(), page->compressed.size(), QByteArray());
     beginObject(pageObject);
     QByteArray dict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
-    dict += QByteArray::number(page->width, 'f', 4) + ' ' +
-            QByteArray::number(page->height, 'f', 4);
+    dict +=
+        QByteArray::number(page->width, 'f', 4) + ' ' + QByteArray::number(page->height, 'f', 4);
     dict += "] /Resources ";
     integer(dict, resources);
     dict += " 0 R /Contents ";
@@ -769,8 +767,7 @@ bool PdfWriter::writeFont(Font &f)
         QByteArray::number(file) + " 0 R >>\nendobj\n");
 
     // widths as Qt measured them (1/1000 em), a run of codes in a row at once
-    const QList<QPointF> advances =
-        f.raw.advancesForGlyphIndexes(gids, QRawFont::UseDesignMetrics);
+    const QList<QPointF> advances = f.raw.advancesForGlyphIndexes(gids, QRawFont::UseDesignMetrics);
     QByteArray widths = "[";
     for (int i = 0; i < codes.size(); ++i) {
         if (i == 0 || codes.at(i) != codes.at(i - 1) + 1) {

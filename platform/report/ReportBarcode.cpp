@@ -119,8 +119,7 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::encode(const QString &symbol
 
 std::shared_ptr<const BarcodeShape> BarcodeEncoder::later(const QString &symbology,
                                                           const QString &data, const QSizeF &box,
-                                                          bool humanReadable,
-                                                          const QString &family)
+                                                          bool humanReadable, const QString &family)
 {
     QByteArray bytes;
     if (!prepare(symbology, data, box, humanReadable, &bytes))
@@ -130,9 +129,9 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::later(const QString &symbolo
     const bool ean = symbology == QLatin1String("EAN13") || symbology == QLatin1String("EAN8");
     const int digits = symbology == QLatin1String("EAN13") ? 12 : 7;
     if (!ean || (bytes.size() != digits && !checkDigitRight(bytes))) {
-        const int rc = ZBarcode_Encode(m_symbol,
-                                       reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                       int(bytes.size()));
+        const int rc =
+            ZBarcode_Encode(m_symbol, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                            int(bytes.size()));
         if (rc >= ZINT_ERROR) {
             m_error = QString::fromUtf8(m_symbol->errtxt);
             return nullptr;

@@ -660,9 +660,8 @@ private:
                 break;
             case ReportElement::Type::Barcode: {
                 it.kind = ReportItem::Barcode;
-                const QString data =
-                    pe.valueSlot >= 0 ? jsText(values.value(pe.valueSlot))
-                                      : ReportText::formatValue(fieldValue(pe));
+                const QString data = pe.valueSlot >= 0 ? jsText(values.value(pe.valueSlot))
+                                                       : ReportText::formatValue(fieldValue(pe));
                 it.ref = barcode(pe, data);
                 if (it.ref < 0)
                     continue;
@@ -783,9 +782,9 @@ private:
             return *it;
         }
         auto shape = m_encoder.later(e.symbology, data, e.box.size(), e.humanReadable,
-                                      e.font.family.isEmpty()
-                                          ? QString::fromLatin1(ReportPainter::defaultFamily())
-                                          : e.font.family);
+                                     e.font.family.isEmpty()
+                                         ? QString::fromLatin1(ReportPainter::defaultFamily())
+                                         : e.font.family);
         int index = -1;
         if (shape) {
             index = int(m_doc.barcodes.size());

@@ -24,8 +24,7 @@ QStringView trimmedRight(QStringView s)
 }
 
 // Calls `f` with each line of `text` (split at '\n').
-template <typename F>
-void eachLine(QStringView text, F f)
+template <typename F> void eachLine(QStringView text, F f)
 {
     qsizetype from = 0;
     for (;;) {
@@ -41,8 +40,7 @@ void eachLine(QStringView text, F f)
 
 // Calls `f` with the words to break lines between: a blank between two
 // digits (a thousands separator) holds its number together.
-template <typename F>
-void eachWord(QStringView para, F f)
+template <typename F> void eachWord(QStringView para, F f)
 {
     qsizetype start = -1;
     for (qsizetype i = 0; i <= para.size(); ++i) {

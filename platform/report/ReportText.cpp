@@ -167,8 +167,8 @@ struct Section {
         }
         const int dot = int(section.indexOf(QLatin1Char('.')));
         if (dot >= 0)
-            for (int i = dot + 1;
-                 i < section.size() && (section[i] == '0' || section[i] == '#'); ++i)
+            for (int i = dot + 1; i < section.size() && (section[i] == '0' || section[i] == '#');
+                 ++i)
                 ++zeroDecimals;
         if (first < 0) {
             prefix = literal(section);

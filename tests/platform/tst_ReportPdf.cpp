@@ -47,10 +47,10 @@ QString pdfInfo(const QString &pdf, const QString &key)
     return QString();
 }
 
-MemoryRecordSource shelfRows(int rows, QStringList *codes,
-                             const QString &description = QStringLiteral(
-                                 "Tinned peaches in light syrup %1"),
-                             const QVariant &image = QVariant())
+MemoryRecordSource
+shelfRows(int rows, QStringList *codes,
+          const QString &description = QStringLiteral("Tinned peaches in light syrup %1"),
+          const QVariant &image = QVariant())
 {
     MemoryRecordSource src(
         {"RecID",    "StockCode",   "LinkCode",   "PrintCode", "Description1", "Description3",
@@ -320,9 +320,9 @@ private slots:
     void sameRecordsSameFile()
     {
         QStringList codes;
-        const MemoryRecordSource src = shelfRows(
-            400, &codes, QStringLiteral("Crème brûlée à la française %1 – Größe ½"),
-            LabelSamples::picture(48));
+        const MemoryRecordSource src =
+            shelfRows(400, &codes, QStringLiteral("Crème brûlée à la française %1 – Größe ½"),
+                      LabelSamples::picture(48));
         const ReportLayout l = layout(QStringLiteral("LBLSHELF"));
         const ReportBuilder::Pipelines pipes = {{QStringLiteral("SQL01"), &src}};
         QTemporaryDir dir;
