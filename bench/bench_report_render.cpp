@@ -18,16 +18,19 @@
 namespace
 {
 
+// "600" and `n` in nine digits, then the check digit.
 QString ean13(long long n)
 {
-    QString digits = QStringLiteral("600%1").arg(n, 9, 10, QLatin1Char('0'));
+    char d[14] = "600";
+    for (int i = 11; i >= 3; --i, n /= 10)
+        d[i] = char('0' + n % 10);
     int sum = 0;
     for (int i = 0; i < 12; ++i)
-        sum += (digits.at(i).digitValue()) * (i % 2 ? 3 : 1);
-    return digits + QString::number((10 - sum % 10) % 10);
+        sum += (d[i] - '0') * (i % 2 ? 3 : 1);
+    d[12] = char('0' + (10 - sum % 10) % 10);
+    d[13] = 0;
+    return QString::fromLatin1(d, 13);
 }
-
-
 
 // Shelf label rows, each made when it is read.
 class ShelfRows : public RecordSource
@@ -45,51 +48,70 @@ public:
             return QVariant();
         if (row != m_at) {
             m_at = row;
-            m_row = make(row);
+            make(row);
         }
         return m_row.value(field);
     }
 
 private:
-    QVariantList make(int i) const
+    // The values a query would hand out, made with little more work than
+    // reading them: what the bench measures is the engine. Values the same
+    // on every row are made once.
+    void make(int i) const
     {
-        const QString code = QStringLiteral("STK%1").arg(i, 6, 10, QLatin1Char('0'));
+        if (m_row.isEmpty()) {
+            const QVariant none = QString(), no = QStringLiteral("N"), zero = 0.0, one = 1;
+            m_row = {0,
+                     none,
+                     none,
+                     none,
+                     none,
+                     none,
+                     0.0,
+                     0.0,
+                     zero,
+                     zero,
+                     QStringLiteral("2026/03/01"),
+                     QStringLiteral("2026/03/31"),
+                     0,
+                     none,
+                     one,
+                     none,
+                     QStringLiteral("A1"),
+                     none,
+                     none,
+                     one,
+                     none,
+                     none,
+                     QStringLiteral("2026/03/05"),
+                     QStringLiteral("A"),
+                     no,
+                     0.0,
+                     no,
+                     no,
+                     zero,
+                     QStringLiteral("Y"),
+                     QStringLiteral("WEEKLY SPECIALS"),
+                     zero,
+                     m_image,
+                     QByteArray()};
+        }
+        const QString number = QString::number(i);
+        QString code = QStringLiteral("STK000000");
+        code.replace(code.size() - number.size(), number.size(), number);
         const double incl = 5 + (i % 997) * 1.25;
         const int units = i % 3 == 0 ? 6 : 1;
-        return {i + 1,
-                code,
-                QString(),
-                code,
-                QStringLiteral("Item number %1 with a description of some length").arg(i),
-                QString(),
-                incl / 1.15,
-                incl,
-                0.0,
-                0.0,
-                QStringLiteral("2026/03/01"),
-                QStringLiteral("2026/03/31"),
-                units,
-                QStringLiteral("%1 x 500g").arg(units),
-                1,
-                ean13(i),
-                QStringLiteral("A1"),
-                QString(),
-                QString(),
-                1,
-                QString(),
-                QString(),
-                QStringLiteral("2026/03/05"),
-                QStringLiteral("A"),
-                QStringLiteral("N"),
-                units > 1 ? incl / units : 0.0,
-                QStringLiteral("N"),
-                QStringLiteral("N"),
-                0.0,
-                QStringLiteral("Y"),
-                QStringLiteral("WEEKLY SPECIALS"),
-                0.0,
-                m_image,
-                QByteArray()};
+        m_row[0] = i + 1;
+        m_row[1] = code;
+        m_row[3] = code;
+        m_row[4] = QString(QStringLiteral("Item number ") + number +
+                           QStringLiteral(" with a description of some length"));
+        m_row[6] = incl / 1.15;
+        m_row[7] = incl;
+        m_row[12] = units;
+        m_row[13] = QString(QString::number(units) + QStringLiteral(" x 500g"));
+        m_row[15] = ean13(i);
+        m_row[25] = units > 1 ? incl / units : 0.0;
     }
 
     QStringList m_fields;

@@ -11,26 +11,27 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <cmath>
-#include <map>
+#include <cstring>
+#include <string>
 
 namespace
 {
 
 constexpr double kPtPerMm = 72 / 25.4;
+// Pages are most of a file: packed a little less tightly, in a third of the time.
+constexpr int kPageLevel = 3;
 
-// Numbers as PDF writes them: at most three decimals, no trailing zeros.
-void num(QByteArray &out, double v)
+// Numbers as PDF writes them: at most three decimals, no trailing zeros,
+// a blank after. `p` has room for 32 characters.
+char *num(char *p, double v)
 {
-    long long n = std::llround(v * 1000);
-    char buf[32];
-    char *p = buf;
+    long long n = static_cast<long long>(v * 1000 + (v < 0 ? -0.5 : 0.5));
     if (n < 0) {
         *p++ = '-';
         n = -n;
     }
-    p = std::to_chars(p, buf + sizeof buf, n / 1000).ptr;
+    p = std::to_chars(p, p + 24, n / 1000).ptr;
     if (const int f = int(n % 1000)) {
         *p++ = '.';
         *p++ = char('0' + f / 100);
@@ -41,7 +42,13 @@ void num(QByteArray &out, double v)
         }
     }
     *p++ = ' ';
-    out.append(buf, p - buf);
+    return p;
+}
+
+void num(QByteArray &out, double v)
+{
+    char buf[32];
+    out.append(buf, num(buf, v) - buf);
 }
 
 void integer(QByteArray &out, long long v)
@@ -51,24 +58,37 @@ void integer(QByteArray &out, long long v)
     out.append(buf, p - buf);
 }
 
-QByteArray deflate(const QByteArray &data)
+QByteArray deflate(const char *data, qsizetype length, int level = Z_DEFAULT_COMPRESSION)
 {
-    uLongf size = compressBound(uLong(data.size()));
+    uLongf size = compressBound(uLong(length));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-                  reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
+                  reinterpret_cast<const Bytef *>(data), uLong(length), level) != Z_OK)
         return QByteArray();
     out.truncate(qsizetype(size));
     return out;
 }
 
+QByteArray deflate(const QByteArray &data)
+{
+    return deflate(data.constData(), data.size());
+}
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+char *hex4(char *p, uint v)
+{
+    p[0] = kHex[(v >> 12) & 15];
+    p[1] = kHex[(v >> 8) & 15];
+    p[2] = kHex[(v >> 4) & 15];
+    p[3] = kHex[v & 15];
+    return p + 4;
+}
+
 void hex4(QByteArray &out, uint v)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    const char b[4] = {digits[(v >> 12) & 15], digits[(v >> 8) & 15], digits[(v >> 4) & 15],
-                       digits[v & 15]};
-    out.append(b, 4);
+    char b[4];
+    out.append(b, hex4(b, v) - b);
 }
 
 QByteArray pdfString(const QString &s)
@@ -166,56 +186,249 @@ QByteArray subset(const QByteArray &file, const std::vector<bool> &used)
 
 } // namespace
 
-struct PdfWriter::Font {
-    QRawFont raw;
-    QByteArray name; // resource name, "F1"
-    int object = 0;  // the Type0 font
-    std::vector<bool> used;
-    std::vector<char32_t> unicode; // by glyph
-    quint16 latin1[256];
-    QHash<char16_t, quint16> others;
+// One page's content, drawn on any thread: it reads nothing of the writer.
+// Texts are written as their UTF-16 code units (the fonts' CIDs) and fonts
+// and pictures under names of the page's own, so that no page waits for
+// another; the writer maps both when it writes the page.
+class PdfWriter::Page : public PageSink
+{
+public:
+    struct FontUse {
+        QFont font;
+        QString family;
+        bool bold = false, italic = false;
+        quint64 latin1[4] = {};       // code units below 256 drawn
+        std::vector<char16_t> others; // the rest, each once
+    };
+    struct ImageUse {
+        qint64 key;
+        QImage image;
+    };
 
-    quint16 glyph(QChar c)
+    explicit Page(const QSizeF &paperMm)
+        : width(paperMm.width() * kPtPerMm), height(paperMm.height() * kPtPerMm)
     {
-        const char16_t u = c.unicode();
-        if (u < 256 && latin1[u] != 0xffff)
-            return latin1[u];
-        if (u >= 256) {
-            auto it = others.constFind(u);
-            if (it != others.constEnd())
-                return *it;
-        }
-        quint32 g = 0;
-        int n = 1;
-        if (!raw.glyphIndexesForChars(&c, 1, &g, &n) || n != 1)
-            g = 0;
-        const quint16 gid = quint16(g);
-        if (gid >= used.size()) {
-            used.resize(gid + 1, false);
-            unicode.resize(gid + 1, 0);
-        }
-        used[gid] = true;
-        if (!unicode[gid])
-            unicode[gid] = u;
-        if (u < 256)
-            latin1[u] = gid;
-        else
-            others.insert(u, gid);
-        return gid;
+        m_out.reserve(1 << 16);
+        // projecting caps and mitred joins, as the painter's lines
+        add("2 J 0 j\n");
     }
+
+    bool beginPage(const QSizeF &) override { return true; }
+    bool endPage() override { return true; }
+    bool finish() override { return true; }
+
+    void text(const QFont &f, const QPointF &baseline, const QString &text,
+              const QColor &color) override
+    {
+        const int index = fontIndex(f);
+        FontUse &use = fonts[size_t(index)];
+        fillColor(color);
+        char *p = room(64);
+        std::memcpy(p, "BT /F", 5);
+        p = std::to_chars(p + 5, p + 16, index + 1).ptr;
+        *p++ = ' ';
+        p = num(p, f.pointSizeF());
+        *p++ = 'T';
+        *p++ = 'f';
+        *p++ = ' ';
+        p = num(p, baseline.x() * kPtPerMm);
+        p = num(p, height - baseline.y() * kPtPerMm);
+        std::memcpy(p, "Td <", 4);
+        p = done(p + 4);
+        p = room(text.size() * 4 + 16);
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            p = hex4(p, u);
+            if (u < 256) {
+                use.latin1[u >> 6] |= quint64(1) << (u & 63);
+            } else if (std::find(use.others.begin(), use.others.end(), u) == use.others.end()) {
+                use.others.push_back(u);
+            }
+        }
+        std::memcpy(p, "> Tj ET\n", 8);
+        done(p + 8);
+    }
+
+    void fillRects(const QRectF *rects, int count, const QColor &color) override
+    {
+        if (count <= 0)
+            return;
+        fillColor(color);
+        // Several rectangles (a barcode's bars) are placed from the first:
+        // the same bars come out as the same text, which packs far better.
+        double x0 = 0, y0 = 0;
+        if (count > 1) {
+            x0 = std::round(rects[0].x() * kPtPerMm * 1000) / 1000;
+            y0 = std::round((height - rects[0].bottom() * kPtPerMm) * 1000) / 1000;
+            char *p = room(80);
+            std::memcpy(p, "q 1 0 0 1 ", 10);
+            p = num(p + 10, x0);
+            p = num(p, y0);
+            std::memcpy(p, "cm\n", 3);
+            done(p + 3);
+        }
+        for (int i = 0; i < count; ++i) {
+            const QRectF &r = rects[i];
+            char *p = room(140);
+            p = num(p, r.x() * kPtPerMm - x0);
+            p = num(p, height - r.bottom() * kPtPerMm - y0);
+            p = num(p, r.width() * kPtPerMm);
+            p = num(p, r.height() * kPtPerMm);
+            *p++ = 'r';
+            *p++ = 'e';
+            *p++ = '\n';
+            done(p);
+        }
+        add(count > 1 ? "f Q\n" : "f\n");
+    }
+
+    void lines(const QPointF *points, int count, bool closed, double widthMm,
+               const QColor &color) override
+    {
+        if (count < 2)
+            return;
+        strokeColor(color);
+        if (widthMm != m_lineWidth) {
+            m_lineWidth = widthMm;
+            char *p = room(40);
+            p = num(p, widthMm * kPtPerMm);
+            *p++ = 'w';
+            *p++ = '\n';
+            done(p);
+        }
+        for (int i = 0; i < count; ++i) {
+            char *p = room(72);
+            p = num(p, points[i].x() * kPtPerMm);
+            p = num(p, height - points[i].y() * kPtPerMm);
+            *p++ = i == 0 ? 'm' : 'l';
+            *p++ = ' ';
+            done(p);
+        }
+        add(closed ? "s\n" : "S\n");
+    }
+
+    void image(const QRectF &box, const QImage &img, qint64 key) override
+    {
+        size_t index = 0;
+        while (index < images.size() && images[index].key != key)
+            ++index;
+        if (index == images.size())
+            images.push_back({key, img});
+        char *p = room(180);
+        std::memcpy(p, "q ", 2);
+        p = num(p + 2, box.width() * kPtPerMm);
+        std::memcpy(p, "0 0 ", 4);
+        p = num(p + 4, box.height() * kPtPerMm);
+        p = num(p, box.x() * kPtPerMm);
+        p = num(p, height - box.bottom() * kPtPerMm);
+        std::memcpy(p, "cm /I", 5);
+        p = std::to_chars(p + 5, p + 20, index + 1).ptr;
+        std::memcpy(p, " Do Q\n", 6);
+        done(p + 6);
+    }
+
+    // The content compressed; the text itself is let go.
+    void compress()
+    {
+        compressed = deflate(m_out.data(), qsizetype(m_out.size()), kPageLevel);
+        std::string().swap(m_out);
+    }
+
+    double width, height; // points
+    std::vector<FontUse> fonts;
+    std::vector<ImageUse> images;
+    QByteArray compressed;
+
+private:
+    // Room for `n` more characters at the end; done() says where they stop.
+    char *room(qsizetype n)
+    {
+        m_used = m_out.size();
+        m_out.resize(m_used + size_t(n));
+        return m_out.data() + m_used;
+    }
+    char *done(char *end)
+    {
+        m_out.resize(size_t(end - m_out.data()));
+        return end;
+    }
+    void add(const char *s) { m_out.append(s); }
+
+    int fontIndex(const QFont &f)
+    {
+        const QString family = f.family();
+        const bool bold = f.bold(), italic = f.italic();
+        for (size_t i = 0; i < fonts.size(); ++i)
+            if (fonts[i].bold == bold && fonts[i].italic == italic && fonts[i].family == family)
+                return int(i);
+        FontUse use;
+        use.font = f;
+        use.family = family;
+        use.bold = bold;
+        use.italic = italic;
+        fonts.push_back(std::move(use));
+        return int(fonts.size()) - 1;
+    }
+
+    void color(QRgb rgb, const char *op)
+    {
+        char *p = room(48);
+        p = num(p, qRed(rgb) / 255.0);
+        p = num(p, qGreen(rgb) / 255.0);
+        p = num(p, qBlue(rgb) / 255.0);
+        std::memcpy(p, op, 3);
+        done(p + 3);
+    }
+    void fillColor(const QColor &c)
+    {
+        const QRgb rgb = c.rgb();
+        if (m_fillSet && rgb == m_fill)
+            return;
+        m_fill = rgb;
+        m_fillSet = true;
+        color(rgb, "rg\n");
+    }
+    void strokeColor(const QColor &c)
+    {
+        const QRgb rgb = c.rgb();
+        if (m_strokeSet && rgb == m_stroke)
+            return;
+        m_stroke = rgb;
+        m_strokeSet = true;
+        color(rgb, "RG\n");
+    }
+
+    std::string m_out;
+    size_t m_used = 0;
+    QRgb m_fill = 0, m_stroke = 0;
+    bool m_fillSet = false, m_strokeSet = false;
+    double m_lineWidth = -1;
+};
+
+struct PdfWriter::Font {
+    QString family;
+    bool bold = false, italic = false;
+    QRawFont raw;
+    int object = 0;          // the Type0 font
+    std::vector<bool> codes; // code units drawn
 };
 
 PdfWriter::PdfWriter(QIODevice *out, const QString &title) : m_out(out), m_title(title)
 {
-    m_xref.resize(5); // 1 catalog, 2 pages, 3 resources, 4 information
+    m_xref.resize(4); // 1 catalog, 2 pages, 3 information
+    // A few threads keep up with the layout; more only hold more memory.
+    // Fewer when the program allows fewer.
+    m_pool.setMaxThreadCount(std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, 4));
+    m_pool.setExpiryTimeout(-1);
+    m_maxPending = size_t(m_pool.maxThreadCount()) + 2;
     put("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
 }
 
 PdfWriter::~PdfWriter()
 {
     for (PendingPage &p : m_pending)
-        if (p.data.valid())
-            p.data.wait();
+        if (p.drawn.valid())
+            p.drawn.wait();
 }
 
 int PdfWriter::newObject()
@@ -226,7 +439,18 @@ int PdfWriter::newObject()
 
 void PdfWriter::put(const QByteArray &bytes)
 {
-    m_buffer.append(bytes);
+    put(bytes.constData(), bytes.size());
+}
+
+void PdfWriter::put(const char *bytes, qsizetype size)
+{
+    if (size > (1 << 16)) {
+        flush();
+        m_buffer = QByteArray::fromRawData(bytes, size);
+        flush();
+        return;
+    }
+    m_buffer.append(bytes, size);
     if (m_buffer.size() > (1 << 16))
         flush();
 }
@@ -264,7 +488,8 @@ void PdfWriter::writeStream(int number, const QByteArray &data, const QByteArray
                             bool compress)
 {
     if (compress) {
-        writeCompressed(number, deflate(data), dict);
+        const QByteArray body = deflate(data);
+        writeCompressed(number, body.constData(), body.size(), dict);
         return;
     }
     beginObject(number);
@@ -276,223 +501,245 @@ void PdfWriter::writeStream(int number, const QByteArray &data, const QByteArray
     put("\nendstream\nendobj\n");
 }
 
-void PdfWriter::writeCompressed(int number, const QByteArray &body, const QByteArray &dict)
+void PdfWriter::writeCompressed(int number, const char *body, qsizetype size,
+                                const QByteArray &dict)
 {
     beginObject(number);
     QByteArray head = "<<" + dict + " /Filter /FlateDecode /Length ";
-    integer(head, body.size());
+    integer(head, size);
     head += ">>\nstream\n";
     put(head);
-    put(body);
+    put(body, size);
     put("\nendstream\nendobj\n");
 }
 
 bool PdfWriter::beginPage(const QSizeF &paperMm)
 {
-    m_width = paperMm.width() * kPtPerMm;
-    m_height = paperMm.height() * kPtPerMm;
-    m_content.clear();
-    // projecting caps and mitred joins, as the painter's lines
-    m_content += "2 J 0 j\n";
-    m_fillSet = m_strokeSet = false;
-    m_lineWidth = -1;
+    m_page = std::make_unique<Page>(paperMm);
     return m_ok;
 }
 
-void PdfWriter::fillColor(const QColor &c)
-{
-    const QRgb rgb = c.rgb();
-    if (m_fillSet && rgb == m_fill)
-        return;
-    m_fill = rgb;
-    m_fillSet = true;
-    num(m_content, qRed(rgb) / 255.0);
-    num(m_content, qGreen(rgb) / 255.0);
-    num(m_content, qBlue(rgb) / 255.0);
-    m_content += "rg\n";
-}
-
-void PdfWriter::strokeColor(const QColor &c)
-{
-    const QRgb rgb = c.rgb();
-    if (m_strokeSet && rgb == m_stroke)
-        return;
-    m_stroke = rgb;
-    m_strokeSet = true;
-    num(m_content, qRed(rgb) / 255.0);
-    num(m_content, qGreen(rgb) / 255.0);
-    num(m_content, qBlue(rgb) / 255.0);
-    m_content += "RG\n";
-}
-
-PdfWriter::Font &PdfWriter::font(const QFont &f)
-{
-    const QString key =
-        QStringLiteral("%1\x1f%2%3").arg(f.family()).arg(f.bold()).arg(f.italic());
-    auto it = m_fonts.find(key);
-    if (it != m_fonts.end())
-        return **it;
-    auto entry = std::make_shared<Font>();
-    QFont design = f;
-    design.setPixelSize(1000);
-    design.setHintingPreference(QFont::PreferNoHinting);
-    entry->raw = QRawFont::fromFont(design);
-    entry->name = "F" + QByteArray::number(m_fontOrder.size() + 1);
-    entry->object = newObject();
-    std::fill(std::begin(entry->latin1), std::end(entry->latin1), quint16(0xffff));
-    m_fontOrder.append(entry);
-    m_fonts.insert(key, entry);
-    return *entry;
-}
-
-void PdfWriter::text(const QFont &f, const QPointF &baseline, const QString &text,
+void PdfWriter::text(const QFont &font, const QPointF &baseline, const QString &text,
                      const QColor &color)
 {
-    Font &fn = font(f);
-    fillColor(color);
-    m_content += "BT /";
-    m_content += fn.name;
-    m_content += ' ';
-    num(m_content, f.pointSizeF());
-    m_content += "Tf ";
-    num(m_content, baseline.x() * kPtPerMm);
-    num(m_content, m_height - baseline.y() * kPtPerMm);
-    m_content += "Td <";
-    for (QChar c : text)
-        hex4(m_content, fn.glyph(c));
-    m_content += "> Tj ET\n";
+    if (m_page)
+        m_page->text(font, baseline, text, color);
 }
 
 void PdfWriter::fillRects(const QRectF *rects, int count, const QColor &color)
 {
-    if (count <= 0)
-        return;
-    fillColor(color);
-    for (int i = 0; i < count; ++i) {
-        const QRectF &r = rects[i];
-        num(m_content, r.x() * kPtPerMm);
-        num(m_content, m_height - r.bottom() * kPtPerMm);
-        num(m_content, r.width() * kPtPerMm);
-        num(m_content, r.height() * kPtPerMm);
-        m_content += "re\n";
-    }
-    m_content += "f\n";
+    if (m_page)
+        m_page->fillRects(rects, count, color);
 }
 
 void PdfWriter::lines(const QPointF *points, int count, bool closed, double widthMm,
                       const QColor &color)
 {
-    if (count < 2)
-        return;
-    strokeColor(color);
-    if (widthMm != m_lineWidth) {
-        m_lineWidth = widthMm;
-        num(m_content, widthMm * kPtPerMm);
-        m_content += "w\n";
-    }
-    for (int i = 0; i < count; ++i) {
-        num(m_content, points[i].x() * kPtPerMm);
-        num(m_content, m_height - points[i].y() * kPtPerMm);
-        m_content += i == 0 ? "m " : "l ";
-    }
-    m_content += closed ? "s\n" : "S\n";
+    if (m_page)
+        m_page->lines(points, count, closed, widthMm, color);
 }
 
-void PdfWriter::image(const QRectF &box, const QImage &img, qint64 key)
+void PdfWriter::image(const QRectF &box, const QImage &image, qint64 key)
 {
-    auto it = m_images.find(key);
-    if (it == m_images.end()) {
-        // written once, when first drawn
-        const QImage rgb = img.convertToFormat(QImage::Format_RGB888);
-        QByteArray pixels;
-        pixels.reserve(qsizetype(rgb.width()) * rgb.height() * 3);
-        for (int y = 0; y < rgb.height(); ++y)
-            pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
-        QByteArray dict = " /Type /XObject /Subtype /Image /Width " +
-                          QByteArray::number(img.width()) + " /Height " +
-                          QByteArray::number(img.height()) +
-                          " /ColorSpace /DeviceRGB /BitsPerComponent 8";
-        if (img.hasAlphaChannel()) {
-            const QImage alpha = img.convertToFormat(QImage::Format_Alpha8);
-            QByteArray a;
-            for (int y = 0; y < alpha.height(); ++y)
-                a.append(reinterpret_cast<const char *>(alpha.constScanLine(y)), alpha.width());
-            const int mask = newObject();
-            writeStream(mask, a,
-                        " /Type /XObject /Subtype /Image /Width " +
-                            QByteArray::number(img.width()) + " /Height " +
-                            QByteArray::number(img.height()) +
-                            " /ColorSpace /DeviceGray /BitsPerComponent 8");
-            dict += " /SMask " + QByteArray::number(mask) + " 0 R";
-        }
-        const int object = newObject();
-        writeStream(object, pixels, dict);
-        m_imageObjects.append(object);
-        it = m_images.insert(key, int(m_imageObjects.size()));
-    }
-    m_content += "q ";
-    num(m_content, box.width() * kPtPerMm);
-    m_content += "0 0 ";
-    num(m_content, box.height() * kPtPerMm);
-    num(m_content, box.x() * kPtPerMm);
-    num(m_content, m_height - box.bottom() * kPtPerMm);
-    m_content += "cm /I";
-    integer(m_content, *it);
-    m_content += " Do Q\n";
+    if (m_page)
+        m_page->image(box, image, key);
 }
 
 bool PdfWriter::endPage()
 {
-    PendingPage p;
-    p.content = newObject();
-    p.page = newObject();
-    p.width = m_width;
-    p.height = m_height;
-    // Compressing is most of the writer's work: it runs beside the layout of
-    // the next pages.
-    auto done = std::make_shared<std::promise<QByteArray>>();
-    p.data = done->get_future();
-    QThreadPool::globalInstance()->start(
-        [done, content = std::move(m_content)] { done->set_value(deflate(content)); });
-    m_content = QByteArray();
-    m_pending.push_back(std::move(p));
-    while (m_pending.size() > 4)
-        writePage();
+    if (!m_page)
+        return false;
+    queue(std::move(m_page), nullptr);
     return m_ok;
+}
+
+bool PdfWriter::addPage(const QSizeF &paperMm, std::function<void(PageSink &)> paint)
+{
+    queue(std::make_unique<Page>(paperMm), std::move(paint));
+    return m_ok;
+}
+
+void PdfWriter::queue(std::unique_ptr<Page> page, std::function<void(PageSink &)> paint)
+{
+    PendingPage p;
+    struct Job {
+        std::unique_ptr<Page> page;
+        std::function<void(PageSink &)> paint;
+        std::promise<std::unique_ptr<Page>> done;
+    };
+    auto job = std::make_shared<Job>();
+    job->page = std::move(page);
+    job->paint = std::move(paint);
+    p.drawn = job->done.get_future();
+    // Drawing and compressing are most of the writer's work: they run beside
+    // the layout of the next pages.
+    m_pool.start([job] {
+        if (job->paint)
+            job->paint(*job->page);
+        job->paint = nullptr; // what it held goes now, on this thread
+        job->page->compress();
+        job->done.set_value(std::move(job->page));
+    });
+    m_pending.push_back(std::move(p));
+    while (m_pending.size() > m_maxPending)
+        writePage();
+}
+
+PdfWriter::Font &PdfWriter::font(const QFont &f)
+{
+    const QString family = f.family();
+    const bool bold = f.bold(), italic = f.italic();
+    for (const auto &font : m_fonts)
+        if (font->bold == bold && font->italic == italic && font->family == family)
+            return *font;
+    auto entry = std::make_unique<Font>();
+    entry->family = family;
+    entry->bold = bold;
+    entry->italic = italic;
+    QFont design = f;
+    design.setPixelSize(1000);
+    design.setHintingPreference(QFont::PreferNoHinting);
+    entry->raw = QRawFont::fromFont(design);
+    entry->object = newObject();
+    entry->codes.assign(0x10000, false);
+    m_fonts.push_back(std::move(entry));
+    return *m_fonts.back();
+}
+
+int PdfWriter::imageObject(qint64 key, const QImage &img)
+{
+    auto it = m_images.constFind(key);
+    if (it != m_images.constEnd())
+        return *it;
+    // written once, when first drawn
+    const QImage rgb = img.convertToFormat(QImage::Format_RGB888);
+    QByteArray pixels;
+    pixels.reserve(qsizetype(rgb.width()) * rgb.height() * 3);
+    for (int y = 0; y < rgb.height(); ++y)
+        pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+    QByteArray dict = " /Type /XObject /Subtype /Image /Width " + QByteArray::number(img.width()) +
+                      " /Height " + QByteArray::number(img.height()) +
+                      " /ColorSpace /DeviceRGB /BitsPerComponent 8";
+    if (img.hasAlphaChannel()) {
+        const QImage alpha = img.convertToFormat(QImage::Format_Alpha8);
+        QByteArray a;
+        for (int y = 0; y < alpha.height(); ++y)
+            a.append(reinterpret_cast<const char *>(alpha.constScanLine(y)), alpha.width());
+        const int mask = newObject();
+        writeStream(mask, a,
+                    " /Type /XObject /Subtype /Image /Width " + QByteArray::number(img.width()) +
+                        " /Height " + QByteArray::number(img.height()) +
+                        " /ColorSpace /DeviceGray /BitsPerComponent 8");
+        dict += " /SMask " + QByteArray::number(mask) + " 0 R";
+    }
+    const int object = newObject();
+    writeStream(object, pixels, dict);
+    m_images.insert(key, object);
+    return object;
 }
 
 void PdfWriter::writePage()
 {
     PendingPage p = std::move(m_pending.front());
     m_pending.pop_front();
-    writeCompressed(p.content, p.data.get(), QByteArray());
-    beginObject(p.page);
+    const std::unique_ptr<Page> page = p.drawn.get();
+    // Objects are numbered as pages are written, in their order: the same
+    // numbers however many pages were in hand.
+    const int content = newObject(), pageObject = newObject();
+
+    // The page's own names for its fonts and pictures; pages that name the
+    // same share one dictionary.
+    QByteArray res = "<< /ProcSet [/PDF /Text /ImageC]";
+    if (!page->fonts.empty()) {
+        res += " /Font <<";
+        for (size_t i = 0; i < page->fonts.size(); ++i) {
+            const Page::FontUse &use = page->fonts[i];
+            Font &f = font(use.font);
+            for (uint u = 0; u < 256; ++u)
+                if (use.latin1[u >> 6] & (quint64(1) << (u & 63)))
+                    f.codes[u] = true;
+            for (char16_t u : use.others)
+                f.codes[u] = true;
+            res += " /F";
+            integer(res, qint64(i) + 1);
+            res += ' ';
+            integer(res, f.object);
+            res += " 0 R";
+        }
+        res += " >>";
+    }
+    if (!page->images.empty()) {
+        res += " /XObject <<";
+        for (size_t i = 0; i < page->images.size(); ++i) {
+            res += " /I";
+            integer(res, qint64(i) + 1);
+            res += ' ';
+            integer(res, imageObject(page->images[i].key, page->images[i].image));
+            res += " 0 R";
+        }
+        res += " >>";
+    }
+    res += " >>";
+    auto known = m_resources.constFind(res);
+    int resources;
+    if (known != m_resources.constEnd()) {
+        resources = *known;
+    } else {
+        if (m_resources.size() > 256)
+            m_resources.clear();
+        resources = newObject();
+        beginObject(resources);
+        put(res + "\nendobj\n");
+        m_resources.insert(res, resources);
+    }
+
+    writeCompressed(content, page->compressed.constData(), page->compressed.size(), QByteArray());
+    beginObject(pageObject);
     QByteArray dict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
-    dict += QByteArray::number(p.width, 'f', 4) + ' ' + QByteArray::number(p.height, 'f', 4);
-    dict += "] /Resources 3 0 R /Contents ";
-    integer(dict, p.content);
+    dict +=
+        QByteArray::number(page->width, 'f', 4) + ' ' + QByteArray::number(page->height, 'f', 4);
+    dict += "] /Resources ";
+    integer(dict, resources);
+    dict += " 0 R /Contents ";
+    integer(dict, content);
     dict += " 0 R >>\nendobj\n";
     put(dict);
-    m_pages.append(p.page);
+    m_pages.append(pageObject);
 }
 
 bool PdfWriter::writeFont(Font &f)
 {
-    if (f.used.empty())
-        f.used.assign(1, true); // .notdef: a font without glyphs is no font
+    // Codes are the characters' UTF-16 units; each is drawn with the glyph
+    // the font's own map gives it.
+    QVector<char16_t> codes;
+    for (uint u = 0; u < f.codes.size(); ++u)
+        if (f.codes[u])
+            codes.append(char16_t(u));
+    QVector<quint32> gids(codes.size(), 0);
+    std::vector<bool> used(1, true); // .notdef: a font without glyphs is no font
+    for (int i = 0; i < codes.size(); ++i) {
+        const QChar c(codes.at(i));
+        quint32 g = 0;
+        int n = 1;
+        if (c.isSurrogate() || !f.raw.glyphIndexesForChars(&c, 1, &g, &n) || n != 1)
+            g = 0;
+        gids[i] = g;
+        if (g >= used.size())
+            used.resize(g + 1, false);
+        used[g] = true;
+    }
     // TrueType outlines only: a font of PostScript outlines is refused rather
     // than embedded broken.
     const bool trueType = !f.raw.fontTable("glyf").isEmpty();
-    const QByteArray program = trueType ? subset(trueTypeFile(f.raw), f.used) : QByteArray();
+    const QByteArray program = trueType ? subset(trueTypeFile(f.raw), used) : QByteArray();
     if (program.isEmpty()) {
         m_error = QStringLiteral("the font %1 cannot be embedded").arg(f.raw.familyName());
         return false;
     }
-    // A subset's name: six letters from its glyphs, then the font's.
+    // A subset's name: six letters from its characters, then the font's.
     uint hash = 0;
-    for (size_t g = 0; g < f.used.size(); ++g)
-        if (f.used[g])
-            hash = hash * 31 + uint(g);
+    for (char16_t u : std::as_const(codes))
+        hash = hash * 31 + uint(u);
     QByteArray tag;
     for (int i = 0; i < 6; ++i, hash /= 26)
         tag += char('A' + hash % 26);
@@ -508,7 +755,7 @@ bool PdfWriter::writeFont(Font &f)
     auto em = [upem](double v) { return QByteArray::number(qRound(v * 1000 / upem)); };
 
     const int file = newObject(), descriptor = newObject(), cid = newObject(),
-              toUnicode = newObject();
+              toUnicode = newObject(), cidToGid = newObject();
     writeStream(file, program, " /Length1 " + QByteArray::number(program.size()));
 
     beginObject(descriptor);
@@ -519,48 +766,59 @@ bool PdfWriter::writeFont(Font &f)
         QByteArray::number(qRound(f.raw.capHeight())) + " /StemV 80 /FontFile2 " +
         QByteArray::number(file) + " 0 R >>\nendobj\n");
 
-    // widths of the glyphs used, as Qt measured them (1/1000 em)
-    QVector<quint32> glyphs;
-    for (size_t g = 0; g < f.used.size(); ++g)
-        if (f.used[g])
-            glyphs.append(quint32(g));
-    const QList<QPointF> advances =
-        f.raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    // widths as Qt measured them (1/1000 em), a run of codes in a row at once
+    const QList<QPointF> advances = f.raw.advancesForGlyphIndexes(gids, QRawFont::UseDesignMetrics);
     QByteArray widths = "[";
-    for (int i = 0; i < glyphs.size(); ++i) {
-        integer(widths, glyphs.at(i));
-        widths += " [";
+    for (int i = 0; i < codes.size(); ++i) {
+        if (i == 0 || codes.at(i) != codes.at(i - 1) + 1) {
+            if (i > 0)
+                widths += "] ";
+            integer(widths, codes.at(i));
+            widths += " [";
+        }
         num(widths, advances.value(i).x() * 1000 / f.raw.pixelSize());
-        widths += "] ";
     }
-    widths += "]";
+    widths += codes.isEmpty() ? "]" : "]]";
     beginObject(cid);
     put("<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
         " /FontDescriptor " +
-        QByteArray::number(descriptor) + " 0 R /DW 1000 /W " + widths +
-        " /CIDToGIDMap /Identity >>\nendobj\n");
+        QByteArray::number(descriptor) + " 0 R /DW 1000 /W " + widths + " /CIDToGIDMap " +
+        QByteArray::number(cidToGid) + " 0 R >>\nendobj\n");
 
+    QByteArray map(codes.isEmpty() ? 2 : (codes.last() + 1) * 2, '\0');
+    for (int i = 0; i < codes.size(); ++i)
+        qToBigEndian(quint16(gids.at(i)), map.data() + 2 * codes.at(i));
+    writeStream(cidToGid, map);
+
+    // Runs of codes in a row (within one high byte) map as ranges.
     QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    QVector<quint32> mapped;
-    for (quint32 g : std::as_const(glyphs))
-        if (g < f.unicode.size() && f.unicode[g])
-            mapped.append(g);
-    for (int from = 0; from < mapped.size(); from += 100) {
-        const int n = std::min<int>(100, int(mapped.size()) - from);
+    QVector<QPair<char16_t, char16_t>> runs;
+    for (char16_t u : std::as_const(codes)) {
+        if (QChar::isSurrogate(u))
+            continue;
+        if (!runs.isEmpty() && runs.last().second + 1 == u && (u & 0xff) != 0)
+            runs.last().second = u;
+        else
+            runs.append({u, u});
+    }
+    for (int from = 0; from < runs.size(); from += 100) {
+        const int n = std::min<int>(100, int(runs.size()) - from);
         integer(cmap, n);
-        cmap += " beginbfchar\n";
+        cmap += " beginbfrange\n";
         for (int i = from; i < from + n; ++i) {
             cmap += '<';
-            hex4(cmap, mapped.at(i));
+            hex4(cmap, runs.at(i).first);
             cmap += "> <";
-            hex4(cmap, uint(f.unicode[mapped.at(i)]));
+            hex4(cmap, runs.at(i).second);
+            cmap += "> <";
+            hex4(cmap, runs.at(i).first);
             cmap += ">\n";
         }
-        cmap += "endbfchar\n";
+        cmap += "endbfrange\n";
     }
     cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     writeStream(toUnicode, cmap);
@@ -576,21 +834,11 @@ bool PdfWriter::finish()
 {
     while (!m_pending.empty())
         writePage();
-    for (const auto &f : std::as_const(m_fontOrder))
+    for (const auto &f : m_fonts)
         if (!writeFont(*f)) {
             m_ok = false;
             return false;
         }
-    beginObject(3);
-    QByteArray res = "<< /ProcSet [/PDF /Text /ImageC] /Font <<";
-    for (const auto &f : std::as_const(m_fontOrder))
-        res += " /" + f->name + ' ' + QByteArray::number(f->object) + " 0 R";
-    res += " >> /XObject <<";
-    for (int i = 0; i < m_imageObjects.size(); ++i)
-        res += " /I" + QByteArray::number(i + 1) + ' ' + QByteArray::number(m_imageObjects.at(i)) +
-               " 0 R";
-    res += " >> >>\nendobj\n";
-    put(res);
 
     beginObject(2);
     QByteArray pages = "<< /Type /Pages /Count " + QByteArray::number(m_pages.size()) + " /Kids [";
@@ -607,7 +855,7 @@ bool PdfWriter::finish()
 
     beginObject(1);
     put("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
-    beginObject(4);
+    beginObject(3);
     put("<< /Creator (labelprint) /Producer (labelprint) /Title " + pdfString(m_title) +
         " >>\nendobj\n");
 
@@ -621,7 +869,7 @@ bool PdfWriter::finish()
         }
     }
     table += "trailer\n<< /Size " + QByteArray::number(m_xref.size()) +
-             " /Root 1 0 R /Info 4 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+             " /Root 1 0 R /Info 3 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     put(table);
     flush();
     return m_ok;

@@ -5,19 +5,26 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QThreadPool>
 #include <QVector>
 
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 
 // A PDF file written page by page as the pages come: each page's objects go
 // out when the page ends, so memory does not grow with the document. Texts
-// are glyphs of the fonts embedded as subsets (TrueType, Identity-H) with a
+// are the fonts' own characters (TrueType, embedded as subsets) with a
 // ToUnicode map, so that they can be searched and copied; pictures are
 // written once however often they are drawn; page boxes are exact.
+//
+// Pages may be drawn on other threads (addPage): a page's content needs
+// nothing from the others, and the pages are written in the order they came,
+// so the file is the same whatever the number of threads.
 class PdfWriter : public PageSink
 {
 public:
@@ -25,6 +32,7 @@ public:
     PdfWriter(QIODevice *out, const QString &title);
     ~PdfWriter() override;
 
+    // A page drawn on the caller's thread.
     bool beginPage(const QSizeF &paperMm) override;
     void text(const QFont &font, const QPointF &baseline, const QString &text,
               const QColor &color) override;
@@ -33,34 +41,41 @@ public:
                const QColor &color) override;
     void image(const QRectF &box, const QImage &image, qint64 key) override;
     bool endPage() override;
+
+    // A page drawn by `paint` on a pool thread while the caller goes on;
+    // `paint` owns or outlives what it draws. A few pages are drawn at a
+    // time, so that memory stays flat.
+    bool addPage(const QSizeF &paperMm, std::function<void(PageSink &)> paint);
+
     bool finish() override;
 
     // Why the last step failed.
     QString errorString() const { return m_error; }
 
 private:
+    class Page;
     struct Font;
-    Font &font(const QFont &f);
+
     int newObject();
     void beginObject(int number);
     void writeStream(int number, const QByteArray &data, const QByteArray &dict = QByteArray(),
                      bool compress = true);
-    void writeCompressed(int number, const QByteArray &body, const QByteArray &dict);
+    void writeCompressed(int number, const char *body, qsizetype size, const QByteArray &dict);
     void put(const QByteArray &bytes);
+    void put(const char *bytes, qsizetype size);
     void flush();
-    void fillColor(const QColor &c);
-    void strokeColor(const QColor &c);
+    Font &font(const QFont &f);
+    int imageObject(qint64 key, const QImage &image);
     bool writeFont(Font &f);
-    void writePage(); // the oldest page whose content is compressed
+    void queue(std::unique_ptr<Page> page, std::function<void(PageSink &)> paint);
+    void writePage(); // the oldest page, once drawn
 
-    // Pages whose content is being compressed on other threads, written out
-    // in order; a few at a time, so that memory stays flat.
     struct PendingPage {
-        int content = 0, page = 0;
-        double width = 0, height = 0;
-        std::future<QByteArray> data;
+        std::future<std::unique_ptr<Page>> drawn;
     };
+    QThreadPool m_pool; // draws and compresses pages
     std::deque<PendingPage> m_pending;
+    size_t m_maxPending = 4;
 
     QIODevice *m_out;
     QString m_title;
@@ -70,14 +85,8 @@ private:
     qint64 m_offset = 0;
     QVector<qint64> m_xref; // by object number; 0 unused
     QVector<int> m_pages;   // page objects
-    QHash<QString, std::shared_ptr<Font>> m_fonts;
-    QVector<std::shared_ptr<Font>> m_fontOrder;
-    QHash<qint64, int> m_images; // key -> image number
-    QVector<int> m_imageObjects;
-    QByteArray m_content; // the page being drawn
-    double m_height = 0;  // of the page, points
-    double m_width = 0;
-    QRgb m_fill = 0, m_stroke = 0;
-    bool m_fillSet = false, m_strokeSet = false;
-    double m_lineWidth = -1;
+    std::vector<std::unique_ptr<Font>> m_fonts;
+    QHash<qint64, int> m_images;        // key -> image object
+    QHash<QByteArray, int> m_resources; // resource dictionaries written
+    std::unique_ptr<Page> m_page;       // the page being drawn on the caller's thread
 };

@@ -26,6 +26,9 @@ struct PreparedElement {
     int valueSlot = -1;
     QString pipeline; // plain field read without the script engine
     QString field;
+    // where the field is read from, found when first read
+    mutable const RecordSource *source = nullptr;
+    mutable int column = -2;
     // last blob seen, so that an image repeated on every row decodes once
     QByteArray lastBlob;
     int lastImage = -1;
@@ -325,6 +328,18 @@ private:
         return src->value(m_rows.value(pipeline, -1), *it);
     }
 
+    // The plain field of an element.
+    QVariant fieldValue(const PreparedElement &pe)
+    {
+        if (pe.column == -2) {
+            pe.source = m_pipelines.value(pe.pipeline);
+            pe.column = pe.source ? pe.source->fieldIndex(pe.field) : -1;
+        }
+        if (pe.column < 0)
+            return QVariant();
+        return pe.source->value(m_rows.value(pe.pipeline, -1), pe.column);
+    }
+
     QStringList groupKeys()
     {
         QStringList keys;
@@ -426,9 +441,9 @@ private:
             m_barcodeIndex.clear();
             m_barcodeErrors.clear();
         }
-        for (auto &fits : m_fits)
-            if (fits.size() > 4096)
-                fits.clear();
+        for (FitCache &fits : m_fits)
+            if (fits.texts.size() > 4096)
+                fits.texts.clear();
     }
 
     // Bands
@@ -645,9 +660,8 @@ private:
                 break;
             case ReportElement::Type::Barcode: {
                 it.kind = ReportItem::Barcode;
-                const QString data =
-                    pe.valueSlot >= 0 ? jsText(values.value(pe.valueSlot))
-                                      : ReportText::formatValue(fieldValue(pe.pipeline, pe.field));
+                const QString data = pe.valueSlot >= 0 ? jsText(values.value(pe.valueSlot))
+                                                       : ReportText::formatValue(fieldValue(pe));
                 it.ref = barcode(pe, data);
                 if (it.ref < 0)
                     continue;
@@ -686,26 +700,35 @@ private:
 
     void fitText(const PreparedElement &pe, ReportItem &it)
     {
-        // Most texts repeat (titles, pack sizes, dates): each is measured once.
+        // Most texts repeat (titles, pack sizes, dates): each is measured
+        // once. An element whose texts hardly ever repeat (descriptions,
+        // prices) soon stops keeping them.
         if (m_fits.size() <= pe.style)
             m_fits.resize(pe.style + 1);
-        QHash<QString, Fitted> &cache = m_fits[pe.style];
-        auto f = cache.find(it.text);
-        if (f == cache.end()) {
+        FitCache &cache = m_fits[pe.style];
+        const bool keep = cache.looked < 256 || cache.hits * 8 >= cache.looked;
+        auto f = keep ? cache.texts.find(it.text) : cache.texts.end();
+        Fitted fresh;
+        const Fitted *fitted = nullptr;
+        if (keep)
+            ++cache.looked;
+        if (f != cache.texts.end()) {
+            ++cache.hits;
+            fitted = &*f;
+        } else {
             const TextFitter::Result r = m_fitter.fit(*pe.e, it.text);
-            Fitted fitted;
             if (r.text != it.text)
-                fitted.text = r.text;
-            fitted.size = r.size == pe.e->font.size ? 0.f : float(r.size);
-            fitted.fits = r.fits;
-            f = cache.insert(it.text, fitted);
+                fresh.text = r.text;
+            fresh.size = r.size == pe.e->font.size ? 0.f : float(r.size);
+            fresh.fits = r.fits;
+            fitted = keep ? &*cache.texts.insert(it.text, fresh) : &fresh;
         }
-        if (!f->fits)
+        if (!fitted->fits)
             warn(ReportWarning::TextDoesNotFit, pe.style,
                  QStringLiteral("\"%1\" does not fit").arg(QString(it.text).replace('\n', ' ')));
-        it.size = f->size;
-        if (!f->text.isNull())
-            it.text = f->text;
+        it.size = fitted->size;
+        if (!fitted->text.isNull())
+            it.text = fitted->text;
     }
 
     void warn(ReportWarning::Kind kind, int style, const QString &text)
@@ -730,7 +753,7 @@ private:
     {
         const ReportElement &e = *pe.e;
         if (pe.valueSlot < 0)
-            return ReportText::formatValue(fieldValue(pe.pipeline, pe.field), e.format);
+            return ReportText::formatValue(fieldValue(pe), e.format);
         const QJSValue v = values.value(pe.valueSlot);
         if (v.isNumber())
             return ReportText::formatNumber(v.toNumber(), e.format);
@@ -746,21 +769,22 @@ private:
         const ReportElement &e = *pe.e;
         if (data.trimmed().isEmpty())
             return -1;
-        const QString key = QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f%5")
-                                .arg(e.symbology, data)
-                                .arg(e.box.width())
-                                .arg(e.box.height())
-                                .arg(e.humanReadable);
+        // the symbology, box and human-readable text are the element's
+        QString key;
+        key.reserve(data.size() + 2);
+        key += data;
+        key += QChar(0x1f);
+        key += QChar(char16_t(pe.style));
         auto it = m_barcodeIndex.find(key);
         if (it != m_barcodeIndex.end()) {
             if (*it < 0)
                 warn(ReportWarning::BarcodeNotEncoded, pe.style, m_barcodeErrors.value(key));
             return *it;
         }
-        auto shape = m_encoder.encode(e.symbology, data, e.box.size(), e.humanReadable,
-                                      e.font.family.isEmpty()
-                                          ? QString::fromLatin1(ReportPainter::defaultFamily())
-                                          : e.font.family);
+        auto shape = m_encoder.later(e.symbology, data, e.box.size(), e.humanReadable,
+                                     e.font.family.isEmpty()
+                                         ? QString::fromLatin1(ReportPainter::defaultFamily())
+                                         : e.font.family);
         int index = -1;
         if (shape) {
             index = int(m_doc.barcodes.size());
@@ -779,7 +803,7 @@ private:
     {
         const ReportElement &e = *pe.e;
         if (!e.field.isEmpty()) {
-            const QVariant v = fieldValue(pe.pipeline, pe.field);
+            const QVariant v = fieldValue(pe);
             const QByteArray blob = v.toByteArray();
             if (blob.isEmpty())
                 return -1;
@@ -806,7 +830,7 @@ private:
         QString file = e.file;
         if (file.isEmpty())
             file = pe.valueSlot >= 0 ? jsText(values.value(pe.valueSlot))
-                                     : ReportText::formatValue(fieldValue(pe.pipeline, pe.field));
+                                     : ReportText::formatValue(fieldValue(pe));
         if (file.trimmed().isEmpty())
             return -1;
         auto it = m_fileIndex.find(file);
@@ -902,7 +926,11 @@ private:
         bool fits = true;
     };
     TextFitter m_fitter;
-    QVector<QHash<QString, Fitted>> m_fits; // by style
+    struct FitCache {
+        QHash<QString, Fitted> texts;
+        int looked = 0, hits = 0;
+    };
+    QVector<FitCache> m_fits; // by style
     QHash<QByteArray, int> m_blobIndex;
     QHash<QString, int> m_fileIndex;
 };

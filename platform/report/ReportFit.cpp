@@ -23,11 +23,25 @@ QStringView trimmedRight(QStringView s)
     return s.left(n);
 }
 
-// Words to break lines between: a blank between two digits (a thousands
-// separator) holds its number together.
-QList<QStringView> words(QStringView para)
+// Calls `f` with each line of `text` (split at '\n').
+template <typename F> void eachLine(QStringView text, F f)
 {
-    QList<QStringView> out;
+    qsizetype from = 0;
+    for (;;) {
+        qsizetype to = text.indexOf(QLatin1Char('\n'), from);
+        if (to < 0)
+            to = text.size();
+        f(text.mid(from, to - from));
+        if (to == text.size())
+            return;
+        from = to + 1;
+    }
+}
+
+// Calls `f` with the words to break lines between: a blank between two
+// digits (a thousands separator) holds its number together.
+template <typename F> void eachWord(QStringView para, F f)
+{
     qsizetype start = -1;
     for (qsizetype i = 0; i <= para.size(); ++i) {
         const bool blank = i == para.size() || para.at(i) == QLatin1Char(' ');
@@ -40,10 +54,9 @@ QList<QStringView> words(QStringView para)
             continue;
         if (i + 1 < para.size() && para.at(i - 1).isDigit() && para.at(i + 1).isDigit())
             continue;
-        out << para.mid(start, i - start);
+        f(para.mid(start, i - start));
         start = -1;
     }
-    return out;
 }
 
 } // namespace
@@ -62,17 +75,20 @@ QFont TextFitter::font(const ReportFont &f, double points)
 
 TextFitter::Metrics &TextFitter::metrics(const ReportFont &f)
 {
-    const QString key = QStringLiteral("%1\x1f%2%3").arg(f.family).arg(f.bold).arg(f.italic);
-    auto it = m_fonts.find(key);
-    if (it != m_fonts.end())
-        return *it;
-    Metrics m;
-    std::fill(std::begin(m.latin1), std::end(m.latin1), -1.0);
-    m.font = font(f, 9);
-    m.font.setPixelSize(int(kEmPixels));
-    const QFontMetricsF fm(m.font);
-    m.height = fm.height() / kEmPixels;
-    return *m_fonts.insert(key, m);
+    for (const auto &m : m_fonts)
+        if (m->bold == f.bold && m->italic == f.italic && m->family == f.family)
+            return *m;
+    auto m = std::make_unique<Metrics>();
+    m->family = f.family;
+    m->bold = f.bold;
+    m->italic = f.italic;
+    std::fill(std::begin(m->latin1), std::end(m->latin1), -1.0);
+    m->font = font(f, 9);
+    m->font.setPixelSize(int(kEmPixels));
+    const QFontMetricsF fm(m->font);
+    m->height = fm.height() / kEmPixels;
+    m_fonts.push_back(std::move(m));
+    return *m_fonts.back();
 }
 
 double TextFitter::advance(Metrics &m, QChar c)
@@ -103,16 +119,16 @@ bool TextFitter::wrapLines(Metrics &m, QStringView text, double maxEm, QList<QSt
 {
     bool ok = true;
     const double space = advance(m, QLatin1Char(' '));
-    for (QStringView para : text.split(QLatin1Char('\n'))) {
+    eachLine(text, [&](QStringView para) {
         // a line runs from its first word to its last, blanks between kept
         const QChar *start = nullptr, *end = nullptr;
         double lineEm = 0;
-        for (QStringView word : words(para)) {
+        eachWord(para, [&](QStringView word) {
             const double w = width(m, word);
             if (start && lineEm + space + w <= maxEm + kSlack) {
                 end = word.data() + word.size();
                 lineEm += space + w;
-                continue;
+                return;
             }
             if (start)
                 *lines << QStringView(start, end);
@@ -121,9 +137,9 @@ bool TextFitter::wrapLines(Metrics &m, QStringView text, double maxEm, QList<QSt
             lineEm = w;
             if (w > maxEm + kSlack)
                 ok = false;
-        }
+        });
         *lines << (start ? QStringView(start, end) : QStringView());
-    }
+    });
     return ok;
 }
 
@@ -147,7 +163,8 @@ TextFitter::Result TextFitter::fit(const ReportElement &e, const QString &text)
         return wide && lines->size() * m.height * em <= boxH + kSlack * em;
     };
 
-    QList<QStringView> lines;
+    QList<QStringView> &lines = m_lines;
+    lines.clear();
     auto joined = [&lines, &text] {
         QString out;
         out.reserve(text.size());
@@ -162,10 +179,10 @@ TextFitter::Result TextFitter::fit(const ReportElement &e, const QString &text)
         // One line per line of the text: the largest size that fits both ways.
         double widest = 0;
         int count = 0;
-        for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        eachLine(text, [&](QStringView line) {
             widest = std::max(widest, width(m, line));
             ++count;
-        }
+        });
         double size = nominal;
         if (widest > 0)
             size = std::min(size, boxW / (widest * kMmPerPoint) * (1 - kSlack));

@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 // Fits the texts of text elements into their boxes: the font shrinks down to
 // the element's minimum size, then the text is cut or wrapped as the element
 // says. Lines are broken here, not by the painter, so that what was measured
@@ -27,6 +30,8 @@ public:
 
 private:
     struct Metrics {
+        QString family;
+        bool bold = false, italic = false;
         QFont font;
         double latin1[256];            // em; negative: not measured yet
         QHash<QChar, double> advances; // em, other characters
@@ -38,5 +43,6 @@ private:
     // Lines of `text` broken at blanks to `maxEm`; false when a word is wider.
     static bool wrapLines(Metrics &m, QStringView text, double maxEm, QList<QStringView> *lines);
 
-    QHash<QString, Metrics> m_fonts;
+    std::vector<std::unique_ptr<Metrics>> m_fonts;
+    QList<QStringView> m_lines; // of the text being fitted // a few: looked through in turn
 };

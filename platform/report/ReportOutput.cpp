@@ -63,12 +63,35 @@ public:
             m_writer = std::make_unique<PdfWriter>(&m_file, title);
     }
     bool isOpen() const { return m_writer != nullptr; }
+    // A page of a document that outlives the writing.
+    bool page(const ReportDocument &doc, int index)
+    {
+        return m_writer->addPage(doc.page.paperSize(), [&doc, index](PageSink &sink) {
+            ReportPainter::paintPage(sink, doc, doc.pages.at(index), index);
+        });
+    }
+    // A page handed over while the report streams: drawn on another thread
+    // from a copy of what it shows, while the next page is laid out.
     bool page(const ReportDocument &doc, const ReportPage &page, int index)
     {
-        if (!m_writer->beginPage(doc.page.paperSize()))
-            return false;
-        ReportPainter::paintPage(*m_writer, doc, page, index);
-        return m_writer->endPage();
+        struct Snapshot {
+            ReportDocument doc;
+            ReportPage page;
+        };
+        auto s = std::make_shared<Snapshot>();
+        s->doc.styles = doc.styles;
+        s->doc.images = doc.images;
+        s->doc.pageTotal = doc.pageCount();
+        s->page = page;
+        // only the barcodes of this page: the builder lets the others go
+        for (ReportItem &it : s->page.items)
+            if (it.kind == ReportItem::Barcode) {
+                s->doc.barcodes.append(doc.barcodes.at(it.ref));
+                it.ref = qint32(s->doc.barcodes.size()) - 1;
+            }
+        return m_writer->addPage(doc.page.paperSize(), [s, index](PageSink &sink) {
+            ReportPainter::paintPage(sink, s->doc, s->page, index);
+        });
     }
     // Writes the rest and puts the file in place; false with the reason.
     bool finish(bool pagesOk, QString *error)
@@ -97,7 +120,7 @@ bool writePdfPages(const ReportDocument &doc, const QString &fileName, int from,
     PdfFile file(fileName, doc.page.documentName);
     bool ok = file.isOpen();
     for (int i = from; ok && i <= to; ++i)
-        ok = file.page(doc, doc.pages.at(i), i);
+        ok = file.page(doc, i);
     return file.finish(ok, error);
 }
 

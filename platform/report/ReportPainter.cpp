@@ -6,38 +6,44 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 
 #include <cmath>
+#include <deque>
+#include <map>
+#include <memory>
+#include <tuple>
 
 namespace
 {
 
 // Metrics of a font in ems, measured once at a large unhinted size: the
-// same numbers place texts on every sink.
+// same numbers place texts on every sink. Pages are painted on several
+// threads at once: a font's metrics are made whole before anyone reads them,
+// and characters beyond Latin-1 are measured under a lock.
 struct EmMetrics {
     double ascent = 0.8, descent = 0.2, leading = 0;
     double underlinePos = 0.1, lineWidth = 0.05;
     double latin1[256];
-    QHash<QChar, double> others;
     QFont font;
 
-    double advance(QChar c)
+    double advance(QChar c) const
     {
-        if (c.unicode() < 256) {
-            double &a = latin1[c.unicode()];
-            if (a < 0)
-                a = QFontMetricsF(font).horizontalAdvance(c) / kEm;
-            return a;
-        }
-        auto it = others.constFind(c);
+        if (c.unicode() < 256)
+            return latin1[c.unicode()];
+        static QMutex lock;
+        static QHash<QPair<const EmMetrics *, QChar>, double> others;
+        const QMutexLocker locked(&lock);
+        const auto key = qMakePair(this, c);
+        auto it = others.constFind(key);
         if (it != others.constEnd())
             return *it;
         const double a = QFontMetricsF(font).horizontalAdvance(c) / kEm;
-        others.insert(c, a);
+        others.insert(key, a);
         return a;
     }
-    double width(QStringView line)
+    double width(QStringView line) const
     {
         double w = 0;
         for (QChar c : line)
@@ -47,67 +53,109 @@ struct EmMetrics {
     static constexpr double kEm = 1000;
 };
 
-EmMetrics &metrics(const QFont &f)
+const EmMetrics &metrics(const QFont &f)
 {
-    static QHash<QString, EmMetrics> cache;
-    const QString key = QStringLiteral("%1\x1f%2%3").arg(f.family()).arg(f.bold()).arg(f.italic());
+    static QMutex lock;
+    static std::map<std::tuple<QString, bool, bool>, std::unique_ptr<EmMetrics>> cache;
+    const QMutexLocker locked(&lock);
+    auto key = std::make_tuple(f.family(), f.bold(), f.italic());
     auto it = cache.find(key);
     if (it != cache.end())
-        return *it;
-    EmMetrics m;
-    std::fill(std::begin(m.latin1), std::end(m.latin1), -1.0);
-    m.font = f;
-    m.font.setUnderline(false);
-    m.font.setPixelSize(int(EmMetrics::kEm));
-    const QFontMetricsF fm(m.font);
-    m.ascent = fm.ascent() / EmMetrics::kEm;
-    m.descent = fm.descent() / EmMetrics::kEm;
-    m.leading = fm.leading() / EmMetrics::kEm;
-    m.underlinePos = fm.underlinePos() / EmMetrics::kEm;
-    m.lineWidth = fm.lineWidth() / EmMetrics::kEm;
-    return *cache.insert(key, m);
+        return *it->second;
+    auto m = std::make_unique<EmMetrics>();
+    m->font = f;
+    m->font.setUnderline(false);
+    m->font.setPixelSize(int(EmMetrics::kEm));
+    const QFontMetricsF fm(m->font);
+    m->ascent = fm.ascent() / EmMetrics::kEm;
+    m->descent = fm.descent() / EmMetrics::kEm;
+    m->leading = fm.leading() / EmMetrics::kEm;
+    m->underlinePos = fm.underlinePos() / EmMetrics::kEm;
+    m->lineWidth = fm.lineWidth() / EmMetrics::kEm;
+    for (int c = 0; c < 256; ++c)
+        m->latin1[c] = fm.horizontalAdvance(QChar(c)) / EmMetrics::kEm;
+    return *cache.emplace(std::move(key), std::move(m)).first->second;
 }
 
 constexpr double kMmPerPoint = 25.4 / 72;
 
+// A text element's font at one size, made once a page.
+struct TextFont {
+    int style = -1;
+    double points = 0;
+    QFont font; // without underline: the painter draws it as a line
+    bool underline = false;
+    const EmMetrics *m = nullptr;
+};
+
+class TextFonts
+{
+public:
+    const TextFont &get(int style, const ReportFont &f, double points)
+    {
+        for (const TextFont &t : m_fonts)
+            if (t.style == style && t.points == points)
+                return t;
+        TextFont t;
+        t.style = style;
+        t.points = points;
+        t.font = TextFitter::font(f, points);
+        t.underline = t.font.underline();
+        t.font.setUnderline(false);
+        t.m = &metrics(t.font);
+        m_fonts.push_back(std::move(t));
+        return m_fonts.back();
+    }
+
+private:
+    std::deque<TextFont> m_fonts;
+};
+
 // Lines of a text placed in its box as a painter's drawText(rect, flags)
 // places them: lines a font height plus leading apart, the block aligned
 // in the box, each line aligned on its own.
-void drawText(PageSink &sink, const ReportElement &e, const QRectF &r, double points,
+void drawText(PageSink &sink, const ReportElement &e, const QRectF &r, const TextFont &tf,
               const QString &text)
 {
-    QFont font = TextFitter::font(e.font, points);
-    const bool underline = font.underline();
-    font.setUnderline(false);
-    EmMetrics &m = metrics(font);
-    const double em = points * kMmPerPoint;
+    const EmMetrics &m = *tf.m;
+    const double em = tf.points * kMmPerPoint;
     const double lineHeight = (m.ascent + m.descent) * em, gap = m.leading * em;
-    const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
-    const double height = lines.size() * lineHeight + (lines.size() - 1) * gap;
-    double top = r.top();
-    if (e.valign == ReportElement::VAlign::Center)
-        top += (r.height() - height) / 2;
-    else if (e.valign == ReportElement::VAlign::Bottom)
-        top += r.height() - height;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QStringView line = lines.at(i);
+    auto line = [&](const QString &text, QStringView view, int i, double top) {
         const double baseline = top + i * (lineHeight + gap) + m.ascent * em;
         double x = r.left();
         double width = -1;
-        if (e.align != ReportElement::HAlign::Left || underline)
-            width = m.width(line) * em;
+        if (e.align != ReportElement::HAlign::Left || tf.underline)
+            width = m.width(view) * em;
         if (e.align == ReportElement::HAlign::Right)
             x += r.width() - width;
         else if (e.align == ReportElement::HAlign::Center)
             x += (r.width() - width) / 2;
-        if (!line.isEmpty())
-            sink.text(font, QPointF(x, baseline), line.toString(), e.font.color);
-        if (underline && width > 0) {
+        if (!view.isEmpty())
+            sink.text(tf.font, QPointF(x, baseline), text, e.font.color);
+        if (tf.underline && width > 0) {
             const double y = baseline + m.underlinePos * em;
             const QPointF ends[] = {{x, y}, {x + width, y}};
             sink.lines(ends, 2, false, m.lineWidth * em, e.font.color);
         }
+    };
+    auto topOf = [&](int count) {
+        const double height = count * lineHeight + (count - 1) * gap;
+        double top = r.top();
+        if (e.valign == ReportElement::VAlign::Center)
+            top += (r.height() - height) / 2;
+        else if (e.valign == ReportElement::VAlign::Bottom)
+            top += r.height() - height;
+        return top;
+    };
+    // most texts are one line: drawn as they are, without a copy
+    if (!text.contains(QLatin1Char('\n'))) {
+        line(text, text, 0, topOf(1));
+        return;
     }
+    const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
+    const double top = topOf(int(lines.size()));
+    for (int i = 0; i < lines.size(); ++i)
+        line(lines.at(i).toString(), lines.at(i), i, top);
 }
 
 void frame(PageSink &sink, const QRectF &r, double width, const QColor &color)
@@ -143,6 +191,7 @@ void paintPage(QPainter &p, const ReportDocument &doc, const ReportPage &page, i
 void paintPage(PageSink &sink, const ReportDocument &doc, const ReportPage &page, int index)
 {
     QVector<QRectF> bars;
+    TextFonts fonts;
     for (const ReportItem &it : page.items) {
         const QRectF r(it.x, it.y, it.w, it.h);
         const ReportElement &e = doc.styles.at(it.style).element;
@@ -160,24 +209,25 @@ void paintPage(PageSink &sink, const ReportDocument &doc, const ReportPage &page
                 text = QString::number(doc.pageCount());
             else if (it.kind == ReportItem::PageNoOfCount)
                 text = QStringLiteral("Page %1 of %2").arg(index + 1).arg(doc.pageCount());
-            drawText(sink, e, r, it.size > 0 ? it.size : e.font.size, text);
+            drawText(sink, e, r, fonts.get(it.style, e.font, it.size > 0 ? it.size : e.font.size),
+                     text);
             if (e.frame > 0)
                 frame(sink, r, e.frame, Qt::black);
             break;
         }
         case ReportItem::Barcode: {
             const BarcodeShape &shape = *doc.barcodes.at(it.ref);
-            bars.resize(shape.bars.size());
-            for (int i = 0; i < shape.bars.size(); ++i) {
-                const BarcodeShape::Bar &b = shape.bars.at(i);
+            const QVector<BarcodeShape::Bar> &shapeBars = shape.bars();
+            bars.resize(shapeBars.size());
+            for (int i = 0; i < shapeBars.size(); ++i) {
+                const BarcodeShape::Bar &b = shapeBars.at(i);
                 bars[i] = QRectF(r.x() + b.x, r.y() + b.y, b.w, b.h);
             }
             sink.fillRects(bars.constData(), int(bars.size()), Qt::black);
-            for (const BarcodeShape::Text &t : shape.texts) {
+            for (const BarcodeShape::Text &t : shape.texts()) {
                 // em size in mm to points on paper
-                QFont font = TextFitter::font(e.font, t.size / kMmPerPoint);
-                font.setUnderline(false);
-                sink.text(font, QPointF(r.x() + t.x, r.y() + t.y), t.text, Qt::black);
+                const TextFont &tf = fonts.get(it.style, e.font, t.size / kMmPerPoint);
+                sink.text(tf.font, QPointF(r.x() + t.x, r.y() + t.y), t.text, Qt::black);
             }
             break;
         }

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,10 +47,11 @@ QString pdfInfo(const QString &pdf, const QString &key)
     return QString();
 }
 
-std::shared_ptr<ReportDocument> labels(const QString &report, int rows, QStringList *codes)
+MemoryRecordSource
+shelfRows(int rows, QStringList *codes,
+          const QString &description = QStringLiteral("Tinned peaches in light syrup %1"),
+          const QVariant &image = QVariant())
 {
-    const ReportLayout l = ReportFormat::parseFile(
-        TestSupport::sourcePath(QStringLiteral("db/reports/%1.json").arg(report)));
     MemoryRecordSource src(
         {"RecID",    "StockCode",   "LinkCode",   "PrintCode", "Description1", "Description3",
          "Excl01",   "Incl01",      "Excl02",     "Incl02",    "FromDate",     "ToDate",
@@ -64,7 +66,7 @@ std::shared_ptr<ReportDocument> labels(const QString &report, int rows, QStringL
                     QStringLiteral("STK%1").arg(i),
                     "",
                     QStringLiteral("STK%1").arg(i),
-                    QStringLiteral("Tinned peaches in light syrup %1").arg(i),
+                    description.arg(i),
                     "",
                     20.0,
                     23.0 + i,
@@ -92,10 +94,22 @@ std::shared_ptr<ReportDocument> labels(const QString &report, int rows, QStringL
                     "Y",
                     "SPECIAL",
                     0.0,
-                    QVariant(),
+                    image,
                     QVariant()});
     }
-    return ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+    return src;
+}
+
+ReportLayout layout(const QString &report)
+{
+    return ReportFormat::parseFile(
+        TestSupport::sourcePath(QStringLiteral("db/reports/%1.json").arg(report)));
+}
+
+std::shared_ptr<ReportDocument> labels(const QString &report, int rows, QStringList *codes)
+{
+    const MemoryRecordSource src = shelfRows(rows, codes);
+    return ReportBuilder::build(layout(report), {{QStringLiteral("SQL01"), &src}});
 }
 
 } // namespace
@@ -297,6 +311,52 @@ private slots:
                                       .split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.value(0).simplified(), text);
         QCOMPARE(lines.value(1).simplified(), text);
+    }
+
+    // The same records give the same file, byte for byte, however many
+    // threads draw the pages (and so however many pages are in hand at a
+    // time), streamed as they are laid out or written from a document laid
+    // out whole.
+    void sameRecordsSameFile()
+    {
+        QStringList codes;
+        const MemoryRecordSource src =
+            shelfRows(400, &codes, QStringLiteral("Crème brûlée à la française %1 – Größe ½"),
+                      LabelSamples::picture(48));
+        const ReportLayout l = layout(QStringLiteral("LBLSHELF"));
+        const ReportBuilder::Pipelines pipes = {{QStringLiteral("SQL01"), &src}};
+        QTemporaryDir dir;
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        QVector<QByteArray> files;
+        auto read = [&files](const QString &pdf) {
+            QFile f(pdf);
+            if (f.open(QIODevice::ReadOnly))
+                files << f.readAll();
+        };
+        for (int n : {1, 3, std::max(threads, 16)}) {
+            pool->setMaxThreadCount(n);
+            const QString pdf = dir.filePath(QStringLiteral("streamed%1.pdf").arg(n));
+            ReportDocument doc;
+            QString error;
+            const bool ok = ReportOutput::writePdf(l, pipes, pdf, doc, &error);
+            pool->setMaxThreadCount(threads);
+            QVERIFY2(ok, qPrintable(error));
+            QCOMPARE(doc.pageCount(), 17);
+            read(pdf);
+        }
+        const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+        QVERIFY(ReportOutput::writePdf(*ReportBuilder::build(l, pipes), whole));
+        read(whole);
+        QCOMPARE(files.size(), 4);
+        QVERIFY(files.at(0).size() > 10000);
+        for (int i = 1; i < files.size(); ++i)
+            QVERIFY2(files.at(i) == files.at(0), qPrintable(QString::number(i)));
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            return;
+        const QString text = run(QStringLiteral("pdftotext"), {whole, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("Crème brûlée à la française 399")),
+                 qPrintable(text.left(400)));
     }
 
     // The PDF writer's pages look as the painter's (the preview's, the
