@@ -294,8 +294,44 @@ struct Connection::Embedded {
     };
     static constexpr int kLockWait = 5000; // ms
 
+    // Pictures written into the picture columns of #tables, each kept once:
+    // a row holds the number of its picture. Every row of a label run holds
+    // the same two pictures, and a copy in each row would fill the temp file.
+    struct Pictures {
+        static constexpr qsizetype kSmallest = 64;        // bytes; less is kept in the row
+        static constexpr qsizetype kMost = 16 * 1024 * 1024; // bytes; more go in the rows
+
+        QHash<QByteArray, qint64> ids;
+        QVector<QByteArray> bytes; // number - 1
+
+        // The number of a picture, 0 when it goes in the row itself.
+        qint64 numberOf(const QByteArray &picture)
+        {
+            if (picture.size() < kSmallest)
+                return 0;
+            const auto it = ids.constFind(picture);
+            if (it != ids.constEnd())
+                return it.value();
+            if (total + picture.size() > kMost)
+                return 0;
+            bytes.append(picture);
+            total += picture.size();
+            ids.insert(picture, bytes.size());
+            return bytes.size();
+        }
+        void clear()
+        {
+            ids.clear();
+            bytes.clear();
+            total = 0;
+        }
+        qsizetype total = 0;
+    };
+
     sqlite3 *db = nullptr;
     QString database;
+    const Dialect *dialect = nullptr;
+    Pictures pictures;
     QHash<QString, sqlite3_stmt *> cache;
     QStringList cacheOrder;
     QHash<sqlite3_stmt *, Binding> bindings;
@@ -326,6 +362,7 @@ struct Connection::Embedded {
             owner->readers.insert(stmt);
             for (int c = 0; c < sqlite3_column_count(stmt); ++c)
                 names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+            m_pictures = owner->pictureColumns(stmt);
         }
         ~Reader() override
         {
@@ -349,7 +386,7 @@ struct Connection::Embedded {
             }
             row.resize(names.size());
             for (int c = 0; c < names.size(); ++c)
-                row[c] = columnValue(m_stmt, c);
+                row[c] = m_owner->value(m_stmt, c, m_pictures.at(c));
             shareRepeats(row, m_before);
             m_before = row;
             return true;
@@ -361,6 +398,7 @@ struct Connection::Embedded {
         Embedded *m_owner;
         sqlite3 *m_db;
         QVector<QVariant> m_before;
+        QVector<bool> m_pictures;
         bool m_done = false;
     };
 
@@ -376,13 +414,43 @@ struct Connection::Embedded {
                 QVariant value = b.paramOf[i] >= 0 ? params[b.paramOf[i]].value : QVariant();
                 if (b.kindOf[i] != 0)
                     value = coerceValue(value, ColumnKind(b.kindOf[i] - 1));
-                bindValue(stmt, i + 1, value);
+                bindPicture(stmt, i + 1, value, b.kindOf[i]);
             }
         } catch (...) {
             sqlite3_finalize(stmt);
             throw;
         }
         return std::make_unique<Reader>(stmt, this);
+    }
+
+    // The result columns that read a picture column of a #table straight.
+    QVector<bool> pictureColumns(sqlite3_stmt *stmt) const
+    {
+        const int columns = sqlite3_column_count(stmt);
+        QVector<bool> out(columns, false);
+        if (pictures.bytes.isEmpty() || !dialect)
+            return out;
+        for (int c = 0; c < columns; ++c) {
+            const char *base = sqlite3_column_database_name(stmt, c);
+            const char *table = sqlite3_column_table_name(stmt, c);
+            const char *column = sqlite3_column_origin_name(stmt, c);
+            if (!base || !table || !column || std::strcmp(base, "temp") != 0)
+                continue;
+            const TempTable *t = dialect->tempTable(QString::fromUtf8(table));
+            const TempColumn *col = t ? t->column(QString::fromUtf8(column)) : nullptr;
+            out[c] = col && col->kind == ColumnKind::Blob;
+        }
+        return out;
+    }
+
+    QVariant value(sqlite3_stmt *stmt, int c, bool picture) const
+    {
+        if (picture && sqlite3_column_type(stmt, c) == SQLITE_INTEGER) {
+            const qint64 number = sqlite3_column_int64(stmt, c);
+            if (number > 0 && number <= pictures.bytes.size())
+                return QVariant(pictures.bytes.at(number - 1));
+        }
+        return columnValue(stmt, c);
     }
 
     void lockWaitAgain()
@@ -481,6 +549,18 @@ struct Connection::Embedded {
         return stmt;
     }
 
+    // A value for a column of the given kind (+1, 0 none): a picture for a
+    // #table goes in as its number.
+    int bindPicture(sqlite3_stmt *stmt, int i, const QVariant &v, int kind)
+    {
+        if (kind == int(ColumnKind::Blob) + 1 && v.typeId() == QMetaType::QByteArray) {
+            if (const qint64 number =
+                    pictures.numberOf(*static_cast<const QByteArray *>(v.constData())))
+                return sqlite3_bind_int64(stmt, i, number);
+        }
+        return bindValue(stmt, i, v);
+    }
+
     static bool sameNames(const QStringList &names, const Params &params)
     {
         if (names.size() != params.size())
@@ -549,10 +629,11 @@ struct Connection::Embedded {
                         sqlite3_finalize(stmt);
                     throw;
                 }
-                bindValue(stmt, i + 1, value);
+                bindPicture(stmt, i + 1, value, kind);
             }
         }
         const int columns = sqlite3_column_count(stmt);
+        const QVector<bool> picture = pictureColumns(stmt);
         result.hasColumns = columns > 0;
         for (int c = 0; c < columns; ++c)
             result.names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
@@ -560,7 +641,7 @@ struct Connection::Embedded {
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             QVector<QVariant> row(columns);
             for (int c = 0; c < columns; ++c)
-                row[c] = columnValue(stmt, c);
+                row[c] = value(stmt, c, picture.at(c));
             if (!result.rows.isEmpty())
                 shareRepeats(row, result.rows.constLast());
             result.rows.append(std::move(row));
@@ -639,6 +720,7 @@ void Connection::connectEmbedded(const QString &folder, const QString &database)
     sqlite3_busy_timeout(db, Embedded::kLockWait);
     m_embedded = std::make_unique<Embedded>();
     m_embedded->db = db;
+    m_embedded->dialect = &m_dialect;
     m_embedded->tune();
     m_embedded->database = database;
     m_engine = Engine::Embedded;
@@ -857,6 +939,8 @@ ResultSet Connection::runEmbedded(const QString &sql, const Params &params)
                 m_dialect.tableDropped(p->drops);
             if (p->creates || !p->drops.isEmpty())
                 m_embedded->bindings.clear(); // the written columns' kinds may change
+            if (!p->drops.isEmpty() && !m_dialect.hasTempTables())
+                m_embedded->pictures.clear();
             if (r.rowsAffected >= 0)
                 affected = qMax(0, affected) + r.rowsAffected;
             if (r.hasColumns || !last.hasColumns)

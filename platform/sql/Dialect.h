@@ -64,6 +64,7 @@ public:
     void tableDropped(const QString &name);
     void clear();
     const TempTable *tempTable(const QString &name) const;
+    bool hasTempTables() const { return !m_tables.isEmpty(); }
 
     // The number that @@SPID gives on this connection.
     void setSessionId(int id)

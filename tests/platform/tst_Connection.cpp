@@ -167,6 +167,65 @@ private slots:
         }
     }
 
+    // Pictures set into a #table come back whole and in their own rows, read
+    // all at once or row by row, also after a picture is set again, through an
+    // alias, next to a picture kept in the row itself and after the table is
+    // dropped and made again.
+    void picturesOfATempTable()
+    {
+        Connection c(QStringLiteral("pictures"));
+        fresh(c, QStringLiteral("pictures"));
+        const QString create =
+            QStringLiteral("CREATE TABLE [dbo].[#P] ([RecID] int IDENTITY(1, 1) NOT NULL, "
+                           "[Code] nvarchar(5) NOT NULL, [Small] Image, [Large] Image)");
+        const QByteArray small(600, 's'), large = QByteArray(1900, 'L') + QByteArray(1, '\0');
+        QByteArray other = large;
+        other[5] = 'x';
+        const QByteArray tiny("GIF89a", 6);
+        for (int round = 0; round < 2; ++round) {
+            c.execute(create);
+            for (const char *code : {"A", "B", "C"})
+                c.execute(QStringLiteral("INSERT INTO #P ( [Code], [Small], [Large] ) VALUES "
+                                         "( :code, :small, :large )"),
+                          {{QStringLiteral("code"), QString::fromLatin1(code)},
+                           {QStringLiteral("small"), QString()},
+                           {QStringLiteral("large"), QByteArray("", 0)}});
+            c.startTransaction();
+            c.execute(QStringLiteral("UPDATE #P SET Small = :img"),
+                      {{QStringLiteral("img"), small}});
+            c.execute(QStringLiteral("UPDATE #P SET  Large = :imgBlob WHERE Code <> 'C'"),
+                      {{QStringLiteral("imgBlob"), other}});
+            c.execute(QStringLiteral("UPDATE #P SET Large = :imgBlob WHERE Code = 'A'"),
+                      {{QStringLiteral("imgBlob"), large}});
+            c.commit();
+            c.execute(QStringLiteral("UPDATE #P SET [Small] = :s WHERE Code = 'B'"),
+                      {{QStringLiteral("s"), tiny}});
+
+            const ResultSet r =
+                c.open(QStringLiteral("SELECT T0.Code, T0.Small AS S, T0.* FROM #P T0 "
+                                      "ORDER BY T0.Code"));
+            QCOMPARE(r.rows.size(), 3);
+            const QList<QByteArray> smalls{small, tiny, small};
+            const QList<QByteArray> larges{large, other, QByteArray("")};
+            for (int k = 0; k < 3; ++k) {
+                QCOMPARE(r.rows[k][1].toByteArray(), smalls[k]);
+                QCOMPARE(r.rows[k][4].toByteArray(), smalls[k]);
+                QCOMPARE(r.rows[k][5].toByteArray(), larges[k]);
+                QCOMPARE(r.rows[k][5].typeId(), int(QMetaType::QByteArray));
+            }
+            const auto reader =
+                c.openForward(QStringLiteral("SELECT Large FROM #P ORDER BY Code"));
+            QVector<QVariant> row;
+            for (int k = 0; k < 3; ++k) {
+                QVERIFY(reader->next(row));
+                QCOMPARE(row[0].toByteArray(), larges[k]);
+            }
+            QVERIFY(!reader->next(row));
+            c.execute(QStringLiteral("IF OBJECT_ID('tempdb..#P') IS NOT NULL  DROP TABLE #P"));
+            std::swap(other[5], other[6]);
+        }
+    }
+
     void refusedServer()
     {
         Connection c(QStringLiteral("refused"));
