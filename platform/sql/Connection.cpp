@@ -153,13 +153,16 @@ bool needsCoercion(const QVariant &value, ColumnKind kind)
 class TextBinder
 {
 public:
-    explicit TextBinder(const Params &params)
+    // `buffer` is kept by the caller until the statement has run.
+    TextBinder(const Params &params, QByteArray &buffer) : m_buffer(buffer)
     {
         qsizetype bytes = 0;
         for (const Param &p : params)
             if (p.value.typeId() == QMetaType::QString)
                 bytes += static_cast<const QString *>(p.value.constData())->size() * 3 + 1;
-        m_buffer.resize(bytes);
+        if (m_buffer.size() < bytes)
+            m_buffer.resize(bytes);
+        m_end = bytes;
     }
 
     int bind(sqlite3_stmt *stmt, int i, const QVariant &v)
@@ -168,7 +171,7 @@ public:
         case QMetaType::QString: {
             const QString &s = *static_cast<const QString *>(v.constData());
             const qsizetype n = s.size();
-            if (m_used + n * 3 + 1 > m_buffer.size())
+            if (m_used + n * 3 + 1 > m_end)
                 return bindValue(stmt, i, v);
             char *const start = m_buffer.data() + m_used;
             char *out = start;
@@ -208,9 +211,34 @@ public:
     }
 
 private:
-    QByteArray m_buffer;
+    QByteArray &m_buffer;
     qsizetype m_used = 0;
+    qsizetype m_end = 0;
 };
+
+// The engine's text with each ":name" marker made a bare "?", and the lower
+// case name of each in order: the engine keeps a list of named (and numbered)
+// markers and walks it for each one, which costs the square of their count in
+// an insert of a thousand values. Empty when the text holds markers of
+// another form.
+QString anonymousMarkers(const QString &sql, QStringList *names)
+{
+    const Tokens tokens = tokenize(sql);
+    QString out;
+    out.reserve(sql.size());
+    for (const Token &t : tokens) {
+        if (t.kind == TokenKind::Param) {
+            names->append(t.text.mid(1).toLower());
+            out += u'?';
+            continue;
+        }
+        if ((t.kind == TokenKind::Punct && (t.text.contains(u':') || t.text.contains(u'?'))) ||
+            (t.kind == TokenKind::Word && (t.text.startsWith(u'@') || t.text.contains(u'$'))))
+            return QString();
+        out += t.text;
+    }
+    return names->isEmpty() ? QString() : out;
+}
 
 // A picture equal to the one in the same column of the row before shares its
 // bytes: a label run puts the same picture on every row.
@@ -335,6 +363,14 @@ struct Connection::Embedded {
     QHash<QString, sqlite3_stmt *> cache;
     QStringList cacheOrder;
     QHash<sqlite3_stmt *, Binding> bindings;
+    QHash<sqlite3_stmt *, QStringList> markers; // kept statements with bare markers: their names
+    // The text last found in the cache: a run sends one text many times over,
+    // and its hash costs more than the lookup.
+    QString lastSql;
+    sqlite3_stmt *lastStmt = nullptr;
+    // The texts bound to the statement that runs, written into one buffer
+    // kept from one statement to the next.
+    QByteArray texts;
     // A lock just waited out is not waited for again by the statements that
     // follow at once (the rest of a run and its clean-up): they fail at once.
     QElapsedTimer lockedSince;
@@ -479,6 +515,9 @@ struct Connection::Embedded {
         cache.clear();
         cacheOrder.clear();
         bindings.clear();
+        markers.clear();
+        lastSql.clear();
+        lastStmt = nullptr;
     }
 
     // The engine's default page cache (2 MB) is smaller than a shop's stock
@@ -516,16 +555,38 @@ struct Connection::Embedded {
     sqlite3_stmt *prepare(const QString &sql, bool keep)
     {
         if (keep) {
-            if (sqlite3_stmt *s = cache.value(sql)) {
-                sqlite3_reset(s);
-                sqlite3_clear_bindings(s);
+            // The same shared text is the same text.
+            sqlite3_stmt *s = lastStmt && sql.constData() == lastSql.constData() &&
+                                      sql.size() == lastSql.size()
+                                  ? lastStmt
+                                  : cache.value(sql);
+            if (s) {
+                // Kept statements are reset after each run, and every marker
+                // is bound again before the next.
+                lastSql = sql;
+                lastStmt = s;
                 return s;
             }
         }
-        const QByteArray utf8 = sql.toUtf8();
+        QStringList names;
+        const QString bare = keep ? anonymousMarkers(sql, &names) : QString();
         sqlite3_stmt *stmt = nullptr;
         const char *tail = nullptr;
-        if (sqlite3_prepare_v2(db, utf8.constData(), utf8.size(), &stmt, &tail) != SQLITE_OK) {
+        if (!bare.isEmpty()) {
+            // Anything amiss is said in the words of the text as written.
+            const QByteArray utf8 = bare.toUtf8();
+            if (sqlite3_prepare_v2(db, utf8.constData(), utf8.size(), &stmt, &tail) != SQLITE_OK ||
+                !stmt || (tail && QString::fromUtf8(tail).trimmed().size() > 0) ||
+                sqlite3_bind_parameter_count(stmt) != names.size()) {
+                sqlite3_finalize(stmt);
+                stmt = nullptr;
+                names.clear();
+            }
+            tail = nullptr; // into the text gone with this block
+        }
+        const QByteArray utf8 = stmt ? QByteArray() : sql.toUtf8();
+        if (!stmt &&
+            sqlite3_prepare_v2(db, utf8.constData(), utf8.size(), &stmt, &tail) != SQLITE_OK) {
             const SqlError e = failure();
             sqlite3_finalize(stmt);
             throw e;
@@ -541,10 +602,17 @@ struct Connection::Embedded {
             if (cacheOrder.size() >= 32) {
                 sqlite3_stmt *old = cache.take(cacheOrder.takeFirst());
                 bindings.remove(old);
+                markers.remove(old);
+                if (old == lastStmt)
+                    lastStmt = nullptr;
                 sqlite3_finalize(old);
             }
             cache.insert(sql, stmt);
             cacheOrder.append(sql);
+            if (!names.isEmpty())
+                markers.insert(stmt, names);
+            lastSql = sql;
+            lastStmt = stmt;
         }
         return stmt;
     }
@@ -574,9 +642,10 @@ struct Connection::Embedded {
         return true;
     }
 
-    static Binding bindingFor(sqlite3_stmt *stmt, const QHash<QString, ColumnKind> &kinds,
-                              const Params &params)
+    Binding bindingFor(sqlite3_stmt *stmt, const QHash<QString, ColumnKind> &kinds,
+                       const Params &params) const
     {
+        const auto numbered = markers.constFind(stmt);
         Binding b;
         // Names compare without case and the last value of a name counts.
         QHash<QString, int> byName;
@@ -589,8 +658,13 @@ struct Connection::Embedded {
         b.paramOf.resize(count);
         b.kindOf.resize(count);
         for (int i = 1; i <= count; ++i) {
-            const char *raw = sqlite3_bind_parameter_name(stmt, i);
-            const QString name = raw ? QString::fromUtf8(raw).mid(1).toLower() : QString();
+            QString name;
+            if (numbered != markers.constEnd()) {
+                name = numbered->at(i - 1);
+            } else {
+                const char *raw = sqlite3_bind_parameter_name(stmt, i);
+                name = raw ? QString::fromUtf8(raw).mid(1).toLower() : QString();
+            }
             b.paramOf[i - 1] = byName.value(name, -1);
             const auto kind = kinds.constFind(name);
             b.kindOf[i - 1] = kind != kinds.constEnd() ? int(kind.value()) + 1 : 0;
@@ -610,7 +684,7 @@ struct Connection::Embedded {
         Binding *binding = keep ? &bindings[stmt] : &fresh;
         if (!sameNames(binding->paramNames, params))
             *binding = bindingFor(stmt, kinds, params);
-        TextBinder binder(params);
+        TextBinder binder(params, texts);
         const QVariant none;
         for (int i = 0; i < binding->paramOf.size(); ++i) {
             const int index = binding->paramOf.at(i);
@@ -648,8 +722,8 @@ struct Connection::Embedded {
         }
         const SqlError e = rc == SQLITE_DONE ? SqlError(QString()) : failure();
         if (keep) {
+            // Its texts stay bound until the next run binds every marker again.
             sqlite3_reset(stmt);
-            sqlite3_clear_bindings(stmt); // the texts' buffer goes with this call
         } else {
             sqlite3_finalize(stmt);
         }
@@ -895,7 +969,8 @@ ResultSet Connection::runOnce(const QString &sql, const Params &params)
 ResultSet Connection::runEmbedded(const QString &sql, const Params &params)
 {
     // The same text again (the rows of a label run) is split once.
-    if (sql != m_lastBatch || sql.isEmpty()) {
+    const bool same = sql.constData() == m_lastBatch.constData() && sql.size() == m_lastBatch.size();
+    if (!same && (sql != m_lastBatch || sql.isEmpty())) {
         m_lastStatements = splitBatch(sql);
         m_lastBatch = sql;
     }

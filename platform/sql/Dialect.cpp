@@ -1119,14 +1119,30 @@ const TempColumn *TempTable::column(const QString &columnName) const
 
 Plan Dialect::translate(const QString &statement) const
 {
+    // The same shared text is the same text, found without hashing it.
+    if (!m_lastText.isNull() && statement.constData() == m_lastText.constData() &&
+        statement.size() == m_lastText.size())
+        return m_lastPlan;
     const auto cached = m_plans.constFind(statement);
-    if (cached != m_plans.constEnd())
+    if (cached != m_plans.constEnd()) {
+        m_lastText = statement;
+        m_lastPlan = cached.value();
         return cached.value();
+    }
     Plan plan = translateText(statement);
     if (m_plans.size() >= 512)
-        m_plans.clear();
+        forgetPlans();
     m_plans.insert(statement, plan);
+    m_lastText = statement;
+    m_lastPlan = plan;
     return plan;
+}
+
+void Dialect::forgetPlans() const
+{
+    m_plans.clear();
+    m_lastText = QString();
+    m_lastPlan = Plan();
 }
 
 Plan Dialect::translateText(const QString &statement) const
@@ -1251,19 +1267,19 @@ QString Dialect::translateQuery(const QString &statement) const
 void Dialect::tableCreated(const TempTable &table)
 {
     m_tables.insert(keyOf(table.name), table);
-    m_plans.clear();
+    forgetPlans();
 }
 
 void Dialect::tableDropped(const QString &name)
 {
     m_tables.remove(keyOf(name));
-    m_plans.clear();
+    forgetPlans();
 }
 
 void Dialect::clear()
 {
     m_tables.clear();
-    m_plans.clear();
+    forgetPlans();
 }
 
 const TempTable *Dialect::tempTable(const QString &name) const

@@ -165,6 +165,16 @@ private slots:
             QCOMPARE(two[2].toString(), v[2]);
             QCOMPARE(one[3].toDouble(), 1.5);
         }
+        // A marker's look-alike in a literal or a comment is none; names
+        // match without regard to case.
+        c.execute(QStringLiteral("DELETE FROM #M"));
+        c.execute(QStringLiteral("INSERT INTO #M ( [A], [B], [C], [D] ) VALUES "
+                                 "( ':a', :B, /* :c */ :a, :d ) -- :d"),
+                  {{QStringLiteral("a"), QStringLiteral("one")},
+                   {QStringLiteral("b"), QStringLiteral("two")},
+                   {QStringLiteral("d"), 2.5}});
+        QCOMPARE(SqlTestSupport::rows(c, QStringLiteral("SELECT A, B, C, D FROM #M")),
+                 QStringLiteral(":a|two|one|2.5"));
     }
 
     // Pictures set into a #table come back whole and in their own rows, read
