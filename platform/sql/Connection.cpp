@@ -82,27 +82,6 @@ QString odbcValue(const QString &value)
     return u'{' + v + u'}';
 }
 
-QVariant columnValue(sqlite3_stmt *stmt, int i)
-{
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_BLOB: {
-        const int n = sqlite3_column_bytes(stmt, i);
-        const void *p = sqlite3_column_blob(stmt, i);
-        return QVariant(n > 0 ? QByteArray(static_cast<const char *>(p), n) : QByteArray("", 0));
-    }
-    case SQLITE_TEXT:
-        return QVariant(
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
-                              sqlite3_column_bytes(stmt, i)));
-    default:
-        return QVariant();
-    }
-}
-
 int bindValue(sqlite3_stmt *stmt, int i, const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -240,24 +219,6 @@ QString anonymousMarkers(const QString &sql, QStringList *names)
     return names->isEmpty() ? QString() : out;
 }
 
-// A picture equal to the one in the same column of the row before shares its
-// bytes: a label run puts the same picture on every row.
-void shareRepeats(QVector<QVariant> &row, const QVector<QVariant> &before)
-{
-    if (before.size() != row.size())
-        return;
-    for (int c = 0; c < row.size(); ++c) {
-        QVariant &v = row[c];
-        const QVariant &b = before.at(c);
-        if (v.typeId() == QMetaType::QByteArray && b.typeId() == QMetaType::QByteArray) {
-            const QByteArray &now = *static_cast<const QByteArray *>(v.constData());
-            const QByteArray &old = *static_cast<const QByteArray *>(b.constData());
-            if (now.size() > 64 && now == old)
-                v = b;
-        }
-    }
-}
-
 // Rows already fetched, handed out one at a time.
 class FetchedRows : public RowReader
 {
@@ -316,9 +277,9 @@ struct Connection::Embedded {
     // once for a statement and a list of parameter names, since label runs
     // send the same shape with the same names thousands of times.
     struct Binding {
-        QStringList paramNames;   // the names it was worked out for, in order
-        QVector<int> paramOf;     // marker (0-based) -> index into the params, -1 none
-        QVector<int> kindOf;      // marker -> ColumnKind + 1, 0 when not coerced
+        QStringList paramNames; // the names it was worked out for, in order
+        QVector<int> paramOf;   // marker (0-based) -> index into the params, -1 none
+        QVector<int> kindOf;    // marker -> ColumnKind + 1, 0 when not coerced
     };
     static constexpr int kLockWait = 5000; // ms
 
@@ -326,7 +287,7 @@ struct Connection::Embedded {
     // a row holds the number of its picture. Every row of a label run holds
     // the same two pictures, and a copy in each row would fill the temp file.
     struct Pictures {
-        static constexpr qsizetype kSmallest = 64;        // bytes; less is kept in the row
+        static constexpr qsizetype kSmallest = 64;           // bytes; less is kept in the row
         static constexpr qsizetype kMost = 16 * 1024 * 1024; // bytes; more go in the rows
 
         QHash<QByteArray, qint64> ids;
@@ -420,11 +381,11 @@ struct Connection::Embedded {
                     throw SqlError(serverMessage(QString::fromUtf8(sqlite3_errmsg(m_db))));
                 return false;
             }
+            // `row` holds the row before, whose equal values stay.
             row.resize(names.size());
+            QVariant *cells = row.data();
             for (int c = 0; c < names.size(); ++c)
-                row[c] = m_owner->value(m_stmt, c, m_pictures.at(c));
-            shareRepeats(row, m_before);
-            m_before = row;
+                m_owner->readInto(cells[c], m_stmt, c, m_pictures.at(c));
             return true;
         }
 
@@ -433,7 +394,6 @@ struct Connection::Embedded {
         std::shared_ptr<bool> m_alive;
         Embedded *m_owner;
         sqlite3 *m_db;
-        QVector<QVariant> m_before;
         QVector<bool> m_pictures;
         bool m_done = false;
     };
@@ -479,14 +439,72 @@ struct Connection::Embedded {
         return out;
     }
 
-    QVariant value(sqlite3_stmt *stmt, int c, bool picture) const
+    // Column `c` of the row at hand into `v`, which holds the same column of
+    // the row before: a value equal to that one is left as it is, so rows
+    // share their repeated texts and pictures and no text is built for them.
+    void readInto(QVariant &v, sqlite3_stmt *stmt, int c, bool picture) const
     {
-        if (picture && sqlite3_column_type(stmt, c) == SQLITE_INTEGER) {
+        const int type = sqlite3_column_type(stmt, c);
+        switch (type) {
+        case SQLITE_INTEGER: {
             const qint64 number = sqlite3_column_int64(stmt, c);
-            if (number > 0 && number <= pictures.bytes.size())
-                return QVariant(pictures.bytes.at(number - 1));
+            if (picture && number > 0 && number <= pictures.bytes.size()) {
+                const QByteArray &bytes = pictures.bytes.at(number - 1);
+                if (v.typeId() != QMetaType::QByteArray ||
+                    static_cast<const QByteArray *>(v.constData())->constData() !=
+                        bytes.constData())
+                    v = QVariant(bytes);
+            } else if (v.typeId() == QMetaType::LongLong) {
+                *static_cast<qlonglong *>(v.data()) = number;
+            } else {
+                v = QVariant(qlonglong(number));
+            }
+            return;
         }
-        return columnValue(stmt, c);
+        case SQLITE_FLOAT:
+            if (v.typeId() == QMetaType::Double)
+                *static_cast<double *>(v.data()) = sqlite3_column_double(stmt, c);
+            else
+                v = QVariant(sqlite3_column_double(stmt, c));
+            return;
+        case SQLITE_TEXT: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+            const int n = sqlite3_column_bytes(stmt, c);
+            if (v.typeId() != QMetaType::QString ||
+                !sameText(*static_cast<const QString *>(v.constData()), text, n))
+                v = QVariant(QString::fromUtf8(text, n));
+            return;
+        }
+        case SQLITE_BLOB: {
+            const int n = sqlite3_column_bytes(stmt, c);
+            const auto *bytes = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+            if (v.typeId() == QMetaType::QByteArray && n > 64) {
+                const QByteArray &old = *static_cast<const QByteArray *>(v.constData());
+                if (old.size() == n && std::memcmp(old.constData(), bytes, size_t(n)) == 0)
+                    return;
+            }
+            v = QVariant(n > 0 ? QByteArray(bytes, n) : QByteArray("", 0));
+            return;
+        }
+        default:
+            if (v.isValid())
+                v = QVariant();
+            return;
+        }
+    }
+
+    // Whether an ASCII text of the engine is `s`; false for any other.
+    static bool sameText(const QString &s, const char *text, int n)
+    {
+        if (s.size() != n)
+            return false;
+        const QChar *chars = s.constData();
+        for (int k = 0; k < n; ++k) {
+            const auto byte = static_cast<unsigned char>(text[k]);
+            if (byte >= 0x80 || chars[k].unicode() != byte)
+                return false;
+        }
+        return true;
     }
 
     void lockWaitAgain()
@@ -522,10 +540,7 @@ struct Connection::Embedded {
 
     // The engine's default page cache (2 MB) is smaller than a shop's stock
     // tables: every search would read them from the file again.
-    void tune()
-    {
-        sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
-    }
+    void tune() { sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr); }
 
     QString error()
     {
@@ -556,10 +571,10 @@ struct Connection::Embedded {
     {
         if (keep) {
             // The same shared text is the same text.
-            sqlite3_stmt *s = lastStmt && sql.constData() == lastSql.constData() &&
-                                      sql.size() == lastSql.size()
-                                  ? lastStmt
-                                  : cache.value(sql);
+            sqlite3_stmt *s =
+                lastStmt && sql.constData() == lastSql.constData() && sql.size() == lastSql.size()
+                    ? lastStmt
+                    : cache.value(sql);
             if (s) {
                 // Kept statements are reset after each run, and every marker
                 // is bound again before the next.
@@ -713,11 +728,12 @@ struct Connection::Embedded {
             result.names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            QVector<QVariant> row(columns);
+            // From the row before: equal values are shared, not built again.
+            QVector<QVariant> row =
+                result.rows.isEmpty() ? QVector<QVariant>(columns) : result.rows.constLast();
+            QVariant *cells = row.data();
             for (int c = 0; c < columns; ++c)
-                row[c] = value(stmt, c, picture.at(c));
-            if (!result.rows.isEmpty())
-                shareRepeats(row, result.rows.constLast());
+                readInto(cells[c], stmt, c, picture.at(c));
             result.rows.append(std::move(row));
         }
         const SqlError e = rc == SQLITE_DONE ? SqlError(QString()) : failure();
@@ -969,7 +985,8 @@ ResultSet Connection::runOnce(const QString &sql, const Params &params)
 ResultSet Connection::runEmbedded(const QString &sql, const Params &params)
 {
     // The same text again (the rows of a label run) is split once.
-    const bool same = sql.constData() == m_lastBatch.constData() && sql.size() == m_lastBatch.size();
+    const bool same =
+        sql.constData() == m_lastBatch.constData() && sql.size() == m_lastBatch.size();
     if (!same && (sql != m_lastBatch || sql.isEmpty())) {
         m_lastStatements = splitBatch(sql);
         m_lastBatch = sql;

@@ -223,8 +223,7 @@ private slots:
                 QCOMPARE(r.rows[k][5].toByteArray(), larges[k]);
                 QCOMPARE(r.rows[k][5].typeId(), int(QMetaType::QByteArray));
             }
-            const auto reader =
-                c.openForward(QStringLiteral("SELECT Large FROM #P ORDER BY Code"));
+            const auto reader = c.openForward(QStringLiteral("SELECT Large FROM #P ORDER BY Code"));
             QVector<QVariant> row;
             for (int k = 0; k < 3; ++k) {
                 QVERIFY(reader->next(row));
@@ -233,6 +232,64 @@ private slots:
             QVERIFY(!reader->next(row));
             c.execute(QStringLiteral("IF OBJECT_ID('tempdb..#P') IS NOT NULL  DROP TABLE #P"));
             std::swap(other[5], other[6]);
+        }
+    }
+
+    // Rows read whole or one at a time give each value of its own row, of its
+    // own type, where a value comes again, changes or turns null.
+    void rowsOfEveryType_data()
+    {
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("all rows") << false;
+        QTest::newRow("row by row") << true;
+    }
+    void rowsOfEveryType()
+    {
+        QFETCH(bool, forward);
+        Connection c(QStringLiteral("types"));
+        fresh(c, forward ? QStringLiteral("types1") : QStringLiteral("types2"));
+        c.execute(QStringLiteral("CREATE TABLE T (N INTEGER, T TEXT, I INTEGER, F REAL, B BLOB, "
+                                 "X TEXT)"));
+        const QByteArray one(100, 'a'), two = QByteArray(99, 'a') + 'b';
+        const QList<QVariantList> rows{
+            {QStringLiteral("abc"), qlonglong(1), 1.5, one, QVariant()},
+            {QStringLiteral("abc"), qlonglong(2), 1.5, one, QStringLiteral("x")},
+            {QStringLiteral("abd"), QVariant(), 2.5, two, QVariant()},
+            {QStringLiteral("caf\u00e9"), qlonglong(2), QVariant(), QByteArray("", 0),
+             QStringLiteral("")},
+            {QStringLiteral("caf\u00e9"), qlonglong(3), 2.5, QVariant(), QStringLiteral("7")},
+            {QString(), qlonglong(3), 1.0, two, QStringLiteral("x")},
+        };
+        for (int k = 0; k < rows.size(); ++k) {
+            const QVariantList &r = rows[k];
+            c.execute(QStringLiteral("INSERT INTO T VALUES (:n, :t, :i, :f, :b, :x)"),
+                      {{QStringLiteral("n"), k},
+                       {QStringLiteral("t"), r[0]},
+                       {QStringLiteral("i"), r[1]},
+                       {QStringLiteral("f"), r[2]},
+                       {QStringLiteral("b"), r[3]},
+                       {QStringLiteral("x"), r[4]}});
+        }
+        const QString select = QStringLiteral("SELECT T, I, F, B, X FROM T ORDER BY N");
+        QList<QVector<QVariant>> read;
+        if (forward) {
+            const auto reader = c.openForward(select);
+            QVector<QVariant> row;
+            while (reader->next(row))
+                read.append(row);
+        } else {
+            read = c.open(select).rows;
+        }
+        QCOMPARE(read.size(), rows.size());
+        for (int k = 0; k < rows.size(); ++k) {
+            for (int f = 0; f < 5; ++f) {
+                const QVariant &want = rows[k][f], &got = read[k][f];
+                QVERIFY2(want.isNull() == got.isNull(),
+                         qPrintable(QStringLiteral("row %1 field %2").arg(k).arg(f)));
+                if (want.isNull())
+                    continue;
+                QCOMPARE(got, want);
+            }
         }
     }
 
