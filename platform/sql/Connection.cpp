@@ -276,10 +276,20 @@ struct Connection::Embedded {
     // Where each marker of a kept statement takes its value from: worked out
     // once for a statement and a list of parameter names, since label runs
     // send the same shape with the same names thousands of times.
+    // What a marker was last bound to, where that is told again at little
+    // cost: a label run binds the same number or empty text to most of its
+    // markers row after row, and binding costs more than the comparison.
+    struct Bound {
+        enum What : char { Unknown, Integer, Double, EmptyText, EmptyBlob, Null };
+        What what = Unknown;
+        qint64 bits = 0;
+        bool operator==(const Bound &o) const { return what == o.what && bits == o.bits; }
+    };
     struct Binding {
         QStringList paramNames; // the names it was worked out for, in order
         QVector<int> paramOf;   // marker (0-based) -> index into the params, -1 none
         QVector<int> kindOf;    // marker -> ColumnKind + 1, 0 when not coerced
+        QVector<Bound> bound;   // marker -> its value now, kept statements only
     };
     static constexpr int kLockWait = 5000; // ms
 
@@ -644,6 +654,70 @@ struct Connection::Embedded {
         return bindValue(stmt, i, v);
     }
 
+    // The value a marker takes, when it is one told again at little cost and
+    // bound as it is given (an empty picture for a picture column).
+    static Bound boundOf(const QVariant &v, int kind)
+    {
+        const bool plain =
+            kind == 0 || kind == int(ColumnKind::Text) + 1 || kind == int(ColumnKind::Identity) + 1;
+        Bound b;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            b.what = Bound::Null;
+            break;
+        case QMetaType::Int:
+            if (kind != int(ColumnKind::Blob) + 1) {
+                b.what = Bound::Integer;
+                b.bits = *static_cast<const int *>(v.constData());
+            }
+            break;
+        case QMetaType::LongLong:
+            if (kind != int(ColumnKind::Blob) + 1) {
+                b.what = Bound::Integer;
+                b.bits = *static_cast<const qlonglong *>(v.constData());
+            }
+            break;
+        case QMetaType::Double:
+            if (kind != int(ColumnKind::Blob) + 1) {
+                b.what = Bound::Double;
+                std::memcpy(&b.bits, v.constData(), sizeof b.bits);
+            }
+            break;
+        case QMetaType::QString:
+            if (plain && static_cast<const QString *>(v.constData())->isEmpty())
+                b.what = Bound::EmptyText;
+            break;
+        case QMetaType::QByteArray:
+            if ((plain || kind == int(ColumnKind::Blob) + 1) &&
+                static_cast<const QByteArray *>(v.constData())->isEmpty() &&
+                !static_cast<const QByteArray *>(v.constData())->isNull())
+                b.what = Bound::EmptyBlob;
+            break;
+        default:
+            break;
+        }
+        return b;
+    }
+
+    static int bindAgain(sqlite3_stmt *stmt, int i, const Bound &b)
+    {
+        switch (b.what) {
+        case Bound::Integer:
+            return sqlite3_bind_int64(stmt, i, b.bits);
+        case Bound::Double: {
+            double d;
+            std::memcpy(&d, &b.bits, sizeof d);
+            return sqlite3_bind_double(stmt, i, d);
+        }
+        case Bound::EmptyText:
+            return sqlite3_bind_text(stmt, i, "", -1, SQLITE_STATIC);
+        case Bound::EmptyBlob:
+            return sqlite3_bind_blob(stmt, i, "", 0, SQLITE_STATIC);
+        default:
+            return sqlite3_bind_null(stmt, i);
+        }
+    }
+
     static bool sameNames(const QStringList &names, const Params &params)
     {
         if (names.size() != params.size())
@@ -701,10 +775,20 @@ struct Connection::Embedded {
             *binding = bindingFor(stmt, kinds, params);
         TextBinder binder(params, texts);
         const QVariant none;
+        binding->bound.resize(binding->paramOf.size());
+        Bound *bound = binding->bound.data();
         for (int i = 0; i < binding->paramOf.size(); ++i) {
             const int index = binding->paramOf.at(i);
             const int kind = binding->kindOf.at(i);
             const QVariant &given = index >= 0 ? params[index].value : none;
+            const Bound now = boundOf(given, kind);
+            if (now.what != Bound::Unknown) {
+                if (!keep || !(bound[i] == now))
+                    bindAgain(stmt, i + 1, now);
+                bound[i] = now;
+                continue;
+            }
+            bound[i] = Bound();
             if (kind == 0 || !needsCoercion(given, ColumnKind(kind - 1))) {
                 binder.bind(stmt, i + 1, given);
             } else {
@@ -712,10 +796,12 @@ struct Connection::Embedded {
                 try {
                     value = coerceValue(given, ColumnKind(kind - 1));
                 } catch (...) {
-                    if (keep)
+                    if (keep) {
                         sqlite3_clear_bindings(stmt);
-                    else
+                        binding->bound.fill(Bound());
+                    } else {
                         sqlite3_finalize(stmt);
+                    }
                     throw;
                 }
                 bindPicture(stmt, i + 1, value, kind);

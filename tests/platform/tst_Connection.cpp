@@ -235,8 +235,9 @@ private slots:
         }
     }
 
-    // Rows read whole or one at a time give each value of its own row, of its
-    // own type, where a value comes again, changes or turns null.
+    // Values bound again and again to one kept statement, and rows read whole
+    // or one at a time: each value lands in and comes back from its own row, of
+    // its own type, where a value comes again, changes or turns null.
     void rowsOfEveryType_data()
     {
         QTest::addColumn<bool>("forward");
@@ -259,6 +260,9 @@ private slots:
              QStringLiteral("")},
             {QStringLiteral("caf\u00e9"), qlonglong(3), 2.5, QVariant(), QStringLiteral("7")},
             {QString(), qlonglong(3), 1.0, two, QStringLiteral("x")},
+            {QStringLiteral(""), qlonglong(3), 1.0, QByteArray("", 0), QStringLiteral("")},
+            {QStringLiteral(""), 3, 1.0, QByteArray("", 0), QVariant()},
+            {QStringLiteral("abc"), 4, -0.0, QVariant(), QByteArray("", 0)},
         };
         for (int k = 0; k < rows.size(); ++k) {
             const QVariantList &r = rows[k];
@@ -289,8 +293,51 @@ private slots:
                 if (want.isNull())
                     continue;
                 QCOMPARE(got, want);
+                QCOMPARE(got.typeId(), want.typeId() == QMetaType::Int ? int(QMetaType::LongLong)
+                                                                       : want.typeId());
             }
         }
+    }
+
+    // A kept insert of several rows that is refused half way through a run
+    // undoes the whole run; the same statement then writes its next values
+    // whole, none left over from the refused ones.
+    void refusedRowsUndoTheRun()
+    {
+        Connection c(QStringLiteral("refused"));
+        fresh(c, QStringLiteral("refused"));
+        c.execute(QStringLiteral("CREATE TABLE [dbo].[#R] ([RecID] int IDENTITY(1, 1) NOT NULL, "
+                                 "[Code] nvarchar(4) NOT NULL, [Qty] int DEFAULT 0 NOT NULL, "
+                                 "[Price] float DEFAULT 0 NOT NULL, [Pic] Image)"));
+        const QString insert =
+            QStringLiteral("INSERT INTO #R ( [Code], [Qty], [Price], [Pic] ) "
+                           "VALUES ( :c1, :q1, :p1, :i1 ), ( :c2, :q2, :p2, :i2 )");
+        auto values = [](const QString &second, const QVariant &qty) {
+            return Params{{QStringLiteral("c1"), QStringLiteral("A")},
+                          {QStringLiteral("q1"), qty},
+                          {QStringLiteral("p1"), 1.25},
+                          {QStringLiteral("i1"), QByteArray("", 0)},
+                          {QStringLiteral("c2"), second},
+                          {QStringLiteral("q2"), qty},
+                          {QStringLiteral("p2"), QString()},
+                          {QStringLiteral("i2"), QByteArray(100, 'p')}};
+        };
+        c.startTransaction();
+        try {
+            c.execute(insert, values(QStringLiteral("B"), 1));
+            c.execute(insert, values(QStringLiteral("C"), 1));
+            c.execute(insert, values(QStringLiteral("TOO LONG"), 1));
+            QFAIL("the long code went in");
+        } catch (const SqlError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("truncated")), qPrintable(e.message()));
+            c.rollback();
+        }
+        QCOMPARE(SqlTestSupport::rows(c, QStringLiteral("SELECT COUNT(*) FROM #R")),
+                 QStringLiteral("0"));
+        c.execute(insert, values(QStringLiteral("D"), QStringLiteral("")));
+        QCOMPARE(SqlTestSupport::rows(
+                     c, QStringLiteral("SELECT Code, Qty, Price, Pic FROM #R ORDER BY RecID")),
+                 QStringLiteral("A|0|1.25|;D|0|0|") + QString::fromLatin1(QByteArray(100, 'p')));
     }
 
     void refusedServer()
