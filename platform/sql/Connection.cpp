@@ -280,16 +280,18 @@ struct Connection::Embedded {
     // cost: a label run binds the same number or empty text to most of its
     // markers row after row, and binding costs more than the comparison.
     struct Bound {
-        enum What : char { Unknown, Integer, Double, EmptyText, EmptyBlob, Null };
+        enum What : char { Unknown, Integer, Double, EmptyText, EmptyBlob, Null, Text };
         What what = Unknown;
         qint64 bits = 0;
         bool operator==(const Bound &o) const { return what == o.what && bits == o.bits; }
     };
     struct Binding {
-        QStringList paramNames; // the names it was worked out for, in order
-        QVector<int> paramOf;   // marker (0-based) -> index into the params, -1 none
-        QVector<int> kindOf;    // marker -> ColumnKind + 1, 0 when not coerced
-        QVector<Bound> bound;   // marker -> its value now, kept statements only
+        QStringList paramNames;    // the names it was worked out for, in order
+        QVector<int> paramOf;      // marker (0-based) -> index into the params, -1 none
+        QVector<int> kindOf;       // marker -> ColumnKind + 1, 0 when not coerced
+        QVector<Bound> bound;      // marker -> its value now, kept statements only
+        QVector<QString> texts;    // marker -> its text now, where bound is Text
+        QVector<QByteArray> bytes; // marker -> that text as the engine reads it
     };
     static constexpr int kLockWait = 5000; // ms
 
@@ -699,6 +701,30 @@ struct Connection::Embedded {
         return b;
     }
 
+    // A text bound from `store`, which holds it until the marker's next text.
+    static int bindKeptText(sqlite3_stmt *stmt, int i, const QString &s, QByteArray &store)
+    {
+        const qsizetype n = s.size();
+        store.resize(n); // keeps its room: no allocation row after row
+        char *out = store.data();
+        const QChar *in = s.constData();
+        bool nul = false;
+        for (qsizetype k = 0; k < n; ++k) {
+            const char16_t c = in[k].unicode();
+            if (c >= 0x80) {
+                store = s.toUtf8();
+                nul = store.contains('\0');
+                break;
+            }
+            nul = nul || c == 0;
+            out[k] = char(c);
+        }
+        // A text the engine knows to be terminated is not copied again each
+        // time a function reads it (the length check of every text column).
+        return sqlite3_bind_text(stmt, i, store.constData(), nul ? int(store.size()) : -1,
+                                 SQLITE_STATIC);
+    }
+
     static int bindAgain(sqlite3_stmt *stmt, int i, const Bound &b)
     {
         switch (b.what) {
@@ -786,6 +812,21 @@ struct Connection::Embedded {
                 if (!keep || !(bound[i] == now))
                     bindAgain(stmt, i + 1, now);
                 bound[i] = now;
+                continue;
+            }
+            if (keep && given.typeId() == QMetaType::QString &&
+                (kind == 0 || !needsCoercion(given, ColumnKind(kind - 1)))) {
+                // The text stays bound from its marker's own buffer, so an
+                // equal text need not be bound again.
+                const QString &text = *static_cast<const QString *>(given.constData());
+                binding->texts.resize(binding->paramOf.size());
+                binding->bytes.resize(binding->paramOf.size());
+                QString &was = binding->texts[i];
+                if (bound[i].what != Bound::Text || was != text) {
+                    bindKeptText(stmt, i + 1, text, binding->bytes[i]);
+                    was = text;
+                    bound[i].what = Bound::Text;
+                }
                 continue;
             }
             bound[i] = Bound();
