@@ -340,7 +340,8 @@ QString stk910r_InsertRowsStatement(int rows)
     for (int r = 0; r < rows; ++r) {
         sql += r == 0 ? QStringLiteral("(") : QStringLiteral(", (");
         for (int i = 0; i < kColumnCount; ++i) {
-            sql += QStringLiteral(":r%1v%2").arg(r + 1).arg(i + 1);
+            sql += QStringLiteral(":r") + QString::number(r + 1) + QLatin1Char('v') +
+                   QString::number(i + 1);
             if (i + 1 < kColumnCount)
                 sql += QLatin1Char(',');
         }
@@ -524,8 +525,8 @@ bool TLabelPrintRun::insertRows()
         b.params.resize(rows * kColumnCount);
         for (int r = 0; r < rows; ++r)
             for (int i = 0; i < kColumnCount; ++i)
-                b.params[r * kColumnCount + i].name =
-                    QStringLiteral("r%1v%2").arg(r + 1).arg(i + 1);
+                b.params[r * kColumnCount + i].name = QLatin1Char('r') + QString::number(r + 1) +
+                                                      QLatin1Char('v') + QString::number(i + 1);
         blocks.append(b);
     }
     // Rows waiting for their block: the line of each, in order.
