@@ -456,10 +456,13 @@ struct Connection::Embedded {
     // share their repeated texts and pictures and no text is built for them.
     void readInto(QVariant &v, sqlite3_stmt *stmt, int c, bool picture) const
     {
-        const int type = sqlite3_column_type(stmt, c);
+        // One call into the statement; the value's own accessors take no lock.
+        // (The connection is used from one thread only.)
+        sqlite3_value *cell = sqlite3_column_value(stmt, c);
+        const int type = sqlite3_value_type(cell);
         switch (type) {
         case SQLITE_INTEGER: {
-            const qint64 number = sqlite3_column_int64(stmt, c);
+            const qint64 number = sqlite3_value_int64(cell);
             if (picture && number > 0 && number <= pictures.bytes.size()) {
                 const QByteArray &bytes = pictures.bytes.at(number - 1);
                 if (v.typeId() != QMetaType::QByteArray ||
@@ -475,21 +478,21 @@ struct Connection::Embedded {
         }
         case SQLITE_FLOAT:
             if (v.typeId() == QMetaType::Double)
-                *static_cast<double *>(v.data()) = sqlite3_column_double(stmt, c);
+                *static_cast<double *>(v.data()) = sqlite3_value_double(cell);
             else
-                v = QVariant(sqlite3_column_double(stmt, c));
+                v = QVariant(sqlite3_value_double(cell));
             return;
         case SQLITE_TEXT: {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-            const int n = sqlite3_column_bytes(stmt, c);
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+            const int n = sqlite3_value_bytes(cell);
             if (v.typeId() != QMetaType::QString ||
                 !sameText(*static_cast<const QString *>(v.constData()), text, n))
                 v = QVariant(QString::fromUtf8(text, n));
             return;
         }
         case SQLITE_BLOB: {
-            const int n = sqlite3_column_bytes(stmt, c);
-            const auto *bytes = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+            const auto *bytes = static_cast<const char *>(sqlite3_value_blob(cell));
+            const int n = sqlite3_value_bytes(cell);
             if (v.typeId() == QMetaType::QByteArray && n > 64) {
                 const QByteArray &old = *static_cast<const QByteArray *>(v.constData());
                 if (old.size() == n && std::memcmp(old.constData(), bytes, size_t(n)) == 0)
