@@ -42,7 +42,8 @@ struct InsertColumn {
 };
 
 // In the inserts' order; the table's own order differs only in the place of
-// the two pictures.
+// the two pictures. PrintCode and UnitPrice come after the cells they are
+// made of.
 const InsertColumn kInsert[] = {
     {"StockCode", 'C', 25, Source::Cell, LabelLine::StockCode},
     {"LinkCode", 'C', 25, Source::Cell, LabelLine::LinkCode},
@@ -227,8 +228,7 @@ double cellNumber(const LabelLine &line, int column)
 
 // Writes into the value a parameter already holds when its type is the same,
 // as it is from one label to the next: no variant is built for each cell.
-template <typename T>
-void setValue(QVariant &v, const T &value)
+template <typename T> void setValue(QVariant &v, const T &value)
 {
     if (v.metaType() == QMetaType::fromType<T>())
         *static_cast<T *>(v.data()) = value;
@@ -236,39 +236,60 @@ void setValue(QVariant &v, const T &value)
         v = QVariant::fromValue(value);
 }
 
+// A text into a parameter, cut to its column: the text moves in.
+void setText(QVariant &v, QString text, int length)
+{
+    if (text.size() > length)
+        text.truncate(length);
+    if (v.typeId() == QMetaType::QString)
+        static_cast<QString *>(v.data())->swap(text);
+    else
+        v = QVariant(std::move(text));
+}
+
+// Blank as VclText::trim sees it, without the trimmed copy.
+bool isBlank(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
+}
+
 // A line's values written straight into the parameters of an insert.
 void rowValuesInto(const LabelLine &line, const QString &showDate, const QString &title,
                    sqlsrv::Param *out)
 {
     const int units = line.integer(LabelLine::Units);
+    // Read once for the columns that repeat them.
+    QString stockCode, linkCode;
+    double incl = 0.0;
     for (int i = 0; i < kColumnCount; ++i) {
         const InsertColumn &c = kInsert[i];
         QVariant &v = out[i].value;
         switch (c.source) {
         case Source::Cell:
             if (c.type == 'C') {
-                const QString text = line.cell(c.cell);
-                setValue(v, text.size() > c.length ? text.left(c.length) : text);
+                QString text = line.cell(c.cell);
+                if (c.cell == LabelLine::StockCode)
+                    stockCode = text;
+                else if (c.cell == LabelLine::LinkCode)
+                    linkCode = text;
+                setText(v, std::move(text), c.length);
             } else if (c.type == 'I') {
                 setValue(v, line.integer(c.cell));
             } else {
-                setValue(v, decimalValue(cellNumber(line, c.cell)));
+                const double number = cellNumber(line, c.cell);
+                if (c.cell == LabelLine::SellIncl)
+                    incl = number;
+                setValue(v, decimalValue(number));
             }
             break;
-        case Source::PrintCode: {
-            const QString link = line.cell(LabelLine::LinkCode);
-            const QString code =
-                VclText::trim(link).isEmpty() ? line.cell(LabelLine::StockCode) : link;
-            setValue(v, code.size() > c.length ? code.left(c.length) : code);
+        case Source::PrintCode:
+            setText(v, isBlank(linkCode) ? stockCode : linkCode, c.length);
             break;
-        }
         case Source::Copies:
             setValue(v, line.integer(LabelLine::NoOfLabels));
             break;
         case Source::UnitPrice:
-            setValue(v, units > 1 ? decimalValue(
-                                        sfg_RoundTo(cellNumber(line, LabelLine::SellIncl) / units, 2))
-                                  : 0.0);
+            setValue(v, units > 1 ? decimalValue(sfg_RoundTo(incl / units, 2)) : 0.0);
             break;
         case Source::Picture:
             setValue(v, QByteArray("", 0));
@@ -319,7 +340,8 @@ QString stk910r_InsertRowsStatement(int rows)
     for (int r = 0; r < rows; ++r) {
         sql += r == 0 ? QStringLiteral("(") : QStringLiteral(", (");
         for (int i = 0; i < kColumnCount; ++i) {
-            sql += QStringLiteral(":r%1v%2").arg(r + 1).arg(i + 1);
+            sql += QStringLiteral(":r") + QString::number(r + 1) + QLatin1Char('v') +
+                   QString::number(i + 1);
             if (i + 1 < kColumnCount)
                 sql += QLatin1Char(',');
         }
@@ -503,8 +525,8 @@ bool TLabelPrintRun::insertRows()
         b.params.resize(rows * kColumnCount);
         for (int r = 0; r < rows; ++r)
             for (int i = 0; i < kColumnCount; ++i)
-                b.params[r * kColumnCount + i].name =
-                    QStringLiteral("r%1v%2").arg(r + 1).arg(i + 1);
+                b.params[r * kColumnCount + i].name = QLatin1Char('r') + QString::number(r + 1) +
+                                                      QLatin1Char('v') + QString::number(i + 1);
         blocks.append(b);
     }
     // Rows waiting for their block: the line of each, in order.

@@ -57,9 +57,9 @@ public:
         if (!m_query->forwardOnly())
             return RecordSource::fetch(row);
         while (m_row < row && m_query->isActive() && !m_query->eof()) {
-            m_previous.resize(m_query->fieldCount());
-            for (int f = 0; f < m_previous.size(); ++f)
-                m_previous[f] = m_query->value(m_row, f);
+            m_previous = m_query->currentValues(); // shared, not copied
+            if (m_previous.size() != m_query->fieldCount())
+                m_previous.resize(m_query->fieldCount());
             m_query->next();
             ++m_row;
         }
@@ -479,8 +479,7 @@ void TfrmREP000::ShowDocument()
     ppViewer1->firstPage();
 }
 
-bool TfrmREP000::StreamReport(const ReportLayout &layout, const QString &fileName,
-                              QString *error)
+bool TfrmREP000::StreamReport(const ReportLayout &layout, const QString &fileName, QString *error)
 {
     auto doc = std::make_shared<ReportDocument>();
     const bool ok =

@@ -82,27 +82,6 @@ QString odbcValue(const QString &value)
     return u'{' + v + u'}';
 }
 
-QVariant columnValue(sqlite3_stmt *stmt, int i)
-{
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_BLOB: {
-        const int n = sqlite3_column_bytes(stmt, i);
-        const void *p = sqlite3_column_blob(stmt, i);
-        return QVariant(n > 0 ? QByteArray(static_cast<const char *>(p), n) : QByteArray("", 0));
-    }
-    case SQLITE_TEXT:
-        return QVariant(
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
-                              sqlite3_column_bytes(stmt, i)));
-    default:
-        return QVariant();
-    }
-}
-
 int bindValue(sqlite3_stmt *stmt, int i, const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -153,13 +132,16 @@ bool needsCoercion(const QVariant &value, ColumnKind kind)
 class TextBinder
 {
 public:
-    explicit TextBinder(const Params &params)
+    // `buffer` is kept by the caller until the statement has run.
+    TextBinder(const Params &params, QByteArray &buffer) : m_buffer(buffer)
     {
         qsizetype bytes = 0;
         for (const Param &p : params)
             if (p.value.typeId() == QMetaType::QString)
                 bytes += static_cast<const QString *>(p.value.constData())->size() * 3 + 1;
-        m_buffer.resize(bytes);
+        if (m_buffer.size() < bytes)
+            m_buffer.resize(bytes);
+        m_end = bytes;
     }
 
     int bind(sqlite3_stmt *stmt, int i, const QVariant &v)
@@ -168,7 +150,7 @@ public:
         case QMetaType::QString: {
             const QString &s = *static_cast<const QString *>(v.constData());
             const qsizetype n = s.size();
-            if (m_used + n * 3 + 1 > m_buffer.size())
+            if (m_used + n * 3 + 1 > m_end)
                 return bindValue(stmt, i, v);
             char *const start = m_buffer.data() + m_used;
             char *out = start;
@@ -208,26 +190,33 @@ public:
     }
 
 private:
-    QByteArray m_buffer;
+    QByteArray &m_buffer;
     qsizetype m_used = 0;
+    qsizetype m_end = 0;
 };
 
-// A picture equal to the one in the same column of the row before shares its
-// bytes: a label run puts the same picture on every row.
-void shareRepeats(QVector<QVariant> &row, const QVector<QVariant> &before)
+// The engine's text with each ":name" marker made a bare "?", and the lower
+// case name of each in order: the engine keeps a list of named (and numbered)
+// markers and walks it for each one, which costs the square of their count in
+// an insert of a thousand values. Empty when the text holds markers of
+// another form.
+QString anonymousMarkers(const QString &sql, QStringList *names)
 {
-    if (before.size() != row.size())
-        return;
-    for (int c = 0; c < row.size(); ++c) {
-        QVariant &v = row[c];
-        const QVariant &b = before.at(c);
-        if (v.typeId() == QMetaType::QByteArray && b.typeId() == QMetaType::QByteArray) {
-            const QByteArray &now = *static_cast<const QByteArray *>(v.constData());
-            const QByteArray &old = *static_cast<const QByteArray *>(b.constData());
-            if (now.size() > 64 && now == old)
-                v = b;
+    const Tokens tokens = tokenize(sql);
+    QString out;
+    out.reserve(sql.size());
+    for (const Token &t : tokens) {
+        if (t.kind == TokenKind::Param) {
+            names->append(t.text.mid(1).toLower());
+            out += u'?';
+            continue;
         }
+        if ((t.kind == TokenKind::Punct && (t.text.contains(u':') || t.text.contains(u'?'))) ||
+            (t.kind == TokenKind::Word && (t.text.startsWith(u'@') || t.text.contains(u'$'))))
+            return QString();
+        out += t.text;
     }
+    return names->isEmpty() ? QString() : out;
 }
 
 // Rows already fetched, handed out one at a time.
@@ -287,18 +276,74 @@ struct Connection::Embedded {
     // Where each marker of a kept statement takes its value from: worked out
     // once for a statement and a list of parameter names, since label runs
     // send the same shape with the same names thousands of times.
+    // What a marker was last bound to, where that is told again at little
+    // cost: a label run binds the same number or empty text to most of its
+    // markers row after row, and binding costs more than the comparison.
+    struct Bound {
+        enum What : char { Unknown, Integer, Double, EmptyText, EmptyBlob, Null, Text };
+        What what = Unknown;
+        qint64 bits = 0;
+        bool operator==(const Bound &o) const { return what == o.what && bits == o.bits; }
+    };
     struct Binding {
-        QStringList paramNames;   // the names it was worked out for, in order
-        QVector<int> paramOf;     // marker (0-based) -> index into the params, -1 none
-        QVector<int> kindOf;      // marker -> ColumnKind + 1, 0 when not coerced
+        QStringList paramNames;    // the names it was worked out for, in order
+        QVector<int> paramOf;      // marker (0-based) -> index into the params, -1 none
+        QVector<int> kindOf;       // marker -> ColumnKind + 1, 0 when not coerced
+        QVector<Bound> bound;      // marker -> its value now, kept statements only
+        QVector<QString> texts;    // marker -> its text now, where bound is Text
+        QVector<QByteArray> bytes; // marker -> that text as the engine reads it
     };
     static constexpr int kLockWait = 5000; // ms
 
+    // Pictures written into the picture columns of #tables, each kept once:
+    // a row holds the number of its picture. Every row of a label run holds
+    // the same two pictures, and a copy in each row would fill the temp file.
+    struct Pictures {
+        static constexpr qsizetype kSmallest = 64;           // bytes; less is kept in the row
+        static constexpr qsizetype kMost = 16 * 1024 * 1024; // bytes; more go in the rows
+
+        QHash<QByteArray, qint64> ids;
+        QVector<QByteArray> bytes; // number - 1
+
+        // The number of a picture, 0 when it goes in the row itself.
+        qint64 numberOf(const QByteArray &picture)
+        {
+            if (picture.size() < kSmallest)
+                return 0;
+            const auto it = ids.constFind(picture);
+            if (it != ids.constEnd())
+                return it.value();
+            if (total + picture.size() > kMost)
+                return 0;
+            bytes.append(picture);
+            total += picture.size();
+            ids.insert(picture, bytes.size());
+            return bytes.size();
+        }
+        void clear()
+        {
+            ids.clear();
+            bytes.clear();
+            total = 0;
+        }
+        qsizetype total = 0;
+    };
+
     sqlite3 *db = nullptr;
     QString database;
+    const Dialect *dialect = nullptr;
+    Pictures pictures;
     QHash<QString, sqlite3_stmt *> cache;
     QStringList cacheOrder;
     QHash<sqlite3_stmt *, Binding> bindings;
+    QHash<sqlite3_stmt *, QStringList> markers; // kept statements with bare markers: their names
+    // The text last found in the cache: a run sends one text many times over,
+    // and its hash costs more than the lookup.
+    QString lastSql;
+    sqlite3_stmt *lastStmt = nullptr;
+    // The texts bound to the statement that runs, written into one buffer
+    // kept from one statement to the next.
+    QByteArray texts;
     // A lock just waited out is not waited for again by the statements that
     // follow at once (the rest of a run and its clean-up): they fail at once.
     QElapsedTimer lockedSince;
@@ -326,6 +371,7 @@ struct Connection::Embedded {
             owner->readers.insert(stmt);
             for (int c = 0; c < sqlite3_column_count(stmt); ++c)
                 names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+            m_pictures = owner->pictureColumns(stmt);
         }
         ~Reader() override
         {
@@ -347,11 +393,11 @@ struct Connection::Embedded {
                     throw SqlError(serverMessage(QString::fromUtf8(sqlite3_errmsg(m_db))));
                 return false;
             }
+            // `row` holds the row before, whose equal values stay.
             row.resize(names.size());
+            QVariant *cells = row.data();
             for (int c = 0; c < names.size(); ++c)
-                row[c] = columnValue(m_stmt, c);
-            shareRepeats(row, m_before);
-            m_before = row;
+                m_owner->readInto(cells[c], m_stmt, c, m_pictures.at(c));
             return true;
         }
 
@@ -360,7 +406,7 @@ struct Connection::Embedded {
         std::shared_ptr<bool> m_alive;
         Embedded *m_owner;
         sqlite3 *m_db;
-        QVector<QVariant> m_before;
+        QVector<bool> m_pictures;
         bool m_done = false;
     };
 
@@ -376,13 +422,104 @@ struct Connection::Embedded {
                 QVariant value = b.paramOf[i] >= 0 ? params[b.paramOf[i]].value : QVariant();
                 if (b.kindOf[i] != 0)
                     value = coerceValue(value, ColumnKind(b.kindOf[i] - 1));
-                bindValue(stmt, i + 1, value);
+                bindPicture(stmt, i + 1, value, b.kindOf[i]);
             }
         } catch (...) {
             sqlite3_finalize(stmt);
             throw;
         }
         return std::make_unique<Reader>(stmt, this);
+    }
+
+    // The result columns that read a picture column of a #table straight.
+    QVector<bool> pictureColumns(sqlite3_stmt *stmt) const
+    {
+        const int columns = sqlite3_column_count(stmt);
+        QVector<bool> out(columns, false);
+        if (pictures.bytes.isEmpty() || !dialect)
+            return out;
+        for (int c = 0; c < columns; ++c) {
+            const char *base = sqlite3_column_database_name(stmt, c);
+            const char *table = sqlite3_column_table_name(stmt, c);
+            const char *column = sqlite3_column_origin_name(stmt, c);
+            if (!base || !table || !column || std::strcmp(base, "temp") != 0)
+                continue;
+            const TempTable *t = dialect->tempTable(QString::fromUtf8(table));
+            const TempColumn *col = t ? t->column(QString::fromUtf8(column)) : nullptr;
+            out[c] = col && col->kind == ColumnKind::Blob;
+        }
+        return out;
+    }
+
+    // Column `c` of the row at hand into `v`, which holds the same column of
+    // the row before: a value equal to that one is left as it is, so rows
+    // share their repeated texts and pictures and no text is built for them.
+    void readInto(QVariant &v, sqlite3_stmt *stmt, int c, bool picture) const
+    {
+        // One call into the statement; the value's own accessors take no lock.
+        // (The connection is used from one thread only.)
+        sqlite3_value *cell = sqlite3_column_value(stmt, c);
+        const int type = sqlite3_value_type(cell);
+        switch (type) {
+        case SQLITE_INTEGER: {
+            const qint64 number = sqlite3_value_int64(cell);
+            if (picture && number > 0 && number <= pictures.bytes.size()) {
+                const QByteArray &bytes = pictures.bytes.at(number - 1);
+                if (v.typeId() != QMetaType::QByteArray ||
+                    static_cast<const QByteArray *>(v.constData())->constData() !=
+                        bytes.constData())
+                    v = QVariant(bytes);
+            } else if (v.typeId() == QMetaType::LongLong) {
+                *static_cast<qlonglong *>(v.data()) = number;
+            } else {
+                v = QVariant(qlonglong(number));
+            }
+            return;
+        }
+        case SQLITE_FLOAT:
+            if (v.typeId() == QMetaType::Double)
+                *static_cast<double *>(v.data()) = sqlite3_value_double(cell);
+            else
+                v = QVariant(sqlite3_value_double(cell));
+            return;
+        case SQLITE_TEXT: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+            const int n = sqlite3_value_bytes(cell);
+            if (v.typeId() != QMetaType::QString ||
+                !sameText(*static_cast<const QString *>(v.constData()), text, n))
+                v = QVariant(QString::fromUtf8(text, n));
+            return;
+        }
+        case SQLITE_BLOB: {
+            const auto *bytes = static_cast<const char *>(sqlite3_value_blob(cell));
+            const int n = sqlite3_value_bytes(cell);
+            if (v.typeId() == QMetaType::QByteArray && n > 64) {
+                const QByteArray &old = *static_cast<const QByteArray *>(v.constData());
+                if (old.size() == n && std::memcmp(old.constData(), bytes, size_t(n)) == 0)
+                    return;
+            }
+            v = QVariant(n > 0 ? QByteArray(bytes, n) : QByteArray("", 0));
+            return;
+        }
+        default:
+            if (v.isValid())
+                v = QVariant();
+            return;
+        }
+    }
+
+    // Whether an ASCII text of the engine is `s`; false for any other.
+    static bool sameText(const QString &s, const char *text, int n)
+    {
+        if (s.size() != n)
+            return false;
+        const QChar *chars = s.constData();
+        for (int k = 0; k < n; ++k) {
+            const auto byte = static_cast<unsigned char>(text[k]);
+            if (byte >= 0x80 || chars[k].unicode() != byte)
+                return false;
+        }
+        return true;
     }
 
     void lockWaitAgain()
@@ -411,14 +548,14 @@ struct Connection::Embedded {
         cache.clear();
         cacheOrder.clear();
         bindings.clear();
+        markers.clear();
+        lastSql.clear();
+        lastStmt = nullptr;
     }
 
     // The engine's default page cache (2 MB) is smaller than a shop's stock
     // tables: every search would read them from the file again.
-    void tune()
-    {
-        sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
-    }
+    void tune() { sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr); }
 
     QString error()
     {
@@ -448,16 +585,38 @@ struct Connection::Embedded {
     sqlite3_stmt *prepare(const QString &sql, bool keep)
     {
         if (keep) {
-            if (sqlite3_stmt *s = cache.value(sql)) {
-                sqlite3_reset(s);
-                sqlite3_clear_bindings(s);
+            // The same shared text is the same text.
+            sqlite3_stmt *s =
+                lastStmt && sql.constData() == lastSql.constData() && sql.size() == lastSql.size()
+                    ? lastStmt
+                    : cache.value(sql);
+            if (s) {
+                // Kept statements are reset after each run, and every marker
+                // is bound again before the next.
+                lastSql = sql;
+                lastStmt = s;
                 return s;
             }
         }
-        const QByteArray utf8 = sql.toUtf8();
+        QStringList names;
+        const QString bare = keep ? anonymousMarkers(sql, &names) : QString();
         sqlite3_stmt *stmt = nullptr;
         const char *tail = nullptr;
-        if (sqlite3_prepare_v2(db, utf8.constData(), utf8.size(), &stmt, &tail) != SQLITE_OK) {
+        if (!bare.isEmpty()) {
+            // Anything amiss is said in the words of the text as written.
+            const QByteArray utf8 = bare.toUtf8();
+            if (sqlite3_prepare_v2(db, utf8.constData(), utf8.size(), &stmt, &tail) != SQLITE_OK ||
+                !stmt || (tail && QString::fromUtf8(tail).trimmed().size() > 0) ||
+                sqlite3_bind_parameter_count(stmt) != names.size()) {
+                sqlite3_finalize(stmt);
+                stmt = nullptr;
+                names.clear();
+            }
+            tail = nullptr; // into the text gone with this block
+        }
+        const QByteArray utf8 = stmt ? QByteArray() : sql.toUtf8();
+        if (!stmt &&
+            sqlite3_prepare_v2(db, utf8.constData(), utf8.size(), &stmt, &tail) != SQLITE_OK) {
             const SqlError e = failure();
             sqlite3_finalize(stmt);
             throw e;
@@ -473,12 +632,119 @@ struct Connection::Embedded {
             if (cacheOrder.size() >= 32) {
                 sqlite3_stmt *old = cache.take(cacheOrder.takeFirst());
                 bindings.remove(old);
+                markers.remove(old);
+                if (old == lastStmt)
+                    lastStmt = nullptr;
                 sqlite3_finalize(old);
             }
             cache.insert(sql, stmt);
             cacheOrder.append(sql);
+            if (!names.isEmpty())
+                markers.insert(stmt, names);
+            lastSql = sql;
+            lastStmt = stmt;
         }
         return stmt;
+    }
+
+    // A value for a column of the given kind (+1, 0 none): a picture for a
+    // #table goes in as its number.
+    int bindPicture(sqlite3_stmt *stmt, int i, const QVariant &v, int kind)
+    {
+        if (kind == int(ColumnKind::Blob) + 1 && v.typeId() == QMetaType::QByteArray) {
+            if (const qint64 number =
+                    pictures.numberOf(*static_cast<const QByteArray *>(v.constData())))
+                return sqlite3_bind_int64(stmt, i, number);
+        }
+        return bindValue(stmt, i, v);
+    }
+
+    // The value a marker takes, when it is one told again at little cost and
+    // bound as it is given (an empty picture for a picture column).
+    static Bound boundOf(const QVariant &v, int kind)
+    {
+        const bool plain =
+            kind == 0 || kind == int(ColumnKind::Text) + 1 || kind == int(ColumnKind::Identity) + 1;
+        Bound b;
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            b.what = Bound::Null;
+            break;
+        case QMetaType::Int:
+            if (kind != int(ColumnKind::Blob) + 1) {
+                b.what = Bound::Integer;
+                b.bits = *static_cast<const int *>(v.constData());
+            }
+            break;
+        case QMetaType::LongLong:
+            if (kind != int(ColumnKind::Blob) + 1) {
+                b.what = Bound::Integer;
+                b.bits = *static_cast<const qlonglong *>(v.constData());
+            }
+            break;
+        case QMetaType::Double:
+            if (kind != int(ColumnKind::Blob) + 1) {
+                b.what = Bound::Double;
+                std::memcpy(&b.bits, v.constData(), sizeof b.bits);
+            }
+            break;
+        case QMetaType::QString:
+            if (plain && static_cast<const QString *>(v.constData())->isEmpty())
+                b.what = Bound::EmptyText;
+            break;
+        case QMetaType::QByteArray:
+            if ((plain || kind == int(ColumnKind::Blob) + 1) &&
+                static_cast<const QByteArray *>(v.constData())->isEmpty() &&
+                !static_cast<const QByteArray *>(v.constData())->isNull())
+                b.what = Bound::EmptyBlob;
+            break;
+        default:
+            break;
+        }
+        return b;
+    }
+
+    // A text bound from `store`, which holds it until the marker's next text.
+    static int bindKeptText(sqlite3_stmt *stmt, int i, const QString &s, QByteArray &store)
+    {
+        const qsizetype n = s.size();
+        store.resize(n); // keeps its room: no allocation row after row
+        char *out = store.data();
+        const QChar *in = s.constData();
+        bool nul = false;
+        for (qsizetype k = 0; k < n; ++k) {
+            const char16_t c = in[k].unicode();
+            if (c >= 0x80) {
+                store = s.toUtf8();
+                nul = store.contains('\0');
+                break;
+            }
+            nul = nul || c == 0;
+            out[k] = char(c);
+        }
+        // A text the engine knows to be terminated is not copied again each
+        // time a function reads it (the length check of every text column).
+        return sqlite3_bind_text(stmt, i, store.constData(), nul ? int(store.size()) : -1,
+                                 SQLITE_STATIC);
+    }
+
+    static int bindAgain(sqlite3_stmt *stmt, int i, const Bound &b)
+    {
+        switch (b.what) {
+        case Bound::Integer:
+            return sqlite3_bind_int64(stmt, i, b.bits);
+        case Bound::Double: {
+            double d;
+            std::memcpy(&d, &b.bits, sizeof d);
+            return sqlite3_bind_double(stmt, i, d);
+        }
+        case Bound::EmptyText:
+            return sqlite3_bind_text(stmt, i, "", -1, SQLITE_STATIC);
+        case Bound::EmptyBlob:
+            return sqlite3_bind_blob(stmt, i, "", 0, SQLITE_STATIC);
+        default:
+            return sqlite3_bind_null(stmt, i);
+        }
     }
 
     static bool sameNames(const QStringList &names, const Params &params)
@@ -494,9 +760,10 @@ struct Connection::Embedded {
         return true;
     }
 
-    static Binding bindingFor(sqlite3_stmt *stmt, const QHash<QString, ColumnKind> &kinds,
-                              const Params &params)
+    Binding bindingFor(sqlite3_stmt *stmt, const QHash<QString, ColumnKind> &kinds,
+                       const Params &params) const
     {
+        const auto numbered = markers.constFind(stmt);
         Binding b;
         // Names compare without case and the last value of a name counts.
         QHash<QString, int> byName;
@@ -509,8 +776,13 @@ struct Connection::Embedded {
         b.paramOf.resize(count);
         b.kindOf.resize(count);
         for (int i = 1; i <= count; ++i) {
-            const char *raw = sqlite3_bind_parameter_name(stmt, i);
-            const QString name = raw ? QString::fromUtf8(raw).mid(1).toLower() : QString();
+            QString name;
+            if (numbered != markers.constEnd()) {
+                name = numbered->at(i - 1);
+            } else {
+                const char *raw = sqlite3_bind_parameter_name(stmt, i);
+                name = raw ? QString::fromUtf8(raw).mid(1).toLower() : QString();
+            }
             b.paramOf[i - 1] = byName.value(name, -1);
             const auto kind = kinds.constFind(name);
             b.kindOf[i - 1] = kind != kinds.constEnd() ? int(kind.value()) + 1 : 0;
@@ -530,12 +802,37 @@ struct Connection::Embedded {
         Binding *binding = keep ? &bindings[stmt] : &fresh;
         if (!sameNames(binding->paramNames, params))
             *binding = bindingFor(stmt, kinds, params);
-        TextBinder binder(params);
+        TextBinder binder(params, texts);
         const QVariant none;
+        binding->bound.resize(binding->paramOf.size());
+        Bound *bound = binding->bound.data();
         for (int i = 0; i < binding->paramOf.size(); ++i) {
             const int index = binding->paramOf.at(i);
             const int kind = binding->kindOf.at(i);
             const QVariant &given = index >= 0 ? params[index].value : none;
+            const Bound now = boundOf(given, kind);
+            if (now.what != Bound::Unknown) {
+                if (!keep || !(bound[i] == now))
+                    bindAgain(stmt, i + 1, now);
+                bound[i] = now;
+                continue;
+            }
+            if (keep && given.typeId() == QMetaType::QString &&
+                (kind == 0 || !needsCoercion(given, ColumnKind(kind - 1)))) {
+                // The text stays bound from its marker's own buffer, so an
+                // equal text need not be bound again.
+                const QString &text = *static_cast<const QString *>(given.constData());
+                binding->texts.resize(binding->paramOf.size());
+                binding->bytes.resize(binding->paramOf.size());
+                QString &was = binding->texts[i];
+                if (bound[i].what != Bound::Text || was != text) {
+                    bindKeptText(stmt, i + 1, text, binding->bytes[i]);
+                    was = text;
+                    bound[i].what = Bound::Text;
+                }
+                continue;
+            }
+            bound[i] = Bound();
             if (kind == 0 || !needsCoercion(given, ColumnKind(kind - 1))) {
                 binder.bind(stmt, i + 1, given);
             } else {
@@ -543,32 +840,36 @@ struct Connection::Embedded {
                 try {
                     value = coerceValue(given, ColumnKind(kind - 1));
                 } catch (...) {
-                    if (keep)
+                    if (keep) {
                         sqlite3_clear_bindings(stmt);
-                    else
+                        binding->bound.fill(Bound());
+                    } else {
                         sqlite3_finalize(stmt);
+                    }
                     throw;
                 }
-                bindValue(stmt, i + 1, value);
+                bindPicture(stmt, i + 1, value, kind);
             }
         }
         const int columns = sqlite3_column_count(stmt);
+        const QVector<bool> picture = pictureColumns(stmt);
         result.hasColumns = columns > 0;
         for (int c = 0; c < columns; ++c)
             result.names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            QVector<QVariant> row(columns);
+            // From the row before: equal values are shared, not built again.
+            QVector<QVariant> row =
+                result.rows.isEmpty() ? QVector<QVariant>(columns) : result.rows.constLast();
+            QVariant *cells = row.data();
             for (int c = 0; c < columns; ++c)
-                row[c] = columnValue(stmt, c);
-            if (!result.rows.isEmpty())
-                shareRepeats(row, result.rows.constLast());
+                readInto(cells[c], stmt, c, picture.at(c));
             result.rows.append(std::move(row));
         }
         const SqlError e = rc == SQLITE_DONE ? SqlError(QString()) : failure();
         if (keep) {
+            // Its texts stay bound until the next run binds every marker again.
             sqlite3_reset(stmt);
-            sqlite3_clear_bindings(stmt); // the texts' buffer goes with this call
         } else {
             sqlite3_finalize(stmt);
         }
@@ -639,6 +940,7 @@ void Connection::connectEmbedded(const QString &folder, const QString &database)
     sqlite3_busy_timeout(db, Embedded::kLockWait);
     m_embedded = std::make_unique<Embedded>();
     m_embedded->db = db;
+    m_embedded->dialect = &m_dialect;
     m_embedded->tune();
     m_embedded->database = database;
     m_engine = Engine::Embedded;
@@ -813,7 +1115,9 @@ ResultSet Connection::runOnce(const QString &sql, const Params &params)
 ResultSet Connection::runEmbedded(const QString &sql, const Params &params)
 {
     // The same text again (the rows of a label run) is split once.
-    if (sql != m_lastBatch || sql.isEmpty()) {
+    const bool same =
+        sql.constData() == m_lastBatch.constData() && sql.size() == m_lastBatch.size();
+    if (!same && (sql != m_lastBatch || sql.isEmpty())) {
         m_lastStatements = splitBatch(sql);
         m_lastBatch = sql;
     }
@@ -857,6 +1161,8 @@ ResultSet Connection::runEmbedded(const QString &sql, const Params &params)
                 m_dialect.tableDropped(p->drops);
             if (p->creates || !p->drops.isEmpty())
                 m_embedded->bindings.clear(); // the written columns' kinds may change
+            if (!p->drops.isEmpty() && !m_dialect.hasTempTables())
+                m_embedded->pictures.clear();
             if (r.rowsAffected >= 0)
                 affected = qMax(0, affected) + r.rowsAffected;
             if (r.hasColumns || !last.hasColumns)

@@ -983,6 +983,45 @@ void coerceInsert(Tokens &t, const Dialect &dialect, Plan &plan)
     }
 }
 
+// A picture set by UPDATE from a parameter goes in as the INSERT's do: the
+// connection then knows the value lands in a picture column of a #table.
+void pictureUpdate(const Tokens &t, const Dialect &dialect, Plan &plan)
+{
+    int i = nextSig(t, 0);
+    if (i >= t.size() || !t[i].isWord("UPDATE"))
+        return;
+    i = nextSig(t, i + 1);
+    if (i >= t.size() || !isTempName(t[i]))
+        return;
+    const TempTable *table = dialect.tempTable(identifierName(t[i]));
+    if (!table)
+        return;
+    i = nextSig(t, i + 1);
+    if (i >= t.size() || !t[i].isWord("SET"))
+        return;
+    int end = i + 1;
+    int depth = 0;
+    for (; end < t.size(); ++end) {
+        if (t[end].isPunct("("))
+            ++depth;
+        else if (t[end].isPunct(")"))
+            --depth;
+        else if (depth == 0 && (t[end].isWord("WHERE") || t[end].isWord("FROM")))
+            break;
+    }
+    for (const auto &part : splitArgs(t, i + 1, end)) {
+        const int name = nextSig(t, part.first, part.second);
+        const int eq = nextSig(t, name + 1, part.second);
+        const int value = nextSig(t, eq + 1, part.second);
+        if (value >= part.second || !t[eq].isPunct("=") || t[value].kind != TokenKind::Param ||
+            nextSig(t, value + 1, part.second) < part.second)
+            continue;
+        const TempColumn *col = table->column(identifierName(t[name]));
+        if (col && col->kind == ColumnKind::Blob)
+            plan.paramKinds.insert(t[value].text.mid(1).toLower(), col->kind);
+    }
+}
+
 QString droppedTempTable(const Tokens &t)
 {
     int i = nextSig(t, 0);
@@ -1038,6 +1077,7 @@ Plan translateSimple(const Tokens &input, const Dialect &dialect)
     if (top)
         t = rewriteTop(t);
     coerceInsert(t, dialect, plan);
+    pictureUpdate(t, dialect, plan);
     plan.drops = droppedTempTable(t);
     plan.sql = joinTokens(t);
     return plan;
@@ -1079,14 +1119,30 @@ const TempColumn *TempTable::column(const QString &columnName) const
 
 Plan Dialect::translate(const QString &statement) const
 {
+    // The same shared text is the same text, found without hashing it.
+    if (!m_lastText.isNull() && statement.constData() == m_lastText.constData() &&
+        statement.size() == m_lastText.size())
+        return m_lastPlan;
     const auto cached = m_plans.constFind(statement);
-    if (cached != m_plans.constEnd())
+    if (cached != m_plans.constEnd()) {
+        m_lastText = statement;
+        m_lastPlan = cached.value();
         return cached.value();
+    }
     Plan plan = translateText(statement);
     if (m_plans.size() >= 512)
-        m_plans.clear();
+        forgetPlans();
     m_plans.insert(statement, plan);
+    m_lastText = statement;
+    m_lastPlan = plan;
     return plan;
+}
+
+void Dialect::forgetPlans() const
+{
+    m_plans.clear();
+    m_lastText = QString();
+    m_lastPlan = Plan();
 }
 
 Plan Dialect::translateText(const QString &statement) const
@@ -1211,19 +1267,19 @@ QString Dialect::translateQuery(const QString &statement) const
 void Dialect::tableCreated(const TempTable &table)
 {
     m_tables.insert(keyOf(table.name), table);
-    m_plans.clear();
+    forgetPlans();
 }
 
 void Dialect::tableDropped(const QString &name)
 {
     m_tables.remove(keyOf(name));
-    m_plans.clear();
+    forgetPlans();
 }
 
 void Dialect::clear()
 {
     m_tables.clear();
-    m_plans.clear();
+    forgetPlans();
 }
 
 const TempTable *Dialect::tempTable(const QString &name) const

@@ -64,22 +64,26 @@ public:
     void tableDropped(const QString &name);
     void clear();
     const TempTable *tempTable(const QString &name) const;
+    bool hasTempTables() const { return !m_tables.isEmpty(); }
 
     // The number that @@SPID gives on this connection.
     void setSessionId(int id)
     {
         m_sessionId = id;
-        m_plans.clear();
+        forgetPlans();
     }
     int sessionId() const { return m_sessionId; }
 
 private:
     Plan translateText(const QString &statement) const;
+    void forgetPlans() const;
 
     QHash<QString, TempTable> m_tables; // key: lower-case name with '#'
     // Label runs send one statement shape thousands of times; a plan holds
     // until a #table comes or goes.
     mutable QHash<QString, Plan> m_plans;
+    mutable QString m_lastText; // the text of the plan last given
+    mutable Plan m_lastPlan;
     int m_sessionId = 51;
 };
 

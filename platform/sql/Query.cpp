@@ -353,6 +353,12 @@ QVariant Query::value(int row, int column) const
     return m_rows[row][column];
 }
 
+QVector<QVariant> Query::currentValues() const
+{
+    const QVector<QVariant> *current = currentRow();
+    return current ? *current : QVector<QVariant>();
+}
+
 Field Query::fieldByName(const QString &name) const
 {
     const int i = indexOf(name);

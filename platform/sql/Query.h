@@ -95,6 +95,9 @@ public:
     // it; null outside the rows of an open query (forward only: but the
     // current row).
     QVariant value(int row, int column) const;
+    // The values of the current row, one per field; empty where there is none.
+    // A copy shares them.
+    QVector<QVariant> currentValues() const;
 
     QStringList paramNames() const { return m_paramNames; }
     bool hasParam(const QString &name) const;

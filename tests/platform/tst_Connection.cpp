@@ -165,6 +165,179 @@ private slots:
             QCOMPARE(two[2].toString(), v[2]);
             QCOMPARE(one[3].toDouble(), 1.5);
         }
+        // A marker's look-alike in a literal or a comment is none; names
+        // match without regard to case.
+        c.execute(QStringLiteral("DELETE FROM #M"));
+        c.execute(QStringLiteral("INSERT INTO #M ( [A], [B], [C], [D] ) VALUES "
+                                 "( ':a', :B, /* :c */ :a, :d ) -- :d"),
+                  {{QStringLiteral("a"), QStringLiteral("one")},
+                   {QStringLiteral("b"), QStringLiteral("two")},
+                   {QStringLiteral("d"), 2.5}});
+        QCOMPARE(SqlTestSupport::rows(c, QStringLiteral("SELECT A, B, C, D FROM #M")),
+                 QStringLiteral(":a|two|one|2.5"));
+    }
+
+    // Pictures set into a #table come back whole and in their own rows, read
+    // all at once or row by row, also after a picture is set again, through an
+    // alias, next to a picture kept in the row itself and after the table is
+    // dropped and made again.
+    void picturesOfATempTable()
+    {
+        Connection c(QStringLiteral("pictures"));
+        fresh(c, QStringLiteral("pictures"));
+        const QString create =
+            QStringLiteral("CREATE TABLE [dbo].[#P] ([RecID] int IDENTITY(1, 1) NOT NULL, "
+                           "[Code] nvarchar(5) NOT NULL, [Small] Image, [Large] Image)");
+        const QByteArray small(600, 's'), large = QByteArray(1900, 'L') + QByteArray(1, '\0');
+        QByteArray other = large;
+        other[5] = 'x';
+        const QByteArray tiny("GIF89a", 6);
+        for (int round = 0; round < 2; ++round) {
+            c.execute(create);
+            for (const char *code : {"A", "B", "C"})
+                c.execute(QStringLiteral("INSERT INTO #P ( [Code], [Small], [Large] ) VALUES "
+                                         "( :code, :small, :large )"),
+                          {{QStringLiteral("code"), QString::fromLatin1(code)},
+                           {QStringLiteral("small"), QString()},
+                           {QStringLiteral("large"), QByteArray("", 0)}});
+            c.startTransaction();
+            c.execute(QStringLiteral("UPDATE #P SET Small = :img"),
+                      {{QStringLiteral("img"), small}});
+            c.execute(QStringLiteral("UPDATE #P SET  Large = :imgBlob WHERE Code <> 'C'"),
+                      {{QStringLiteral("imgBlob"), other}});
+            c.execute(QStringLiteral("UPDATE #P SET Large = :imgBlob WHERE Code = 'A'"),
+                      {{QStringLiteral("imgBlob"), large}});
+            c.commit();
+            c.execute(QStringLiteral("UPDATE #P SET [Small] = :s WHERE Code = 'B'"),
+                      {{QStringLiteral("s"), tiny}});
+
+            const ResultSet r =
+                c.open(QStringLiteral("SELECT T0.Code, T0.Small AS S, T0.* FROM #P T0 "
+                                      "ORDER BY T0.Code"));
+            QCOMPARE(r.rows.size(), 3);
+            const QList<QByteArray> smalls{small, tiny, small};
+            const QList<QByteArray> larges{large, other, QByteArray("")};
+            for (int k = 0; k < 3; ++k) {
+                QCOMPARE(r.rows[k][1].toByteArray(), smalls[k]);
+                QCOMPARE(r.rows[k][4].toByteArray(), smalls[k]);
+                QCOMPARE(r.rows[k][5].toByteArray(), larges[k]);
+                QCOMPARE(r.rows[k][5].typeId(), int(QMetaType::QByteArray));
+            }
+            const auto reader = c.openForward(QStringLiteral("SELECT Large FROM #P ORDER BY Code"));
+            QVector<QVariant> row;
+            for (int k = 0; k < 3; ++k) {
+                QVERIFY(reader->next(row));
+                QCOMPARE(row[0].toByteArray(), larges[k]);
+            }
+            QVERIFY(!reader->next(row));
+            c.execute(QStringLiteral("IF OBJECT_ID('tempdb..#P') IS NOT NULL  DROP TABLE #P"));
+            std::swap(other[5], other[6]);
+        }
+    }
+
+    // Values bound again and again to one kept statement, and rows read whole
+    // or one at a time: each value lands in and comes back from its own row, of
+    // its own type, where a value comes again, changes or turns null.
+    void rowsOfEveryType_data()
+    {
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("all rows") << false;
+        QTest::newRow("row by row") << true;
+    }
+    void rowsOfEveryType()
+    {
+        QFETCH(bool, forward);
+        Connection c(QStringLiteral("types"));
+        fresh(c, forward ? QStringLiteral("types1") : QStringLiteral("types2"));
+        c.execute(QStringLiteral("CREATE TABLE T (N INTEGER, T TEXT, I INTEGER, F REAL, B BLOB, "
+                                 "X TEXT)"));
+        const QByteArray one(100, 'a'), two = QByteArray(99, 'a') + 'b';
+        const QList<QVariantList> rows{
+            {QStringLiteral("abc"), qlonglong(1), 1.5, one, QVariant()},
+            {QStringLiteral("abc"), qlonglong(2), 1.5, one, QStringLiteral("x")},
+            {QStringLiteral("abd"), QVariant(), 2.5, two, QVariant()},
+            {QStringLiteral("caf\u00e9"), qlonglong(2), QVariant(), QByteArray("", 0),
+             QStringLiteral("")},
+            {QStringLiteral("caf\u00e9"), qlonglong(3), 2.5, QVariant(), QStringLiteral("7")},
+            {QString(), qlonglong(3), 1.0, two, QStringLiteral("x")},
+            {QStringLiteral(""), qlonglong(3), 1.0, QByteArray("", 0), QStringLiteral("")},
+            {QStringLiteral(""), 3, 1.0, QByteArray("", 0), QVariant()},
+            {QStringLiteral("abc"), 4, -0.0, QVariant(), QByteArray("", 0)},
+        };
+        for (int k = 0; k < rows.size(); ++k) {
+            const QVariantList &r = rows[k];
+            c.execute(QStringLiteral("INSERT INTO T VALUES (:n, :t, :i, :f, :b, :x)"),
+                      {{QStringLiteral("n"), k},
+                       {QStringLiteral("t"), r[0]},
+                       {QStringLiteral("i"), r[1]},
+                       {QStringLiteral("f"), r[2]},
+                       {QStringLiteral("b"), r[3]},
+                       {QStringLiteral("x"), r[4]}});
+        }
+        const QString select = QStringLiteral("SELECT T, I, F, B, X FROM T ORDER BY N");
+        QList<QVector<QVariant>> read;
+        if (forward) {
+            const auto reader = c.openForward(select);
+            QVector<QVariant> row;
+            while (reader->next(row))
+                read.append(row);
+        } else {
+            read = c.open(select).rows;
+        }
+        QCOMPARE(read.size(), rows.size());
+        for (int k = 0; k < rows.size(); ++k) {
+            for (int f = 0; f < 5; ++f) {
+                const QVariant &want = rows[k][f], &got = read[k][f];
+                QVERIFY2(want.isNull() == got.isNull(),
+                         qPrintable(QStringLiteral("row %1 field %2").arg(k).arg(f)));
+                if (want.isNull())
+                    continue;
+                QCOMPARE(got, want);
+                QCOMPARE(got.typeId(), want.typeId() == QMetaType::Int ? int(QMetaType::LongLong)
+                                                                       : want.typeId());
+            }
+        }
+    }
+
+    // A kept insert of several rows that is refused half way through a run
+    // undoes the whole run; the same statement then writes its next values
+    // whole, none left over from the refused ones.
+    void refusedRowsUndoTheRun()
+    {
+        Connection c(QStringLiteral("refused"));
+        fresh(c, QStringLiteral("refused"));
+        c.execute(QStringLiteral("CREATE TABLE [dbo].[#R] ([RecID] int IDENTITY(1, 1) NOT NULL, "
+                                 "[Code] nvarchar(4) NOT NULL, [Qty] int DEFAULT 0 NOT NULL, "
+                                 "[Price] float DEFAULT 0 NOT NULL, [Pic] Image)"));
+        const QString insert =
+            QStringLiteral("INSERT INTO #R ( [Code], [Qty], [Price], [Pic] ) "
+                           "VALUES ( :c1, :q1, :p1, :i1 ), ( :c2, :q2, :p2, :i2 )");
+        auto values = [](const QString &second, const QVariant &qty) {
+            return Params{{QStringLiteral("c1"), QStringLiteral("A")},
+                          {QStringLiteral("q1"), qty},
+                          {QStringLiteral("p1"), 1.25},
+                          {QStringLiteral("i1"), QByteArray("", 0)},
+                          {QStringLiteral("c2"), second},
+                          {QStringLiteral("q2"), qty},
+                          {QStringLiteral("p2"), QString()},
+                          {QStringLiteral("i2"), QByteArray(100, 'p')}};
+        };
+        c.startTransaction();
+        try {
+            c.execute(insert, values(QStringLiteral("B"), 1));
+            c.execute(insert, values(QStringLiteral("C"), 1));
+            c.execute(insert, values(QStringLiteral("TOO LONG"), 1));
+            QFAIL("the long code went in");
+        } catch (const SqlError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("truncated")), qPrintable(e.message()));
+            c.rollback();
+        }
+        QCOMPARE(SqlTestSupport::rows(c, QStringLiteral("SELECT COUNT(*) FROM #R")),
+                 QStringLiteral("0"));
+        c.execute(insert, values(QStringLiteral("D"), QStringLiteral("")));
+        QCOMPARE(SqlTestSupport::rows(
+                     c, QStringLiteral("SELECT Code, Qty, Price, Pic FROM #R ORDER BY RecID")),
+                 QStringLiteral("A|0|1.25|;D|0|0|") + QString::fromLatin1(QByteArray(100, 'p')));
     }
 
     void refusedServer()

@@ -56,7 +56,8 @@ private slots:
     }
 
     // Forward only: the rows of a large read come one at a time, and the
-    // picture every row carries is one copy in memory.
+    // picture every row carries is one copy in memory; the current row's
+    // values are those of its fields.
     void forwardOnly()
     {
         m_db.execute(QStringLiteral("CREATE TABLE [dbo].[#Rows] ([RecID] int IDENTITY(1, 1) NOT "
@@ -85,10 +86,15 @@ private slots:
                 if (!firstBytes)
                     firstBytes = pic.constData();
                 shared = shared && pic.constData() == firstBytes && pic == picture;
+                const QVector<QVariant> values = q.currentValues();
+                QCOMPARE(values.size(), 2);
+                QCOMPARE(values[0].toInt(), rows);
+                QVERIFY(values[1].toByteArray().constData() == pic.constData());
                 if (rows == 10) // another statement while the read is open
                     QCOMPARE(m_db.open(QStringLiteral("SELECT COUNT(*) FROM #Rows")).rows.size(), 1);
             }
             QCOMPARE(rows, 5000);
+            QVERIFY(q.currentValues().isEmpty()); // past the last row
             QCOMPARE(q.recordCount(), 5000);
             QVERIFY(shared);
             if (forward) {
