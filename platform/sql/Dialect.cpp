@@ -926,17 +926,26 @@ QString literalFor(const QVariant &v)
     }
 }
 
-void coerceInsert(Tokens &t, const Dialect &dialect, Plan &plan)
+// The #table a statement starting with `verb` (and `INTO` after INSERT) writes
+// to, known to the dialect; `i` is left on its name.
+const TempTable *writtenTempTable(const Tokens &t, const Dialect &dialect, const char *verb,
+                                  int &i)
 {
-    int i = nextSig(t, 0);
-    if (i >= t.size() || !t[i].isWord("INSERT"))
-        return;
+    i = nextSig(t, 0);
+    if (i >= t.size() || !t[i].isWord(verb))
+        return nullptr;
     i = nextSig(t, i + 1);
     if (i < t.size() && t[i].isWord("INTO"))
         i = nextSig(t, i + 1);
     if (i >= t.size() || !isTempName(t[i]))
-        return;
-    const TempTable *table = dialect.tempTable(identifierName(t[i]));
+        return nullptr;
+    return dialect.tempTable(identifierName(t[i]));
+}
+
+void coerceInsert(Tokens &t, const Dialect &dialect, Plan &plan)
+{
+    int i = 0;
+    const TempTable *table = writtenTempTable(t, dialect, "INSERT", i);
     if (!table)
         return;
     QVector<const TempColumn *> targets;
@@ -987,13 +996,8 @@ void coerceInsert(Tokens &t, const Dialect &dialect, Plan &plan)
 // connection then knows the value lands in a picture column of a #table.
 void pictureUpdate(const Tokens &t, const Dialect &dialect, Plan &plan)
 {
-    int i = nextSig(t, 0);
-    if (i >= t.size() || !t[i].isWord("UPDATE"))
-        return;
-    i = nextSig(t, i + 1);
-    if (i >= t.size() || !isTempName(t[i]))
-        return;
-    const TempTable *table = dialect.tempTable(identifierName(t[i]));
+    int i = 0;
+    const TempTable *table = writtenTempTable(t, dialect, "UPDATE", i);
     if (!table)
         return;
     i = nextSig(t, i + 1);
