@@ -126,6 +126,36 @@ bool needsCoercion(const QVariant &value, ColumnKind kind)
     }
 }
 
+// `s` as the engine reads texts, written into `out` (room for three bytes a
+// character and a terminator); its length, and whether it holds a NUL.
+qsizetype textInto(const QString &s, char *out, bool &nul)
+{
+    const qsizetype n = s.size();
+    const QChar *in = s.constData();
+    nul = false;
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t c = in[k].unicode();
+        if (c >= 0x80) {
+            const QByteArray utf8 = s.toUtf8();
+            std::memcpy(out, utf8.constData(), size_t(utf8.size()));
+            out[utf8.size()] = '\0';
+            nul = utf8.contains('\0');
+            return utf8.size();
+        }
+        nul = nul || c == 0;
+        out[k] = char(c);
+    }
+    out[n] = '\0';
+    return n;
+}
+
+// A text the engine knows to be terminated is not copied again each time a
+// function reads it (the length check of every text column).
+int bindTerminated(sqlite3_stmt *stmt, int i, const char *text, int length, bool nul)
+{
+    return sqlite3_bind_text(stmt, i, text, nul ? length : -1, SQLITE_STATIC);
+}
+
 // Binds a statement's values with their texts written once into one buffer
 // that lives until the statement has run: a label run binds a thousand texts a
 // statement, and a copy and an allocation for each cost more than the insert.
@@ -149,34 +179,13 @@ public:
         switch (v.typeId()) {
         case QMetaType::QString: {
             const QString &s = *static_cast<const QString *>(v.constData());
-            const qsizetype n = s.size();
-            if (m_used + n * 3 + 1 > m_end)
+            if (m_used + s.size() * 3 + 1 > m_end)
                 return bindValue(stmt, i, v);
             char *const start = m_buffer.data() + m_used;
-            char *out = start;
-            const QChar *in = s.constData();
-            bool ascii = true, nul = false;
-            for (qsizetype k = 0; k < n; ++k) {
-                const char16_t c = in[k].unicode();
-                if (c >= 0x80) {
-                    ascii = false;
-                    break;
-                }
-                nul = nul || c == 0;
-                *out++ = char(c);
-            }
-            if (!ascii) {
-                const QByteArray utf8 = s.toUtf8();
-                std::memcpy(start, utf8.constData(), size_t(utf8.size()));
-                out = start + utf8.size();
-                nul = utf8.contains('\0');
-            }
-            *out = '\0';
-            const int length = int(out - start);
+            bool nul = false;
+            const int length = int(textInto(s, start, nul));
             m_used += length + 1;
-            // A text the engine knows to be terminated is not copied again each
-            // time a function reads it (the length check of every text column).
-            return sqlite3_bind_text(stmt, i, start, nul ? length : -1, SQLITE_STATIC);
+            return bindTerminated(stmt, i, start, length, nul);
         }
         case QMetaType::Double:
             return sqlite3_bind_double(stmt, i, *static_cast<const double *>(v.constData()));
@@ -707,25 +716,10 @@ struct Connection::Embedded {
     // A text bound from `store`, which holds it until the marker's next text.
     static int bindKeptText(sqlite3_stmt *stmt, int i, const QString &s, QByteArray &store)
     {
-        const qsizetype n = s.size();
-        store.resize(n); // keeps its room: no allocation row after row
-        char *out = store.data();
-        const QChar *in = s.constData();
+        store.resize(s.size() * 3 + 1); // keeps its room: no allocation row after row
         bool nul = false;
-        for (qsizetype k = 0; k < n; ++k) {
-            const char16_t c = in[k].unicode();
-            if (c >= 0x80) {
-                store = s.toUtf8();
-                nul = store.contains('\0');
-                break;
-            }
-            nul = nul || c == 0;
-            out[k] = char(c);
-        }
-        // A text the engine knows to be terminated is not copied again each
-        // time a function reads it (the length check of every text column).
-        return sqlite3_bind_text(stmt, i, store.constData(), nul ? int(store.size()) : -1,
-                                 SQLITE_STATIC);
+        const qsizetype length = textInto(s, store.data(), nul);
+        return bindTerminated(stmt, i, store.constData(), int(length), nul);
     }
 
     static int bindAgain(sqlite3_stmt *stmt, int i, const Bound &b)
