@@ -249,6 +249,17 @@ QString LabelLine::cell(int column) const
     return textOf(Layout(m_data), column);
 }
 
+std::optional<QLatin1StringView> LabelLine::latin1Cell(int column) const
+{
+    if (column < 0 || column >= ColumnCount || m_data.isNull())
+        return QLatin1StringView();
+    const Layout layout(m_data);
+    if (layout.isWide(column))
+        return std::nullopt;
+    const qsizetype start = layout.start(column);
+    return QLatin1StringView(layout.text + start, layout.end(column) - start);
+}
+
 QStringList LabelLine::cells() const
 {
     QStringList list;
@@ -365,5 +376,8 @@ int LabelLine::integer(int column) const
 
 bool LabelLine::isEmpty() const
 {
+    // Read where it is: a print run asks it of every line.
+    if (const std::optional<QLatin1StringView> code = latin1Cell(StockCode))
+        return std::all_of(code->begin(), code->end(), [](char c) { return uchar(c) <= 0x20; });
     return VclText::trim(stockCode()).isEmpty();
 }

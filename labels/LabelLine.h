@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 // One label line: the 27 text cells of a data row of the label list grid,
 // in the grid's column order. Number columns hold their text as the grid
@@ -54,6 +55,9 @@ public:
     explicit LabelLine(const QStringList &cells);
 
     QString cell(int column) const;
+    // The same text without a copy, valid while the line is not changed;
+    // nothing when the cell holds characters beyond Latin-1.
+    std::optional<QLatin1StringView> latin1Cell(int column) const;
     void setCell(int column, const QString &text);
     // Written as the grid writes numbers: "%.2f", and whole numbers plain.
     void setNumber(int column, double value);

@@ -195,14 +195,16 @@ namespace
 // cells hold, are read here without the copies of the general reader.
 double cellNumber(const LabelLine &line, int column)
 {
-    const QString text = line.cell(column);
-    if (text.isEmpty())
+    const std::optional<QLatin1StringView> text = line.latin1Cell(column);
+    if (!text)
+        return line.number(column);
+    if (text->isEmpty())
         return 0.0;
     const QChar separator = FormatSettings::program().decimalSeparator;
     char buf[32];
     int n = 0, digits = 0;
     bool point = false;
-    for (const QChar ch : text) {
+    for (const QChar ch : *text) {
         if (n >= int(sizeof buf) - 1)
             return line.number(column);
         if (ch >= u'0' && ch <= u'9') {
@@ -226,79 +228,70 @@ double cellNumber(const LabelLine &line, int column)
     return value;
 }
 
-// Writes into the value a parameter already holds when its type is the same,
-// as it is from one label to the next: no variant is built for each cell.
-template <typename T> void setValue(QVariant &v, const T &value)
+// A text cell into value `i`, cut to its column.
+void setCellText(sqlsrv::Values &out, int i, const LabelLine &line, int cell, int length)
 {
-    if (v.metaType() == QMetaType::fromType<T>())
-        *static_cast<T *>(v.data()) = value;
+    if (const std::optional<QLatin1StringView> latin1 = line.latin1Cell(cell))
+        out.setText(i, latin1->left(length));
     else
-        v = QVariant::fromValue(value);
-}
-
-// A text into a parameter, cut to its column: the text moves in.
-void setText(QVariant &v, QString text, int length)
-{
-    if (text.size() > length)
-        text.truncate(length);
-    if (v.typeId() == QMetaType::QString)
-        static_cast<QString *>(v.data())->swap(text);
-    else
-        v = QVariant(std::move(text));
+        out.setText(i, QStringView(line.cell(cell)).left(length));
 }
 
 // Blank as VclText::trim sees it, without the trimmed copy.
-bool isBlank(const QString &text)
+bool isBlank(const LabelLine &line, int cell)
 {
+    if (const std::optional<QLatin1StringView> latin1 = line.latin1Cell(cell))
+        return std::all_of(latin1->begin(), latin1->end(), [](char c) { return uchar(c) <= 0x20; });
+    const QString text = line.cell(cell);
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
 }
 
-// A line's values written straight into the parameters of an insert.
+// A line's values written straight into values `base` on of a statement.
 void rowValuesInto(const LabelLine &line, const QString &showDate, const QString &title,
-                   sqlsrv::Param *out)
+                   sqlsrv::Values &out, int base)
 {
+    static const QByteArray noPicture("", 0);
     const int units = line.integer(LabelLine::Units);
-    // Read once for the columns that repeat them.
-    QString stockCode, linkCode;
+    int stockCode = -1, linkCode = -1; // where they went
     double incl = 0.0;
     for (int i = 0; i < kColumnCount; ++i) {
         const InsertColumn &c = kInsert[i];
-        QVariant &v = out[i].value;
+        const int at = base + i;
         switch (c.source) {
         case Source::Cell:
             if (c.type == 'C') {
-                QString text = line.cell(c.cell);
+                setCellText(out, at, line, c.cell, c.length);
                 if (c.cell == LabelLine::StockCode)
-                    stockCode = text;
+                    stockCode = at;
                 else if (c.cell == LabelLine::LinkCode)
-                    linkCode = text;
-                setText(v, std::move(text), c.length);
+                    linkCode = at;
             } else if (c.type == 'I') {
-                setValue(v, line.integer(c.cell));
+                out.setInteger(at, line.integer(c.cell));
             } else {
                 const double number = cellNumber(line, c.cell);
                 if (c.cell == LabelLine::SellIncl)
                     incl = number;
-                setValue(v, decimalValue(number));
+                out.setDouble(at, decimalValue(number));
             }
             break;
         case Source::PrintCode:
-            setText(v, isBlank(linkCode) ? stockCode : linkCode, c.length);
+            // Both codes are cut to the same length as the printed one.
+            out.copy(at, isBlank(line, LabelLine::LinkCode) ? stockCode : linkCode);
             break;
         case Source::Copies:
-            setValue(v, line.integer(LabelLine::NoOfLabels));
+            out.setInteger(at, line.integer(LabelLine::NoOfLabels));
             break;
         case Source::UnitPrice:
-            setValue(v, units > 1 ? decimalValue(sfg_RoundTo(incl / units, 2)) : 0.0);
+            out.setDouble(at, units > 1 ? decimalValue(sfg_RoundTo(incl / units, 2)) : 0.0);
             break;
         case Source::Picture:
-            setValue(v, QByteArray("", 0));
+            out.setBytes(at, noPicture);
             break;
         case Source::ShowDate:
-            setValue(v, showDate.left(c.length));
+            out.setText(at, QStringView(showDate).left(c.length));
             break;
         case Source::Title:
-            setValue(v, title.left(c.length));
+            out.setText(at, QStringView(title).left(c.length));
             break;
         }
     }
@@ -309,12 +302,12 @@ void rowValuesInto(const LabelLine &line, const QString &showDate, const QString
 QVector<QVariant> stk910r_RowValues(const LabelLine &line, const QString &showDate,
                                     const QString &title)
 {
-    sqlsrv::Params params(kColumnCount);
-    rowValuesInto(line, showDate, title, params.data());
+    sqlsrv::Values row(kColumnCount);
+    rowValuesInto(line, showDate, title, row, 0);
     QVector<QVariant> values;
     values.reserve(kColumnCount);
-    for (const sqlsrv::Param &p : std::as_const(params))
-        values.append(p.value);
+    for (int i = 0; i < kColumnCount; ++i)
+        values.append(kInsert[i].type == 'I' ? QVariant(int(row.integer(i))) : row.value(i));
     return values;
 }
 
@@ -504,10 +497,7 @@ bool TLabelPrintRun::insertRows()
     sqlsrv::Connection &till = tData->LumivarTILL;
     const QString sql = stk910r_InsertStatement();
 
-    sqlsrv::Params params(34);
-    params[0].name = QStringLiteral("copies");
-    for (int i = 1; i < params.size(); ++i)
-        params[i].name = QStringLiteral("v") + QString::number(i);
+    sqlsrv::Values tally(1 + kColumnCount); // ":copies", then the line's values
 
     int failedAt = -1;
     // Lines of a few copies, one copy being the usual case, go in blocks of
@@ -516,19 +506,11 @@ bool TLabelPrintRun::insertRows()
     // Higher counts take the tally statement, one per line.
     struct Block {
         QString sql;
-        sqlsrv::Params params;
+        sqlsrv::Values values;
     };
     QVector<Block> blocks; // blocks[k] holds 2^k rows
-    for (int rows = 1; rows <= kRowsPerInsert; rows *= 2) {
-        Block b;
-        b.sql = stk910r_InsertRowsStatement(rows);
-        b.params.resize(rows * kColumnCount);
-        for (int r = 0; r < rows; ++r)
-            for (int i = 0; i < kColumnCount; ++i)
-                b.params[r * kColumnCount + i].name = QLatin1Char('r') + QString::number(r + 1) +
-                                                      QLatin1Char('v') + QString::number(i + 1);
-        blocks.append(b);
-    }
+    for (int rows = 1; rows <= kRowsPerInsert; rows *= 2)
+        blocks.append(Block{stk910r_InsertRowsStatement(rows), sqlsrv::Values(rows * kColumnCount)});
     // Rows waiting for their block: the line of each, in order.
     QVector<int> pending;
     pending.reserve(kRowsPerInsert);
@@ -542,17 +524,17 @@ bool TLabelPrintRun::insertRows()
             Block &b = blocks[k];
             const int rows = 1 << k;
             failedAt = pending.at(r + rows - 1);
-            sqlsrv::Param *row = b.params.data();
-            for (int j = 0; j < rows; ++j, row += kColumnCount) {
+            for (int j = 0; j < rows; ++j) {
                 const int line = pending.at(r + j);
+                const int base = j * kColumnCount;
                 if (j > 0 && line == pending.at(r + j - 1)) {
                     for (int i = 0; i < kColumnCount; ++i)
-                        row[i].value = row[i - kColumnCount].value;
+                        b.values.copy(base + i, base - kColumnCount + i);
                 } else {
-                    rowValuesInto(m_lines.at(line), showDate, title, row);
+                    rowValuesInto(m_lines.at(line), showDate, title, b.values, base);
                 }
             }
-            till.execute(b.sql, b.params);
+            till.execute(b.sql, b.values);
             m_rows += rows;
             r += rows;
         }
@@ -592,9 +574,9 @@ bool TLabelPrintRun::insertRows()
             }
             flush();
             failedAt = r;
-            params[0].value = copies;
-            rowValuesInto(line, showDate, title, params.data() + 1);
-            till.execute(sql, params);
+            tally.setInteger(0, copies);
+            rowValuesInto(line, showDate, title, tally, 1);
+            till.execute(sql, tally);
             m_rows += copies;
         }
         flush();

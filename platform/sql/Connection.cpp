@@ -247,7 +247,95 @@ private:
     int m_at = 0;
 };
 
+// The marker names of a text, each once, in the order they first appear: the
+// places of the values given by position.
+QStringList markerNames(const QString &sql)
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const Token &t : tokenize(sql)) {
+        if (t.kind != TokenKind::Param)
+            continue;
+        const QString name = t.text.mid(1);
+        if (!seen.contains(name.toLower())) {
+            seen.insert(name.toLower());
+            names.append(name);
+        }
+    }
+    return names;
+}
+
+SqlError valueCountError(qsizetype markers, qsizetype values)
+{
+    return SqlError(QStringLiteral("The statement has %1 markers; %2 values were given.")
+                        .arg(markers)
+                        .arg(values),
+                    SqlError::Kind::Usage);
+}
+
+// Values by position as named parameters.
+Params namedValues(const QString &sql, const Values &values)
+{
+    const QStringList names = markerNames(sql);
+    if (names.size() != values.size())
+        throw valueCountError(names.size(), values.size());
+    Params params(values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        params[i].name = names.at(i);
+        params[i].value = values.value(i);
+    }
+    return params;
+}
+
 } // namespace
+
+void Values::setText(int i, QAnyStringView text)
+{
+    Cell &c = m_cells[i];
+    c.type = Type::Text;
+    std::string &out = c.text;
+    text.visit([&out](auto s) {
+        using View = decltype(s);
+        const qsizetype n = s.size();
+        if constexpr (std::is_same_v<View, QUtf8StringView>) {
+            out.assign(s.data(), size_t(n));
+        } else {
+            // ASCII as it is; anything else as UTF-8, which is at most three
+            // bytes a character.
+            out.resize(size_t(n));
+            char *to = out.data();
+            qsizetype k = 0;
+            for (; k < n; ++k) {
+                const auto ch = char16_t(QChar(s[k]).unicode());
+                if (ch >= 0x80)
+                    break;
+                to[k] = char(ch);
+            }
+            if (k < n) {
+                const QByteArray utf8 = s.toString().toUtf8();
+                out.assign(utf8.constData(), size_t(utf8.size()));
+            }
+        }
+    });
+}
+
+QVariant Values::value(int i) const
+{
+    const Cell &c = m_cells.at(i);
+    switch (c.type) {
+    case Type::Integer:
+        return QVariant(qlonglong(c.integer));
+    case Type::Double:
+        return QVariant(c.number);
+    case Type::Text:
+        return QVariant(QString::fromUtf8(c.text.data(), qsizetype(c.text.size())));
+    case Type::Bytes:
+        return QVariant(c.bytes);
+    case Type::Null:
+        break;
+    }
+    return QVariant();
+}
 
 QString odbcConnectionText(const QString &server, const QString &database, const QString &user,
                            const QString &password)
@@ -289,14 +377,17 @@ struct Connection::Embedded {
     // cost: a label run binds the same number or empty text to most of its
     // markers row after row, and binding costs more than the comparison.
     struct Bound {
-        enum What : char { Unknown, Integer, Double, EmptyText, EmptyBlob, Null, Text };
+        // Text: the QString in `texts`; Utf8: the bytes in `bytes`, bits their count.
+        enum What : char { Unknown, Integer, Double, EmptyText, EmptyBlob, Null, Text, Utf8 };
         What what = Unknown;
         qint64 bits = 0;
         bool operator==(const Bound &o) const { return what == o.what && bits == o.bits; }
     };
     struct Binding {
+        bool positional = false;   // worked out for Values
+        int valueCount = 0;        // and for this many of them
         QStringList paramNames;    // the names it was worked out for, in order
-        QVector<int> paramOf;      // marker (0-based) -> index into the params, -1 none
+        QVector<int> paramOf;      // marker (0-based) -> index into the params (values), -1 none
         QVector<int> kindOf;       // marker -> ColumnKind + 1, 0 when not coerced
         QVector<Bound> bound;      // marker -> its value now, kept statements only
         QVector<QString> texts;    // marker -> its text now, where bound is Text
@@ -784,65 +875,194 @@ struct Connection::Embedded {
         return b;
     }
 
-    ResultSet run(const QString &sql, const QHash<QString, ColumnKind> &kinds, const Params &params)
+    // Marker k takes value paramOf[k]: the place of its name among the names
+    // of the text as written (`written`), which the translation may reorder.
+    Binding bindingForValues(sqlite3_stmt *stmt, const QHash<QString, ColumnKind> &kinds,
+                             const QString &written, int count) const
     {
-        lockWaitAgain();
-        const bool keep = !params.isEmpty();
-        sqlite3_stmt *stmt = prepare(sql, keep);
-        ResultSet result;
-        if (!stmt)
-            return result;
-        Binding fresh;
-        Binding *binding = keep ? &bindings[stmt] : &fresh;
-        if (!sameNames(binding->paramNames, params))
-            *binding = bindingFor(stmt, kinds, params);
-        TextBinder binder(params, texts);
-        const QVariant none;
-        binding->bound.resize(binding->paramOf.size());
-        Bound *bound = binding->bound.data();
-        for (int i = 0; i < binding->paramOf.size(); ++i) {
-            const int index = binding->paramOf.at(i);
-            const int kind = binding->kindOf.at(i);
-            const QVariant &given = index >= 0 ? params[index].value : none;
-            const Bound now = boundOf(given, kind);
+        const QStringList names = markerNames(written);
+        if (names.size() != count)
+            throw valueCountError(names.size(), count);
+        QHash<QString, int> place;
+        place.reserve(names.size());
+        for (int k = 0; k < names.size(); ++k)
+            place.insert(names.at(k).toLower(), k);
+        const auto bare = markers.constFind(stmt);
+        Binding b;
+        b.positional = true;
+        b.valueCount = count;
+        const int markerCount = sqlite3_bind_parameter_count(stmt);
+        b.paramOf.resize(markerCount);
+        b.kindOf.resize(markerCount);
+        for (int i = 1; i <= markerCount; ++i) {
+            QString name;
+            if (bare != markers.constEnd()) {
+                name = bare->at(i - 1);
+            } else {
+                const char *raw = sqlite3_bind_parameter_name(stmt, i);
+                name = raw ? QString::fromUtf8(raw).mid(1).toLower() : QString();
+            }
+            const auto at = place.constFind(name);
+            if (at == place.constEnd())
+                throw valueCountError(names.size() + 1, count);
+            b.paramOf[i - 1] = at.value();
+            const auto kind = kinds.constFind(name);
+            b.kindOf[i - 1] = kind != kinds.constEnd() ? int(kind.value()) + 1 : 0;
+        }
+        return b;
+    }
+
+    // Binds marker i to `given` where boundOf cannot tell it again: texts,
+    // pictures, values the column converts. Throws SqlError for a value the
+    // column refuses.
+    void bindGiven(sqlite3_stmt *stmt, Binding &binding, int i, const QVariant &given, bool keep,
+                   TextBinder &binder)
+    {
+        const int kind = binding.kindOf.at(i);
+        Bound *bound = binding.bound.data();
+        if (keep && given.typeId() == QMetaType::QString &&
+            (kind == 0 || !needsCoercion(given, ColumnKind(kind - 1)))) {
+            // The text stays bound from its marker's own buffer, so an
+            // equal text need not be bound again.
+            const QString &text = *static_cast<const QString *>(given.constData());
+            binding.texts.resize(binding.paramOf.size());
+            binding.bytes.resize(binding.paramOf.size());
+            QString &was = binding.texts[i];
+            if (bound[i].what != Bound::Text || was != text) {
+                bindKeptText(stmt, i + 1, text, binding.bytes[i]);
+                was = text;
+                bound[i].what = Bound::Text;
+            }
+            return;
+        }
+        bound[i] = Bound();
+        if (kind == 0 || !needsCoercion(given, ColumnKind(kind - 1))) {
+            binder.bind(stmt, i + 1, given);
+            return;
+        }
+        QVariant value;
+        try {
+            value = coerceValue(given, ColumnKind(kind - 1));
+        } catch (...) {
+            if (keep) {
+                sqlite3_clear_bindings(stmt);
+                binding.bound.fill(Bound());
+            } else {
+                sqlite3_finalize(stmt);
+            }
+            throw;
+        }
+        bindPicture(stmt, i + 1, value, kind);
+    }
+
+    // Values by position into a kept statement: numbers and texts straight
+    // from their cells, each bound again only when it changed.
+    void bindValues(sqlite3_stmt *stmt, Binding &binding, const Values &values)
+    {
+        TextBinder binder({}, texts);
+        Bound *bound = binding.bound.data();
+        const int markerCount = int(binding.paramOf.size());
+        binding.bytes.resize(markerCount);
+        for (int i = 0; i < markerCount; ++i) {
+            const int index = binding.paramOf.at(i);
+            const int kind = binding.kindOf.at(i);
+            const bool plain = kind == 0 || kind == int(ColumnKind::Text) + 1 ||
+                               kind == int(ColumnKind::Identity) + 1;
+            Bound now;
+            switch (values.type(index)) {
+            case Values::Type::Null:
+                now.what = Bound::Null;
+                break;
+            case Values::Type::Integer:
+                if (kind != int(ColumnKind::Blob) + 1) {
+                    now.what = Bound::Integer;
+                    now.bits = values.integer(index);
+                }
+                break;
+            case Values::Type::Double:
+                if (kind != int(ColumnKind::Blob) + 1) {
+                    const double d = values.number(index);
+                    now.what = Bound::Double;
+                    std::memcpy(&now.bits, &d, sizeof now.bits);
+                }
+                break;
+            case Values::Type::Text: {
+                if (!plain)
+                    break;
+                const std::string &text = values.text(index);
+                if (text.empty()) {
+                    now.what = Bound::EmptyText;
+                    break;
+                }
+                QByteArray &store = binding.bytes[i];
+                const auto size = qsizetype(text.size());
+                if (bound[i].what == Bound::Utf8 && store.size() == size &&
+                    std::memcmp(store.constData(), text.data(), text.size()) == 0)
+                    continue;
+                store.resize(size); // keeps its room, and a terminator after it
+                std::memcpy(store.data(), text.data(), text.size());
+                const bool nul = std::memchr(text.data(), 0, text.size()) != nullptr;
+                bindTerminated(stmt, i + 1, store.constData(), int(size), nul);
+                bound[i].what = Bound::Utf8;
+                continue;
+            }
+            case Values::Type::Bytes: {
+                const QByteArray &bytes = values.bytes(index);
+                if ((plain || kind == int(ColumnKind::Blob) + 1) && bytes.isEmpty() &&
+                    !bytes.isNull())
+                    now.what = Bound::EmptyBlob;
+                break;
+            }
+            }
             if (now.what != Bound::Unknown) {
-                if (!keep || !(bound[i] == now))
+                if (!(bound[i] == now))
                     bindAgain(stmt, i + 1, now);
                 bound[i] = now;
                 continue;
             }
-            if (keep && given.typeId() == QMetaType::QString &&
-                (kind == 0 || !needsCoercion(given, ColumnKind(kind - 1)))) {
-                // The text stays bound from its marker's own buffer, so an
-                // equal text need not be bound again.
-                const QString &text = *static_cast<const QString *>(given.constData());
-                binding->texts.resize(binding->paramOf.size());
-                binding->bytes.resize(binding->paramOf.size());
-                QString &was = binding->texts[i];
-                if (bound[i].what != Bound::Text || was != text) {
-                    bindKeptText(stmt, i + 1, text, binding->bytes[i]);
-                    was = text;
-                    bound[i].what = Bound::Text;
+            bindGiven(stmt, binding, i, values.value(index), true, binder);
+        }
+    }
+
+    // `written`: the statement as the caller wrote it, for values by position.
+    ResultSet run(const QString &sql, const QHash<QString, ColumnKind> &kinds, const Params &params,
+                  const Values *values = nullptr, const QString &written = QString())
+    {
+        lockWaitAgain();
+        const bool keep = values ? values->size() > 0 : !params.isEmpty();
+        sqlite3_stmt *stmt = prepare(sql, keep);
+        ResultSet result;
+        if (!stmt) {
+            if (values && values->size() > 0)
+                throw valueCountError(0, values->size());
+            return result;
+        }
+        Binding fresh;
+        Binding *binding = keep ? &bindings[stmt] : &fresh;
+        if (values) {
+            if (!binding->positional || binding->valueCount != values->size())
+                *binding = bindingForValues(stmt, kinds, written, values->size());
+        } else if (binding->positional || !sameNames(binding->paramNames, params)) {
+            *binding = bindingFor(stmt, kinds, params);
+        }
+        binding->bound.resize(binding->paramOf.size());
+        if (values) {
+            bindValues(stmt, *binding, *values);
+        } else {
+            TextBinder binder(params, texts);
+            const QVariant none;
+            Bound *bound = binding->bound.data();
+            for (int i = 0; i < binding->paramOf.size(); ++i) {
+                const int index = binding->paramOf.at(i);
+                const QVariant &given = index >= 0 ? params[index].value : none;
+                const Bound now = boundOf(given, binding->kindOf.at(i));
+                if (now.what != Bound::Unknown) {
+                    if (!keep || !(bound[i] == now))
+                        bindAgain(stmt, i + 1, now);
+                    bound[i] = now;
+                    continue;
                 }
-                continue;
-            }
-            bound[i] = Bound();
-            if (kind == 0 || !needsCoercion(given, ColumnKind(kind - 1))) {
-                binder.bind(stmt, i + 1, given);
-            } else {
-                QVariant value;
-                try {
-                    value = coerceValue(given, ColumnKind(kind - 1));
-                } catch (...) {
-                    if (keep) {
-                        sqlite3_clear_bindings(stmt);
-                        binding->bound.fill(Bound());
-                    } else {
-                        sqlite3_finalize(stmt);
-                    }
-                    throw;
-                }
-                bindPicture(stmt, i + 1, value, kind);
+                bindGiven(stmt, *binding, i, given, keep, binder);
             }
         }
         const int columns = sqlite3_column_count(stmt);
@@ -1050,6 +1270,11 @@ ResultSet Connection::execute(const QString &sql, const Params &params)
     return run(sql, params, LostCause::Execute);
 }
 
+ResultSet Connection::execute(const QString &sql, const Values &values)
+{
+    return run(sql, {}, LostCause::Execute, &values);
+}
+
 std::unique_ptr<RowReader> Connection::openForward(const QString &sql, const Params &params)
 {
     if (!isConnected())
@@ -1065,7 +1290,8 @@ std::unique_ptr<RowReader> Connection::openForward(const QString &sql, const Par
     return std::make_unique<FetchedRows>(open(sql, params));
 }
 
-ResultSet Connection::run(const QString &sql, const Params &params, LostCause cause)
+ResultSet Connection::run(const QString &sql, const Params &params, LostCause cause,
+                          const Values *values)
 {
     if (!isConnected())
         throw SqlError(QStringLiteral("Not connected"), SqlError::Kind::Usage);
@@ -1076,7 +1302,7 @@ ResultSet Connection::run(const QString &sql, const Params &params, LostCause ca
     if (m_inTransaction)
         ++m_statementsInTransaction;
     try {
-        return runOnce(sql, params);
+        return runOnce(sql, params, values);
     } catch (const SqlError &e) {
         if (!e.connectionLost())
             throw;
@@ -1092,21 +1318,23 @@ ResultSet Connection::run(const QString &sql, const Params &params, LostCause ca
             startTransaction();
             ++m_statementsInTransaction;
         }
-        return runOnce(sql, params);
+        return runOnce(sql, params, values);
     }
 }
 
-ResultSet Connection::runOnce(const QString &sql, const Params &params)
+ResultSet Connection::runOnce(const QString &sql, const Params &params, const Values *values)
 {
     if (m_injectedLosses > 0) {
         --m_injectedLosses;
         dropLink();
         throw SqlError(kLinkLost, SqlError::Kind::ConnectionLost);
     }
-    return m_engine == Engine::Embedded ? runEmbedded(sql, params) : runServer(sql, params);
+    if (m_engine == Engine::Embedded)
+        return runEmbedded(sql, params, values);
+    return runServer(sql, values ? namedValues(sql, *values) : params);
 }
 
-ResultSet Connection::runEmbedded(const QString &sql, const Params &params)
+ResultSet Connection::runEmbedded(const QString &sql, const Params &params, const Values *values)
 {
     // The same text again (the rows of a label run) is split once.
     const bool same =
@@ -1148,7 +1376,7 @@ ResultSet Connection::runEmbedded(const QString &sql, const Params &params)
             }
             if (!p)
                 continue;
-            ResultSet r = m_embedded->run(p->sql, p->paramKinds, params);
+            ResultSet r = m_embedded->run(p->sql, p->paramKinds, params, values, statement);
             if (p->creates)
                 m_dialect.tableCreated(*p->creates);
             if (!p->drops.isEmpty())

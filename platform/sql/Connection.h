@@ -3,6 +3,8 @@
 #include "platform/sql/Dialect.h"
 #include "platform/sql/SqlError.h"
 
+#include <QAnyStringView>
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,8 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 // One database session. The connection string names the server: a server
 // written "sqlite:<folder>" is the embedded engine with the file
@@ -38,6 +42,64 @@ struct Param {
     QVariant value;
 };
 using Params = QVector<Param>;
+
+// The values of a statement's markers by position: value i goes to the i-th
+// marker name of the text, in the order the names first appear. For texts
+// sent thousands of times with new values (the rows of a label run): a value
+// is set and bound without a QVariant or a QString, and a cell keeps its room
+// for the next text.
+class Values
+{
+public:
+    enum class Type : char { Null, Integer, Double, Text, Bytes };
+
+    explicit Values(int count = 0) : m_cells(count) {}
+    int size() const { return int(m_cells.size()); }
+
+    void setNull(int i) { m_cells[i].type = Type::Null; }
+    void setInteger(int i, qint64 value)
+    {
+        Cell &c = m_cells[i];
+        c.type = Type::Integer;
+        c.integer = value;
+    }
+    void setDouble(int i, double value)
+    {
+        Cell &c = m_cells[i];
+        c.type = Type::Double;
+        c.number = value;
+    }
+    // Kept as UTF-8.
+    void setText(int i, QAnyStringView text);
+    void setBytes(int i, const QByteArray &bytes)
+    {
+        Cell &c = m_cells[i];
+        c.type = Type::Bytes;
+        c.bytes = bytes;
+    }
+    // Value `from` again at `to`.
+    void copy(int to, int from) { m_cells[to] = m_cells[from]; }
+
+    Type type(int i) const { return m_cells.at(i).type; }
+    qint64 integer(int i) const { return m_cells.at(i).integer; }
+    double number(int i) const { return m_cells.at(i).number; }
+    // UTF-8, terminated.
+    const std::string &text(int i) const { return m_cells.at(i).text; }
+    const QByteArray &bytes(int i) const { return m_cells.at(i).bytes; }
+    // As a parameter of the named form takes it: a text as QString, a whole
+    // number as qlonglong, nothing as a null QVariant.
+    QVariant value(int i) const;
+
+private:
+    struct Cell {
+        Type type = Type::Null;
+        qint64 integer = 0;
+        double number = 0;
+        std::string text;
+        QByteArray bytes;
+    };
+    std::vector<Cell> m_cells;
+};
 
 // Rows of one statement read one at a time, none kept. While it is open the
 // connection runs other statements as usual; a link that drops ends it.
@@ -89,6 +151,9 @@ public:
     // SqlError.
     ResultSet open(const QString &sql, const Params &params = {});
     ResultSet execute(const QString &sql, const Params &params = {});
+    // The same with values by position. Throws SqlError (Usage) when their
+    // count is not the count of marker names.
+    ResultSet execute(const QString &sql, const Values &values);
     // One statement's rows, read forward as they are asked for. A text the
     // embedded engine cannot read that way (several statements, IF, or SQL
     // Server) is fetched whole and handed out row by row. Throws SqlError.
@@ -104,9 +169,11 @@ public:
 private:
     struct Embedded;
 
-    ResultSet run(const QString &sql, const Params &params, LostCause cause);
-    ResultSet runOnce(const QString &sql, const Params &params);
-    ResultSet runEmbedded(const QString &sql, const Params &params);
+    // `values`, when given, stand in for `params`.
+    ResultSet run(const QString &sql, const Params &params, LostCause cause,
+                  const Values *values = nullptr);
+    ResultSet runOnce(const QString &sql, const Params &params, const Values *values);
+    ResultSet runEmbedded(const QString &sql, const Params &params, const Values *values);
     ResultSet runServer(const QString &sql, const Params &params);
     void connectEmbedded(const QString &folder, const QString &database);
     void connectServer(const QString &server, const QString &database, const QString &user,

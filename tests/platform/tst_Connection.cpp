@@ -177,6 +177,107 @@ private slots:
                  QStringLiteral(":a|two|one|2.5"));
     }
 
+    // Values given by position land where their marker names first appear in
+    // the text as written (the translation moves TOP to the end), of their
+    // own type, also when a value repeats, changes or turns null between
+    // runs, and when the same text runs with named parameters in between.
+    void valuesByPosition()
+    {
+        Connection c(QStringLiteral("values"));
+        fresh(c, QStringLiteral("values"));
+        c.execute(QStringLiteral("CREATE TABLE [dbo].[#V] ([RecID] int IDENTITY(1, 1) NOT NULL, "
+                                 "[Code] nvarchar(7) NOT NULL, [Name] nvarchar(20), [Qty] int, "
+                                 "[Price] float, [Pic] Image)"));
+        const QString insert =
+            QStringLiteral("INSERT INTO #V ( [Code], [Name], [Qty], [Price], [Pic] ) VALUES "
+                           "( :code, :name, :qty, :price, :pic ), ( :code, :other, :qty, :price, :pic )");
+        const QByteArray picture = QByteArray(300, 'p') + QByteArray(1, '\0');
+        struct Round {
+            QString code, name, other;
+            QVariant qty, price;
+            QByteArray pic;
+            bool named;
+        };
+        const QList<Round> rounds{
+            {QStringLiteral("A1"), QStringLiteral("caf\u00e9"), QStringLiteral("\u20ac5"), 3, 2.5,
+             picture, false},
+            {QStringLiteral("A1"), QStringLiteral("caf\u00e9"), QString(), 3, 2.5, picture, false},
+            {QStringLiteral("B2"), QString::fromUtf16(u"a\0b", 3), QStringLiteral("x"), QVariant(),
+             QStringLiteral("1.25"), QByteArray("", 0), false},
+            {QStringLiteral("C3"), QStringLiteral("named"), QStringLiteral("y"), 7, 4.0, picture, true},
+            {QStringLiteral("C3"), QStringLiteral("caf\u00e9"), QStringLiteral("y"), 7, 4.0, picture,
+             false},
+        };
+        QStringList expected;
+        for (const Round &r : rounds) {
+            if (r.named) {
+                c.execute(insert, {{QStringLiteral("code"), r.code},
+                                   {QStringLiteral("name"), r.name},
+                                   {QStringLiteral("qty"), r.qty},
+                                   {QStringLiteral("price"), r.price},
+                                   {QStringLiteral("pic"), r.pic},
+                                   {QStringLiteral("other"), r.other}});
+            } else {
+                Values v(6);
+                v.setText(0, QLatin1StringView(r.code.toLatin1()));
+                v.setText(1, r.name);
+                if (r.qty.isValid())
+                    v.setInteger(2, r.qty.toInt());
+                else
+                    v.setNull(2);
+                if (r.price.typeId() == QMetaType::QString)
+                    v.setText(3, r.price.toString());
+                else
+                    v.setDouble(3, r.price.toDouble());
+                v.setBytes(4, r.pic);
+                v.setText(5, r.other);
+                c.execute(insert, v);
+            }
+            const QString qty = r.qty.isValid() ? r.qty.toString() : QStringLiteral("NULL");
+            const QString price = QString::number(r.price.toDouble());
+            const QString pic = QString::number(r.pic.size());
+            expected << QStringList{r.code, r.name, qty, price, pic}.join(u'|')
+                     << QStringList{r.code, r.other, qty, price, pic}.join(u'|');
+        }
+        const ResultSet rows = c.open(QStringLiteral("SELECT Code, Name, Qty, Price, Pic FROM #V ORDER BY RecID"));
+        QStringList got;
+        for (const QVector<QVariant> &row : rows.rows)
+            got << QStringList{row[0].toString(), row[1].toString(),
+                               row[2].isNull() ? QStringLiteral("NULL") : row[2].toString(),
+                               QString::number(row[3].toDouble()),
+                               QString::number(row[4].toByteArray().size())}
+                       .join(u'|');
+        QCOMPARE(got, expected);
+        QCOMPARE(rows.rows[0][4].toByteArray(), picture);
+
+        // TOP (:n) goes to the end of the engine's text.
+        Values top(2);
+        top.setInteger(0, 1);
+        top.setText(1, QStringLiteral("x"));
+        QCOMPARE(c.execute(QStringLiteral("SELECT TOP (:n) Code FROM #V WHERE Name <> :name ORDER BY RecID"), top)
+                     .rows.size(),
+                 1);
+
+        // A wrong count, a text too long for its column and a text that is
+        // no number fail the statement, and keep none of its rows.
+        QVERIFY_THROWS_EXCEPTION(SqlError, c.execute(insert, Values(5)));
+        Values bad(6);
+        for (int i = 0; i < 6; ++i)
+            bad.setText(i, QStringLiteral("1"));
+        bad.setText(5, QString(21, u'x'));
+        try {
+            c.execute(insert, bad);
+            QFAIL("a text longer than its column was kept");
+        } catch (const SqlError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("would be truncated")), qPrintable(e.message()));
+        }
+        bad.setText(5, QStringLiteral("fits"));
+        bad.setText(3, QStringLiteral("1,5x"));
+        QVERIFY_THROWS_EXCEPTION(SqlError, c.execute(insert, bad));
+        QCOMPARE(SqlTestSupport::rows(c, QStringLiteral("SELECT COUNT(*) FROM #V")),
+                 QString::number(expected.size()));
+    }
+
     // Pictures set into a #table come back whole and in their own rows, read
     // all at once or row by row, also after a picture is set again, through an
     // alias, next to a picture kept in the row itself and after the table is
