@@ -825,6 +825,7 @@ std::optional<Plan> translateCreateTemp(const Tokens &t)
     TempTable table;
     table.name = identifierName(t[nameAt]);
     QStringList defs;
+    QStringList fitNames, fitValues; // text columns of a declared length
     const auto parts = splitArgs(t, open + 1, close);
     for (int c = 0; c < parts.size(); ++c) {
         const int from = parts[c].first, to = parts[c].second;
@@ -890,18 +891,24 @@ std::optional<Plan> translateCreateTemp(const Tokens &t)
             def += u' ' + constraints;
         if (column.kind == ColumnKind::Text) {
             def += QStringLiteral(" COLLATE MSSQL_CI");
-            if (column.length > 0)
-                // The plain length settles almost every row without the copy
-                // that rtrim makes; label runs insert millions of rows.
-                def += QStringLiteral(
-                           " CONSTRAINT %1 CHECK(length(%2) <= %3 OR length(rtrim(%2)) <= %3)")
-                           .arg(bracket(QStringLiteral("mssql_len:") + table.name + u':' +
-                                        column.name),
-                                bracket(column.name), QString::number(column.length));
+            if (column.length > 0) {
+                QString name = column.name;
+                name.replace(u'\\', QStringLiteral("\\\\"))
+                    .replace(u',', QStringLiteral("\\,"))
+                    .replace(u':', QStringLiteral("\\:"));
+                fitNames.append(name + u':' + QString::number(column.length));
+                fitValues.append(bracket(column.name));
+            }
         }
         defs.append(def);
         table.columns.append(column);
     }
+    // One function call per row for all the lengths: label runs insert
+    // millions of rows into tables of twenty text columns.
+    if (!fitNames.isEmpty())
+        defs.append(QStringLiteral("CHECK(mssql_fits(%1, %2, %3))")
+                        .arg(quoteString(table.name), quoteString(fitNames.join(u',')),
+                             fitValues.join(QStringLiteral(", "))));
     Plan plan;
     plan.sql = QStringLiteral("CREATE TEMP TABLE %1 (%2)")
                    .arg(bracket(table.name), defs.join(QStringLiteral(", ")));

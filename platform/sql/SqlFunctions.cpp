@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QVector>
+#include <climits>
 #include <cmath>
 #include <sqlite3.h>
 #include <vector>
@@ -467,6 +468,108 @@ void textFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, valueText(argv[0]));
 }
 
+// ---- declared text lengths -------------------------------------------------
+
+struct FitColumn {
+    QByteArray name;
+    int length = 0;
+};
+
+// "name:n,name:n"; a backslash comes before any backslash, ',' or ':' of a name.
+std::optional<std::vector<FitColumn>> parseFitColumns(const unsigned char *s, int n)
+{
+    std::vector<FitColumn> columns;
+    int i = 0;
+    while (i < n) {
+        FitColumn column;
+        while (i < n && s[i] != ':') {
+            if (s[i] == '\\' && i + 1 < n)
+                ++i;
+            column.name.append(char(s[i++]));
+        }
+        if (i >= n || ++i >= n)
+            return std::nullopt;
+        qint64 length = 0;
+        const int digitsFrom = i;
+        for (; i < n && s[i] >= '0' && s[i] <= '9' && length <= INT_MAX; ++i)
+            length = length * 10 + (s[i] - '0');
+        if (i == digitsFrom || length > INT_MAX || (i < n && s[i] != ','))
+            return std::nullopt;
+        column.length = int(length);
+        columns.push_back(column);
+        if (i < n && ++i == n)
+            return std::nullopt; // a trailing ','
+    }
+    return columns;
+}
+
+// length(v) <= n OR length(rtrim(v)) <= n, as the engine measures them: the
+// second never exceeds the first, and a text of at most n bytes has at most n
+// characters.
+bool fits(sqlite3_value *v, int n)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return true;
+    const unsigned char *s = sqlite3_value_text(v);
+    int bytes = sqlite3_value_bytes(v);
+    if (bytes <= n || !s)
+        return true;
+    while (bytes > 0 && s[bytes - 1] == ' ')
+        --bytes;
+    if (bytes <= n)
+        return true;
+    // Characters up to the first NUL, a stray continuation byte counting as
+    // one, as length() counts them.
+    const unsigned char *p = s, *end = s + bytes;
+    int characters = 0;
+    while (p < end && *p) {
+        ++characters;
+        if (*p++ >= 0xc0)
+            while (p < end && (*p & 0xc0) == 0x80)
+                ++p;
+    }
+    return characters <= n;
+}
+
+// mssql_fits(table, 'name:n,...', value, ...): true, or the failed length
+// check of the first column in table order that is too long.
+void fitsFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    using Columns = std::vector<FitColumn>;
+    if (argc < 2 || sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_error(ctx, "mssql_fits: a table name and its columns are needed", -1);
+        return;
+    }
+    auto *columns = static_cast<Columns *>(sqlite3_get_auxdata(ctx, 1));
+    std::optional<Columns> once;
+    if (!columns) {
+        once = parseFitColumns(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]));
+        if (!once || int(once->size()) != argc - 2) {
+            sqlite3_result_error(ctx, "mssql_fits: the columns do not match their values", -1);
+            return;
+        }
+        sqlite3_set_auxdata(ctx, 1, new Columns(std::move(*once)),
+                            [](void *p) { delete static_cast<Columns *>(p); });
+        columns = static_cast<Columns *>(sqlite3_get_auxdata(ctx, 1));
+        if (!columns) // the engine may drop it at once
+            once = parseFitColumns(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]));
+    }
+    const Columns &list = columns ? *columns : *once;
+    for (int c = 0; c < argc - 2; ++c) {
+        const FitColumn &column = list[size_t(c)];
+        if (!fits(argv[c + 2], column.length)) {
+            // The text of a failed CHECK, which serverMessage() words as the server does.
+            const QByteArray message = QByteArrayLiteral("CHECK constraint failed: mssql_len:") +
+                                       reinterpret_cast<const char *>(sqlite3_value_text(argv[0])) +
+                                       ':' + column.name;
+            sqlite3_result_error(ctx, message.constData(), int(message.size()));
+            sqlite3_result_error_code(ctx, SQLITE_CONSTRAINT_CHECK);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, 1);
+}
+
 } // namespace
 
 bool likeMatch(const QString &pattern, const QString &value, QChar escape)
@@ -627,6 +730,10 @@ bool registerFunctions(sqlite3 *db)
                                        nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(db, "mssql_text", 1, flags, nullptr, textFunction, nullptr,
                                        nullptr) == SQLITE_OK;
+    // Called from the CHECK of a #table: the engine wants it deterministic there,
+    // and innocuous when the schema is not trusted.
+    ok = ok && sqlite3_create_function(db, "mssql_fits", -1, flags | SQLITE_INNOCUOUS, nullptr,
+                                       fitsFunction, nullptr, nullptr) == SQLITE_OK;
     return ok;
 }
 

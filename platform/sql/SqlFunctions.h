@@ -35,7 +35,7 @@ QString serverFloatText(double value);
 QString clientFloatText(double value);
 
 // Registers MSSQL_CI, like(), concat(), mssql_datetime(), mssql_format(),
-// mssql_add() and mssql_text() on an open embedded connection.
+// mssql_add(), mssql_text() and mssql_fits() on an open embedded connection.
 bool registerFunctions(sqlite3 *db);
 
 } // namespace sqlsrv

@@ -376,9 +376,8 @@ private slots:
                "[Code]  nvarchar(10) NOT NULL ,[Qty]  float DEFAULT 0 NOT NULL, [Pic]  Image)"
             << "CREATE TEMP TABLE [#T1] ([RecID] INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
                "[Code] "
-               "TEXT NOT NULL COLLATE MSSQL_CI CONSTRAINT [mssql_len:#T1:Code] "
-               "CHECK(length([Code]) <= 10 OR length(rtrim([Code])) <= 10), [Qty] REAL DEFAULT 0 "
-               "NOT NULL, [Pic] BLOB)";
+               "TEXT NOT NULL COLLATE MSSQL_CI, [Qty] REAL DEFAULT 0 NOT NULL, [Pic] BLOB, "
+               "CHECK(mssql_fits('#T1', 'Code:10', [Code])))";
         QTest::newRow("#name in an update") << "UPDATE #STK910R SET  IMAGESMALL = :imgBlob "
                                             << "UPDATE [#STK910R] SET  IMAGESMALL = :imgBlob ";
         QTest::newRow("schema prefix") << "SELECT * FROM dbo.SysUser"
@@ -796,6 +795,112 @@ private slots:
             actual = e.message();
         }
         QCOMPARE(actual, expected);
+    }
+
+    void textLengths_data()
+    {
+        QTest::addColumn<QStringList>("statements"); // run one by one up to a refusal
+        QTest::addColumn<QVariant>("bound");         // the value of :v
+        QTest::addColumn<QString>("expected");       // refusal, then the rows kept
+
+        const QString insert = QStringLiteral(
+            "INSERT INTO #L ( [Code], [Qty], [Name], [Size, Colour], [Memo] ) VALUES %1");
+        const auto row = [&](const QString &values) { return insert.arg("( " + values + " )"); };
+        const auto truncated = [](const QString &column) {
+            return QStringLiteral("String or binary data would be truncated in table '#L', "
+                                  "column '%1'.")
+                .arg(column);
+        };
+        QString twentyFive;
+        for (int r = 1; r <= 25; ++r)
+            twentyFive += QStringLiteral("%1( 'C%2', %2, %3, 'S', '' )")
+                              .arg(r == 1 ? QString() : QStringLiteral(", "))
+                              .arg(r)
+                              .arg(r == 20 ? QStringLiteral("'Name20'") : QStringLiteral("'N'"));
+        const QString longMemo = QString(5000, u'm');
+
+        QTest::newRow("every column at its width")
+            << QStringList{row("'ABCD', 1, 'Anna ', 'XL', '" + longMemo + "'")} << QVariant()
+            << " / ABCD|Anna |XL|5000";
+        QTest::newRow("too long in a later column")
+            << QStringList{row("'AB', 1, 'Anna', 'XXXL', ''")} << QVariant()
+            << truncated("Size, Colour") + " / ";
+        QTest::newRow("several too long: the first in table order named")
+            << QStringList{row("'AB', 1, 'Johanna', 'XXXL', ''")} << QVariant()
+            << truncated("Name") + " / ";
+        QTest::newRow("trailing blanks beyond the width")
+            << QStringList{row("'AB   ', 1, 'Anna        ', 'S', ''")} << QVariant()
+            << " / AB   |Anna        |S|0";
+        QTest::newRow("accented: n characters, more bytes")
+            << QStringList{row(QStringLiteral("'Ñoño', 1, 'Ñandú', 'É', ''"))} << QVariant()
+            << QStringLiteral(" / Ñoño|Ñandú|É|0");
+        QTest::newRow("accented: n + 1 characters")
+            << QStringList{row(QStringLiteral("'Ñoño', 1, 'Ñandúé', 'É', ''"))} << QVariant()
+            << truncated("Name") + " / ";
+        QTest::newRow("non-Latin: n characters")
+            << QStringList{row(QStringLiteral("'日本', 1, '日本語の本', '語', ''"))} << QVariant()
+            << QStringLiteral(" / 日本|日本語の本|語|0");
+        QTest::newRow("non-Latin: n + 1 characters")
+            << QStringList{row(QStringLiteral("'日本語の本', 1, 'x', '語', ''"))} << QVariant()
+            << truncated("Code") + " / ";
+        QTest::newRow("null fits") << QStringList{row("'AB', 1, NULL, NULL, NULL")} << QVariant()
+                                   << " / AB|NULL|NULL|NULL";
+        QTest::newRow("bound number measured as its text")
+            << QStringList{row("'AB', 1, :v, 'S', ''")} << QVariant(12345) << " / AB|12345|S|0";
+        QTest::newRow("bound number one digit too long")
+            << QStringList{row("'AB', 1, :v, 'S', ''")} << QVariant(123456)
+            << truncated("Name") + " / ";
+        QTest::newRow("bound text too long")
+            << QStringList{row("'AB', 1, :v, 'S', ''")} << QVariant(QStringLiteral("Anna-Lena"))
+            << truncated("Name") + " / ";
+        QTest::newRow("update too long: the row unchanged")
+            << QStringList{row("'AB', 1, 'Anna', 'S', ''"),
+                           "UPDATE #L SET Qty = 2, Name = 'Anna-Lena' WHERE Code = 'AB'"}
+            << QVariant() << truncated("Name") + " / AB|Anna|S|0";
+        QTest::newRow("update that fits")
+            << QStringList{row("'AB', 1, 'Anna', 'S', ''"),
+                           "UPDATE #L SET [Size, Colour] = 'XL  ', Name = :v"}
+            << QVariant(QStringLiteral("Lena")) << " / AB|Lena|XL  |0";
+        QTest::newRow("20th of 25 rows too long: none kept")
+            << QStringList{row("'AB', 1, 'Anna', 'S', ''"), insert.arg(twentyFive)} << QVariant()
+            << truncated("Name") + " / AB|Anna|S|0";
+    }
+
+    // Declared text widths of a #table, checked row by row as the server
+    // checks them.
+    void textLengths()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QVariant, bound);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        SqlTestSupport::createDatabase(dir.path(), QStringLiteral("till"));
+        Connection c(QStringLiteral("lengths"));
+        SqlTestSupport::connect(c, dir.path(), QStringLiteral("till"));
+        c.execute(QStringLiteral(
+            "CREATE TABLE [dbo].[#L] ([RecID] int IDENTITY(1, 1) NOT NULL, [Code] nvarchar(4) "
+            "NOT NULL, [Qty] int DEFAULT 0 NOT NULL, [Name] nvarchar(5), [Size, Colour] "
+            "nvarchar(3), [Memo] nvarchar(max))"));
+        QString refusal;
+        // In the caller's transaction a refused statement leaves nothing of its own.
+        c.startTransaction();
+        for (const QString &sql : statements) {
+            Query q(&c);
+            q.setSql(sql);
+            if (sql.contains(u':'))
+                q.setParam(QStringLiteral("v"), bound);
+            try {
+                q.execute();
+            } catch (const SqlError &e) {
+                refusal = e.message();
+                break;
+            }
+        }
+        c.commit();
+        QCOMPARE(refusal + " / " +
+                     SqlTestSupport::rows(c, QStringLiteral("SELECT Code, Name, [Size, Colour], "
+                                                            "length(Memo) FROM #L ORDER BY RecID")),
+                 expected);
     }
 
     void tableDefinitions_data()
