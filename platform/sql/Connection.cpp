@@ -389,6 +389,8 @@ struct Connection::Embedded {
         QStringList paramNames;    // the names it was worked out for, in order
         QVector<int> paramOf;      // marker (0-based) -> index into the params (values), -1 none
         QVector<int> kindOf;       // marker -> ColumnKind + 1, 0 when not coerced
+        QVector<int> limitOf;      // marker -> characters of its text column, 0 none (Values)
+        QStringList columnOf;      // marker -> that column
         QVector<Bound> bound;      // marker -> its value now, kept statements only
         QVector<QString> texts;    // marker -> its text now, where bound is Text
         QVector<QByteArray> bytes; // marker -> that text as the engine reads it
@@ -432,6 +434,9 @@ struct Connection::Embedded {
     sqlite3 *db = nullptr;
     QString database;
     const Dialect *dialect = nullptr;
+    // Read by the #tables' length check through mssql_trusted(): set while an
+    // insert runs whose texts were measured here.
+    bool trusted = false;
     Pictures pictures;
     QHash<QString, sqlite3_stmt *> cache;
     QStringList cacheOrder;
@@ -878,7 +883,8 @@ struct Connection::Embedded {
     // Marker k takes value paramOf[k]: the place of its name among the names
     // of the text as written (`written`), which the translation may reorder.
     Binding bindingForValues(sqlite3_stmt *stmt, const QHash<QString, ColumnKind> &kinds,
-                             const QString &written, int count) const
+                             const QString &written, int count,
+                             const QHash<QString, MeasuredParam> &measured) const
     {
         const QStringList names = markerNames(written);
         if (names.size() != count)
@@ -894,6 +900,8 @@ struct Connection::Embedded {
         const int markerCount = sqlite3_bind_parameter_count(stmt);
         b.paramOf.resize(markerCount);
         b.kindOf.resize(markerCount);
+        b.limitOf.fill(0, markerCount);
+        b.columnOf.resize(markerCount);
         for (int i = 1; i <= markerCount; ++i) {
             QString name;
             if (bare != markers.constEnd()) {
@@ -908,6 +916,11 @@ struct Connection::Embedded {
             b.paramOf[i - 1] = at.value();
             const auto kind = kinds.constFind(name);
             b.kindOf[i - 1] = kind != kinds.constEnd() ? int(kind.value()) + 1 : 0;
+            const auto limit = measured.constFind(name);
+            if (limit != measured.constEnd()) {
+                b.limitOf[i - 1] = limit->length;
+                b.columnOf[i - 1] = limit->column;
+            }
         }
         return b;
     }
@@ -956,9 +969,14 @@ struct Connection::Embedded {
     }
 
     // Values by position into a kept statement: numbers and texts straight
-    // from their cells, each bound again only when it changed.
-    void bindValues(sqlite3_stmt *stmt, Binding &binding, const Values &values)
+    // from their cells, each bound again only when it changed. Texts for a
+    // column of a declared length are measured on the way, and one too long
+    // fails the statement as the table's check would (`table`); true when
+    // every such value was measured.
+    bool bindValues(sqlite3_stmt *stmt, Binding &binding, const Values &values,
+                    const QString &table)
     {
+        bool measuredAll = true;
         TextBinder binder({}, texts);
         Bound *bound = binding.bound.data();
         const int markerCount = int(binding.paramOf.size());
@@ -968,6 +986,10 @@ struct Connection::Embedded {
             const int kind = binding.kindOf.at(i);
             const bool plain = kind == 0 || kind == int(ColumnKind::Text) + 1 ||
                                kind == int(ColumnKind::Identity) + 1;
+            const int limit = binding.limitOf.at(i);
+            if (limit > 0 && values.type(index) != Values::Type::Null &&
+                values.type(index) != Values::Type::Text)
+                measuredAll = false;
             Bound now;
             switch (values.type(index)) {
             case Values::Type::Null:
@@ -998,7 +1020,10 @@ struct Connection::Embedded {
                 const auto size = qsizetype(text.size());
                 if (bound[i].what == Bound::Utf8 && store.size() == size &&
                     std::memcmp(store.constData(), text.data(), text.size()) == 0)
-                    continue;
+                    continue; // measured when it was bound
+                if (limit > 0 && !textFits(text.data(), size, limit))
+                    throw SqlError(serverMessage(QStringLiteral("CHECK constraint failed: mssql_len:") +
+                                                 table + u':' + binding.columnOf.at(i)));
                 store.resize(size); // keeps its room, and a terminator after it
                 std::memcpy(store.data(), text.data(), text.size());
                 const bool nul = std::memchr(text.data(), 0, text.size()) != nullptr;
@@ -1022,11 +1047,14 @@ struct Connection::Embedded {
             }
             bindGiven(stmt, binding, i, values.value(index), true, binder);
         }
+        return measuredAll;
     }
 
-    // `written`: the statement as the caller wrote it, for values by position.
+    // `written`: the statement as the caller wrote it, for values by position;
+    // `plan` its translation.
     ResultSet run(const QString &sql, const QHash<QString, ColumnKind> &kinds, const Params &params,
-                  const Values *values = nullptr, const QString &written = QString())
+                  const Values *values = nullptr, const QString &written = QString(),
+                  const Plan *plan = nullptr)
     {
         lockWaitAgain();
         const bool keep = values ? values->size() > 0 : !params.isEmpty();
@@ -1041,13 +1069,16 @@ struct Connection::Embedded {
         Binding *binding = keep ? &bindings[stmt] : &fresh;
         if (values) {
             if (!binding->positional || binding->valueCount != values->size())
-                *binding = bindingForValues(stmt, kinds, written, values->size());
+                *binding = bindingForValues(stmt, kinds, written, values->size(),
+                                            plan ? plan->measured : QHash<QString, MeasuredParam>());
         } else if (binding->positional || !sameNames(binding->paramNames, params)) {
             *binding = bindingFor(stmt, kinds, params);
         }
         binding->bound.resize(binding->paramOf.size());
+        bool measured = false;
         if (values) {
-            bindValues(stmt, *binding, *values);
+            const QString table = plan ? plan->measuredTable : QString();
+            measured = bindValues(stmt, *binding, *values, table) && !table.isEmpty();
         } else {
             TextBinder binder(params, texts);
             const QVariant none;
@@ -1071,6 +1102,7 @@ struct Connection::Embedded {
         for (int c = 0; c < columns; ++c)
             result.names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
         int rc;
+        trusted = measured;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             // From the row before: equal values are shared, not built again.
             QVector<QVariant> row =
@@ -1080,6 +1112,7 @@ struct Connection::Embedded {
                 readInto(cells[c], stmt, c, picture.at(c));
             result.rows.append(std::move(row));
         }
+        trusted = false;
         const SqlError e = rc == SQLITE_DONE ? SqlError(QString()) : failure();
         if (keep) {
             // Its texts stay bound until the next run binds every marker again.
@@ -1154,6 +1187,19 @@ void Connection::connectEmbedded(const QString &folder, const QString &database)
     sqlite3_busy_timeout(db, Embedded::kLockWait);
     m_embedded = std::make_unique<Embedded>();
     m_embedded->db = db;
+    // The #tables' length check asks whether this connection measured the
+    // texts of the insert that runs.
+    if (sqlite3_create_function_v2(
+            db, "mssql_trusted", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+            &m_embedded->trusted,
+            [](sqlite3_context *ctx, int, sqlite3_value **) {
+                sqlite3_result_int(ctx, *static_cast<const bool *>(sqlite3_user_data(ctx)));
+            },
+            nullptr, nullptr, nullptr) != SQLITE_OK) {
+        dropLink();
+        throw SqlError(QStringLiteral("The embedded engine refused the server functions."),
+                       SqlError::Kind::Connect);
+    }
     m_embedded->dialect = &m_dialect;
     m_embedded->tune();
     m_embedded->database = database;
@@ -1376,7 +1422,7 @@ ResultSet Connection::runEmbedded(const QString &sql, const Params &params, cons
             }
             if (!p)
                 continue;
-            ResultSet r = m_embedded->run(p->sql, p->paramKinds, params, values, statement);
+            ResultSet r = m_embedded->run(p->sql, p->paramKinds, params, values, statement, p);
             if (p->creates)
                 m_dialect.tableCreated(*p->creates);
             if (!p->drops.isEmpty())

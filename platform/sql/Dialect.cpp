@@ -904,9 +904,11 @@ std::optional<Plan> translateCreateTemp(const Tokens &t)
         table.columns.append(column);
     }
     // One function call per row for all the lengths: label runs insert
-    // millions of rows into tables of twenty text columns.
+    // millions of rows into tables of twenty text columns. An insert whose
+    // texts the connection has measured already skips it: mssql_trusted()
+    // is worked out once a statement.
     if (!fitNames.isEmpty())
-        defs.append(QStringLiteral("CHECK(mssql_fits(%1, %2, %3))")
+        defs.append(QStringLiteral("CHECK(mssql_trusted() OR mssql_fits(%1, %2, %3))")
                         .arg(quoteString(table.name), quoteString(fitNames.join(u',')),
                              fitValues.join(QStringLiteral(", "))));
     Plan plan;
@@ -973,29 +975,66 @@ void coerceInsert(Tokens &t, const Dialect &dialect, Plan &plan)
     }
     if (i >= t.size() || !t[i].isWord("VALUES"))
         return;
+    // Measured only when every text column of a declared length is written,
+    // and each time by a marker alone.
+    int limited = 0;
+    for (const TempColumn &c : table->columns)
+        limited += c.kind == ColumnKind::Text && c.length > 0;
+    bool measurable = limited > 0;
+    QSet<const TempColumn *> written;
+    for (const TempColumn *col : std::as_const(targets)) {
+        if (!col || written.contains(col))
+            measurable = false;
+        written.insert(col);
+    }
+    QHash<QString, MeasuredParam> measured;
     i = nextSig(t, i + 1);
     while (i < t.size() && t[i].isPunct("(")) {
         const int close = matchingClose(t, i);
         if (close < 0)
             return;
         const auto values = splitArgs(t, i + 1, close);
+        measurable = measurable && values.size() == targets.size();
         for (int v = 0; v < values.size() && v < targets.size(); ++v) {
             const TempColumn *col = targets[v];
             if (!col)
                 continue;
+            const bool limit = col->kind == ColumnKind::Text && col->length > 0;
             const int a = nextSig(t, values[v].first, values[v].second);
-            if (a >= values[v].second || nextSig(t, a + 1, values[v].second) < values[v].second)
+            if (a >= values[v].second || nextSig(t, a + 1, values[v].second) < values[v].second) {
+                measurable = measurable && !limit;
                 continue; // an expression: the engine's affinity decides
+            }
             if (t[a].kind == TokenKind::Param) {
-                plan.paramKinds.insert(t[a].text.mid(1).toLower(), col->kind);
-            } else if (t[a].kind == TokenKind::String && col->kind != ColumnKind::Text) {
-                const QVariant value = coerceValue(stringValue(t[a]), col->kind);
-                t[a] = Token{TokenKind::Number, literalFor(value)};
+                const QString name = t[a].text.mid(1).toLower();
+                plan.paramKinds.insert(name, col->kind);
+                if (limit) {
+                    auto m = measured.find(name);
+                    if (m == measured.end())
+                        measured.insert(name, MeasuredParam{col->length, col->name});
+                    else if (col->length < m->length)
+                        *m = MeasuredParam{col->length, col->name};
+                }
+            } else {
+                measurable = measurable && !limit;
+                if (t[a].kind == TokenKind::String && col->kind != ColumnKind::Text) {
+                    const QVariant value = coerceValue(stringValue(t[a]), col->kind);
+                    t[a] = Token{TokenKind::Number, literalFor(value)};
+                }
             }
         }
         i = nextSig(t, close + 1);
         if (i < t.size() && t[i].isPunct(","))
             i = nextSig(t, i + 1);
+    }
+    if (measurable && written.size() >= limited && i >= t.size()) {
+        int covered = 0;
+        for (const TempColumn *col : std::as_const(written))
+            covered += col->kind == ColumnKind::Text && col->length > 0;
+        if (covered == limited) {
+            plan.measuredTable = table->name;
+            plan.measured = measured;
+        }
     }
 }
 

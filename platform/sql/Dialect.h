@@ -22,6 +22,12 @@ struct TempColumn {
     int length = -1; // characters for text columns; -1 = unlimited
 };
 
+// A marker an INSERT writes into a text column of a declared length.
+struct MeasuredParam {
+    int length = 0;
+    QString column;
+};
+
 // A connection-local table (#name) as the server would type its columns.
 struct TempTable {
     QString name; // with the leading '#'
@@ -36,6 +42,12 @@ struct Plan {
     Kind kind = Kind::Run;
     QString sql;                           // Run: the engine's text
     QHash<QString, ColumnKind> paramKinds; // Run: lower-case parameter name -> written column
+    // Run: an INSERT into #table `measuredTable` whose every text column of a
+    // declared length takes a marker alone, and the column of each such
+    // marker (the shortest, for one given twice). A connection that measures
+    // those values itself may let the table skip its own length check.
+    QString measuredTable;
+    QHash<QString, MeasuredParam> measured;
 
     Test test = Test::Exists; // If
     bool negate = false;

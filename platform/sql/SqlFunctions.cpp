@@ -503,32 +503,22 @@ std::optional<std::vector<FitColumn>> parseFitColumns(const unsigned char *s, in
     return columns;
 }
 
-// length(v) <= n OR length(rtrim(v)) <= n, as the engine measures them: the
-// second never exceeds the first, and a text of at most n bytes has at most n
-// characters.
+// length(v) <= n OR length(rtrim(v)) <= n for a value of the engine.
 bool fits(sqlite3_value *v, int n)
 {
-    if (sqlite3_value_type(v) == SQLITE_NULL)
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL)
         return true;
-    const unsigned char *s = sqlite3_value_text(v);
-    int bytes = sqlite3_value_bytes(v);
-    if (bytes <= n || !s)
+    // A text's bytes are known without reading it.
+    if (type == SQLITE_TEXT && sqlite3_value_bytes(v) <= n)
         return true;
-    while (bytes > 0 && s[bytes - 1] == ' ')
-        --bytes;
-    if (bytes <= n)
-        return true;
-    // Characters up to the first NUL, a stray continuation byte counting as
-    // one, as length() counts them.
-    const unsigned char *p = s, *end = s + bytes;
-    int characters = 0;
-    while (p < end && *p) {
-        ++characters;
-        if (*p++ >= 0xc0)
-            while (p < end && (*p & 0xc0) == 0x80)
-                ++p;
-    }
-    return characters <= n;
+    const auto *s = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return !s || textFits(s, sqlite3_value_bytes(v), n);
+}
+
+void trustedFunction(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    sqlite3_result_int(ctx, 0);
 }
 
 // mssql_fits(table, 'name:n,...', value, ...): true, or the failed length
@@ -571,6 +561,29 @@ void fitsFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 }
 
 } // namespace
+
+bool textFits(const char *utf8, qsizetype bytes, qsizetype length)
+{
+    // The second never exceeds the first, and a text of at most n bytes has
+    // at most n characters.
+    if (bytes <= length)
+        return true;
+    while (bytes > 0 && utf8[bytes - 1] == ' ')
+        --bytes;
+    if (bytes <= length)
+        return true;
+    // Characters up to the first NUL, a stray continuation byte counting as
+    // one, as length() counts them.
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8), *end = p + bytes;
+    qsizetype characters = 0;
+    while (p < end && *p) {
+        ++characters;
+        if (*p++ >= 0xc0)
+            while (p < end && (*p & 0xc0) == 0x80)
+                ++p;
+    }
+    return characters <= length;
+}
 
 bool likeMatch(const QString &pattern, const QString &value, QChar escape)
 {
@@ -734,6 +747,9 @@ bool registerFunctions(sqlite3 *db)
     // and innocuous when the schema is not trusted.
     ok = ok && sqlite3_create_function(db, "mssql_fits", -1, flags | SQLITE_INNOCUOUS, nullptr,
                                        fitsFunction, nullptr, nullptr) == SQLITE_OK;
+    // Nothing is measured before the check until a connection says so.
+    ok = ok && sqlite3_create_function(db, "mssql_trusted", 0, flags | SQLITE_INNOCUOUS, nullptr,
+                                       trustedFunction, nullptr, nullptr) == SQLITE_OK;
     return ok;
 }
 

@@ -278,6 +278,75 @@ private slots:
                  QString::number(expected.size()));
     }
 
+    // Texts of an insert by position are measured by the connection, which
+    // lets the table skip its own check: they are refused or kept exactly as
+    // that check refuses or keeps the same texts given by name, also right
+    // after a text that fitted.
+    void measuredTexts_data()
+    {
+        QTest::addColumn<QStringList>("texts"); // Code (4), Name (5), Size (3)
+        QTest::addColumn<QString>("refused");   // the column named, or empty
+        QTest::newRow("at their widths") << QStringList{"ABCD", "Anna ", "XL"} << "";
+        QTest::newRow("a later column too long") << QStringList{"AB", "Anna", "XXXL"}
+                                                  << "Size, Colour";
+        QTest::newRow("trailing blanks") << QStringList{"AB   ", "Anna        ", "S"} << "";
+        QTest::newRow("accented: n characters")
+            << QStringList{QStringLiteral("\u00d1o\u00f1o"), QStringLiteral("\u00d1and\u00fa"), "S"}
+            << "";
+        QTest::newRow("accented: n + 1 characters")
+            << QStringList{"AB", QStringLiteral("\u00d1and\u00fa\u00e9"), "S"} << "Name";
+        QTest::newRow("beyond Latin-1: n characters")
+            << QStringList{QStringLiteral("\u65e5\u672c"), QStringLiteral("\u65e5\u672c\u8a9e\u306e\u672c"), "S"}
+            << "";
+        QTest::newRow("beyond Latin-1: n + 1 characters")
+            << QStringList{QStringLiteral("\u65e5\u672c\u8a9e\u306e\u672c"), "x", "S"} << "Code";
+        QTest::newRow("NUL inside") << QStringList{"AB", QString::fromUtf16(u"ab\0cdefgh", 9), "S"}
+                                    << "";
+    }
+    void measuredTexts()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, refused);
+        const QString insert = QStringLiteral(
+            "INSERT INTO #L ( [Code], [Name], [Size, Colour], [Qty] ) VALUES "
+            "( :code, :name, :size, 1 ), ( :code, :name, :size, 2 )");
+        QStringList outcomes;
+        for (const bool positional : {false, true}) {
+            Connection c(QStringLiteral("measured"));
+            fresh(c, positional ? QStringLiteral("measured1") : QStringLiteral("measured0"));
+            c.execute(QStringLiteral("CREATE TABLE [dbo].[#L] ([RecID] int IDENTITY(1, 1) NOT NULL, "
+                                     "[Code] nvarchar(4) NOT NULL, [Name] nvarchar(5), "
+                                     "[Size, Colour] nvarchar(3), [Qty] int)"));
+            QString refusal;
+            for (const QStringList &row : {QStringList{"AB", "Anna", "S"}, texts}) {
+                try {
+                    if (positional) {
+                        Values v(3);
+                        for (int i = 0; i < 3; ++i)
+                            v.setText(i, row.at(i));
+                        c.execute(insert, v);
+                    } else {
+                        c.execute(insert, {{QStringLiteral("code"), row.at(0)},
+                                           {QStringLiteral("name"), row.at(1)},
+                                           {QStringLiteral("size"), row.at(2)}});
+                    }
+                } catch (const SqlError &e) {
+                    refusal = e.message();
+                }
+            }
+            outcomes << refusal + QStringLiteral(" / ") +
+                            SqlTestSupport::rows(c, QStringLiteral("SELECT COUNT(*) FROM #L"));
+        }
+        QCOMPARE(outcomes.at(1), outcomes.at(0));
+        const QString expected =
+            refused.isEmpty()
+                ? QStringLiteral(" / 4")
+                : QStringLiteral("String or binary data would be truncated in table '#L', "
+                                 "column '%1'. / 2")
+                      .arg(refused);
+        QCOMPARE(outcomes.at(1), expected);
+    }
+
     // Pictures set into a #table come back whole and in their own rows, read
     // all at once or row by row, also after a picture is set again, through an
     // alias, next to a picture kept in the row itself and after the table is
