@@ -502,15 +502,16 @@ bool TLabelPrintRun::insertRows()
     int failedAt = -1;
     // Lines of a few copies, one copy being the usual case, go in blocks of
     // one statement with a row of values per label; a block is cut into a few
-    // fixed sizes so that only those statement shapes are ever prepared.
+    // fixed sizes so that only those statement shapes are ever prepared, each
+    // when first needed (the engine's work on a large text costs more than the
+    // few small statements of the rest).
     // Higher counts take the tally statement, one per line.
     struct Block {
+        int rows;
         QString sql;
         sqlsrv::Values values;
     };
-    QVector<Block> blocks; // blocks[k] holds 2^k rows
-    for (int rows = 1; rows <= kRowsPerInsert; rows *= 2)
-        blocks.append(Block{stk910r_InsertRowsStatement(rows), sqlsrv::Values(rows * kColumnCount)});
+    Block blocks[] = {{kRowsPerInsert, {}, {}}, {4, {}, {}}, {1, {}, {}}}; // largest first
     // Rows waiting for their block: the line of each, in order.
     QVector<int> pending;
     pending.reserve(kRowsPerInsert);
@@ -518,11 +519,15 @@ bool TLabelPrintRun::insertRows()
         int r = 0;
         const int count = pending.size();
         while (r < count) {
-            int k = int(blocks.size()) - 1;
-            while ((1 << k) > count - r)
-                --k;
-            Block &b = blocks[k];
-            const int rows = 1 << k;
+            Block *found = blocks;
+            while (found->rows > count - r)
+                ++found;
+            Block &b = *found;
+            const int rows = b.rows;
+            if (b.sql.isEmpty()) {
+                b.sql = stk910r_InsertRowsStatement(rows);
+                b.values = sqlsrv::Values(rows * kColumnCount);
+            }
             failedAt = pending.at(r + rows - 1);
             for (int j = 0; j < rows; ++j) {
                 const int line = pending.at(r + j);

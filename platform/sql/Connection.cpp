@@ -18,6 +18,7 @@
 #include <QSqlRecord>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace sqlsrv
@@ -299,21 +300,24 @@ void Values::setText(int i, QAnyStringView text)
         const qsizetype n = s.size();
         if constexpr (std::is_same_v<View, QUtf8StringView>) {
             out.assign(s.data(), size_t(n));
-        } else {
-            // ASCII as it is; anything else as UTF-8, which is at most three
-            // bytes a character.
-            out.resize(size_t(n));
-            char *to = out.data();
-            qsizetype k = 0;
-            for (; k < n; ++k) {
-                const auto ch = char16_t(QChar(s[k]).unicode());
-                if (ch >= 0x80)
-                    break;
-                to[k] = char(ch);
-            }
-            if (k < n) {
+        } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            // ASCII as it is, which is UTF-8 already.
+            out.assign(s.data(), size_t(n));
+            if (std::any_of(s.begin(), s.end(), [](char ch) { return uchar(ch) >= 0x80; })) {
                 const QByteArray utf8 = s.toString().toUtf8();
                 out.assign(utf8.constData(), size_t(utf8.size()));
+            }
+        } else {
+            out.resize(size_t(n));
+            char *to = out.data();
+            for (qsizetype k = 0; k < n; ++k) {
+                const char16_t ch = s[k].unicode();
+                if (ch >= 0x80) {
+                    const QByteArray utf8 = s.toUtf8();
+                    out.assign(utf8.constData(), size_t(utf8.size()));
+                    return;
+                }
+                to[k] = char(ch);
             }
         }
     });
@@ -881,18 +885,18 @@ struct Connection::Embedded {
     }
 
     // Marker k takes value paramOf[k]: the place of its name among the names
-    // of the text as written (`written`), which the translation may reorder.
+    // of the statement as written (`written`, lower case), which the
+    // translation may reorder.
     Binding bindingForValues(sqlite3_stmt *stmt, const QHash<QString, ColumnKind> &kinds,
-                             const QString &written, int count,
+                             const QStringList &written, int count,
                              const QHash<QString, MeasuredParam> &measured) const
     {
-        const QStringList names = markerNames(written);
-        if (names.size() != count)
-            throw valueCountError(names.size(), count);
+        if (written.size() != count)
+            throw valueCountError(written.size(), count);
         QHash<QString, int> place;
-        place.reserve(names.size());
-        for (int k = 0; k < names.size(); ++k)
-            place.insert(names.at(k).toLower(), k);
+        place.reserve(written.size());
+        for (int k = 0; k < written.size(); ++k)
+            place.insert(written.at(k), k);
         const auto bare = markers.constFind(stmt);
         Binding b;
         b.positional = true;
@@ -912,7 +916,7 @@ struct Connection::Embedded {
             }
             const auto at = place.constFind(name);
             if (at == place.constEnd())
-                throw valueCountError(names.size() + 1, count);
+                throw valueCountError(written.size() + 1, count);
             b.paramOf[i - 1] = at.value();
             const auto kind = kinds.constFind(name);
             b.kindOf[i - 1] = kind != kinds.constEnd() ? int(kind.value()) + 1 : 0;
@@ -1024,10 +1028,11 @@ struct Connection::Embedded {
                 if (limit > 0 && !textFits(text.data(), size, limit))
                     throw SqlError(serverMessage(QStringLiteral("CHECK constraint failed: mssql_len:") +
                                                  table + u':' + binding.columnOf.at(i)));
-                store.resize(size); // keeps its room, and a terminator after it
+                store.resize(size); // keeps its room
                 std::memcpy(store.data(), text.data(), text.size());
-                const bool nul = std::memchr(text.data(), 0, text.size()) != nullptr;
-                bindTerminated(stmt, i + 1, store.constData(), int(size), nul);
+                // With its length: the insert copies it, and the length check
+                // reads only its size.
+                sqlite3_bind_text(stmt, i + 1, store.constData(), int(size), SQLITE_STATIC);
                 bound[i].what = Bound::Utf8;
                 continue;
             }
@@ -1050,10 +1055,11 @@ struct Connection::Embedded {
         return measuredAll;
     }
 
-    // `written`: the statement as the caller wrote it, for values by position;
-    // `plan` its translation.
+    // `plan`: the translation of the statement that runs, `written` the
+    // marker names of the statement as the caller wrote it, for values by
+    // position.
     ResultSet run(const QString &sql, const QHash<QString, ColumnKind> &kinds, const Params &params,
-                  const Values *values = nullptr, const QString &written = QString(),
+                  const Values *values = nullptr, const QStringList &written = QStringList(),
                   const Plan *plan = nullptr)
     {
         lockWaitAgain();
@@ -1422,7 +1428,7 @@ ResultSet Connection::runEmbedded(const QString &sql, const Params &params, cons
             }
             if (!p)
                 continue;
-            ResultSet r = m_embedded->run(p->sql, p->paramKinds, params, values, statement, p);
+            ResultSet r = m_embedded->run(p->sql, p->paramKinds, params, values, plan.markers, p);
             if (p->creates)
                 m_dialect.tableCreated(*p->creates);
             if (!p->drops.isEmpty())

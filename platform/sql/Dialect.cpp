@@ -1302,6 +1302,13 @@ Plan Dialect::translateText(const QString &statement) const
             work.push_back(Work{elseAt + 1, to, plan.elsePlan.get()});
         }
     }
+    for (const Token &token : t) {
+        if (token.kind != TokenKind::Param)
+            continue;
+        const QString name = token.text.mid(1).toLower();
+        if (!root.markers.contains(name))
+            root.markers.append(name);
+    }
     return root;
 }
 

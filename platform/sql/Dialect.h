@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <memory>
@@ -48,6 +49,9 @@ struct Plan {
     // those values itself may let the table skip its own length check.
     QString measuredTable;
     QHash<QString, MeasuredParam> measured;
+    // The marker names of the whole statement as written (not of a branch),
+    // lower case, each once in the order they first appear.
+    QStringList markers;
 
     Test test = Test::Exists; // If
     bool negate = false;
