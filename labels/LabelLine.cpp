@@ -260,6 +260,26 @@ std::optional<QLatin1StringView> LabelLine::latin1Cell(int column) const
     return QLatin1StringView(layout.text + start, layout.end(column) - start);
 }
 
+void LabelLine::latin1Cells(Latin1Cells &cells) const
+{
+    static_assert(std::extent_v<Latin1Cells> == ColumnCount);
+    if (m_data.isNull()) {
+        for (auto &cell : cells)
+            cell = QLatin1StringView();
+        return;
+    }
+    const Layout layout(m_data);
+    qsizetype start = 0;
+    for (int column = 0; column < ColumnCount; ++column) {
+        const qsizetype end = layout.end(column);
+        if (layout.isWide(column))
+            cells[column] = std::nullopt;
+        else
+            cells[column] = QLatin1StringView(layout.text + start, end - start);
+        start = end;
+    }
+}
+
 QStringList LabelLine::cells() const
 {
     QStringList list;

@@ -58,6 +58,9 @@ public:
     // The same text without a copy, valid while the line is not changed;
     // nothing when the cell holds characters beyond Latin-1.
     std::optional<QLatin1StringView> latin1Cell(int column) const;
+    using Latin1Cells = std::optional<QLatin1StringView>[27];
+    // Every cell as latin1Cell gives it, read at once.
+    void latin1Cells(Latin1Cells &cells) const;
     void setCell(int column, const QString &text);
     // Written as the grid writes numbers: "%.2f", and whole numbers plain.
     void setNumber(int column, double value);

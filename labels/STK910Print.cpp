@@ -193,9 +193,8 @@ namespace
 
 // A decimal cell as LabelLine::number reads it. Plain decimals, what the
 // cells hold, are read here without the copies of the general reader.
-double cellNumber(const LabelLine &line, int column)
+double cellNumber(const LabelLine &line, int column, const std::optional<QLatin1StringView> &text)
 {
-    const std::optional<QLatin1StringView> text = line.latin1Cell(column);
     if (!text)
         return line.number(column);
     if (text->isEmpty())
@@ -229,18 +228,19 @@ double cellNumber(const LabelLine &line, int column)
 }
 
 // A text cell into value `i`, cut to its column.
-void setCellText(sqlsrv::Values &out, int i, const LabelLine &line, int cell, int length)
+void setCellText(sqlsrv::Values &out, int i, const LabelLine &line, int cell, int length,
+                 const std::optional<QLatin1StringView> &latin1)
 {
-    if (const std::optional<QLatin1StringView> latin1 = line.latin1Cell(cell))
+    if (latin1)
         out.setText(i, latin1->left(length));
     else
         out.setText(i, QStringView(line.cell(cell)).left(length));
 }
 
 // Blank as VclText::trim sees it, without the trimmed copy.
-bool isBlank(const LabelLine &line, int cell)
+bool isBlank(const LabelLine &line, int cell, const std::optional<QLatin1StringView> &latin1)
 {
-    if (const std::optional<QLatin1StringView> latin1 = line.latin1Cell(cell))
+    if (latin1)
         return std::all_of(latin1->begin(), latin1->end(), [](char c) { return uchar(c) <= 0x20; });
     const QString text = line.cell(cell);
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
@@ -251,6 +251,8 @@ void rowValuesInto(const LabelLine &line, const QString &showDate, const QString
                    sqlsrv::Values &out, int base)
 {
     static const QByteArray noPicture("", 0);
+    LabelLine::Latin1Cells cells;
+    line.latin1Cells(cells);
     const int units = line.integer(LabelLine::Units);
     int stockCode = -1, linkCode = -1; // where they went
     double incl = 0.0;
@@ -260,7 +262,7 @@ void rowValuesInto(const LabelLine &line, const QString &showDate, const QString
         switch (c.source) {
         case Source::Cell:
             if (c.type == 'C') {
-                setCellText(out, at, line, c.cell, c.length);
+                setCellText(out, at, line, c.cell, c.length, cells[c.cell]);
                 if (c.cell == LabelLine::StockCode)
                     stockCode = at;
                 else if (c.cell == LabelLine::LinkCode)
@@ -268,7 +270,7 @@ void rowValuesInto(const LabelLine &line, const QString &showDate, const QString
             } else if (c.type == 'I') {
                 out.setInteger(at, line.integer(c.cell));
             } else {
-                const double number = cellNumber(line, c.cell);
+                const double number = cellNumber(line, c.cell, cells[c.cell]);
                 if (c.cell == LabelLine::SellIncl)
                     incl = number;
                 out.setDouble(at, decimalValue(number));
@@ -276,7 +278,8 @@ void rowValuesInto(const LabelLine &line, const QString &showDate, const QString
             break;
         case Source::PrintCode:
             // Both codes are cut to the same length as the printed one.
-            out.copy(at, isBlank(line, LabelLine::LinkCode) ? stockCode : linkCode);
+            out.copy(at, isBlank(line, LabelLine::LinkCode, cells[LabelLine::LinkCode]) ? stockCode
+                                                                                      : linkCode);
             break;
         case Source::Copies:
             out.setInteger(at, line.integer(LabelLine::NoOfLabels));

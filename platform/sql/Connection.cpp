@@ -292,7 +292,7 @@ Params namedValues(const QString &sql, const Values &values)
 
 void Values::setText(int i, QAnyStringView text)
 {
-    Cell &c = m_cells[i];
+    Cell &c = m_cells[size_t(i)];
     c.type = Type::Text;
     std::string &out = c.text;
     text.visit([&out](auto s) {
@@ -325,7 +325,7 @@ void Values::setText(int i, QAnyStringView text)
 
 QVariant Values::value(int i) const
 {
-    const Cell &c = m_cells.at(i);
+    const Cell &c = m_cells[size_t(i)];
     switch (c.type) {
     case Type::Integer:
         return QVariant(qlonglong(c.integer));
@@ -985,12 +985,16 @@ struct Connection::Embedded {
         Bound *bound = binding.bound.data();
         const int markerCount = int(binding.paramOf.size());
         binding.bytes.resize(markerCount);
+        QByteArray *stores = binding.bytes.data();
+        const int *paramOf = binding.paramOf.constData();
+        const int *kindOf = binding.kindOf.constData();
+        const int *limitOf = binding.limitOf.constData();
         for (int i = 0; i < markerCount; ++i) {
-            const int index = binding.paramOf.at(i);
-            const int kind = binding.kindOf.at(i);
+            const int index = paramOf[i];
+            const int kind = kindOf[i];
             const bool plain = kind == 0 || kind == int(ColumnKind::Text) + 1 ||
                                kind == int(ColumnKind::Identity) + 1;
-            const int limit = binding.limitOf.at(i);
+            const int limit = limitOf[i];
             if (limit > 0 && values.type(index) != Values::Type::Null &&
                 values.type(index) != Values::Type::Text)
                 measuredAll = false;
@@ -1020,7 +1024,7 @@ struct Connection::Embedded {
                     now.what = Bound::EmptyText;
                     break;
                 }
-                QByteArray &store = binding.bytes[i];
+                QByteArray &store = stores[i];
                 const auto size = qsizetype(text.size());
                 if (bound[i].what == Bound::Utf8 && store.size() == size &&
                     std::memcmp(store.constData(), text.data(), text.size()) == 0)

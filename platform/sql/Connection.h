@@ -56,16 +56,16 @@ public:
     explicit Values(int count = 0) : m_cells(count) {}
     int size() const { return int(m_cells.size()); }
 
-    void setNull(int i) { m_cells[i].type = Type::Null; }
+    void setNull(int i) { m_cells[size_t(i)].type = Type::Null; }
     void setInteger(int i, qint64 value)
     {
-        Cell &c = m_cells[i];
+        Cell &c = m_cells[size_t(i)];
         c.type = Type::Integer;
         c.integer = value;
     }
     void setDouble(int i, double value)
     {
-        Cell &c = m_cells[i];
+        Cell &c = m_cells[size_t(i)];
         c.type = Type::Double;
         c.number = value;
     }
@@ -73,19 +73,19 @@ public:
     void setText(int i, QAnyStringView text);
     void setBytes(int i, const QByteArray &bytes)
     {
-        Cell &c = m_cells[i];
+        Cell &c = m_cells[size_t(i)];
         c.type = Type::Bytes;
         c.bytes = bytes;
     }
     // Value `from` again at `to`.
-    void copy(int to, int from) { m_cells[to] = m_cells[from]; }
+    void copy(int to, int from) { m_cells[size_t(to)] = m_cells[size_t(from)]; }
 
-    Type type(int i) const { return m_cells.at(i).type; }
-    qint64 integer(int i) const { return m_cells.at(i).integer; }
-    double number(int i) const { return m_cells.at(i).number; }
+    Type type(int i) const { return m_cells[size_t(i)].type; }
+    qint64 integer(int i) const { return m_cells[size_t(i)].integer; }
+    double number(int i) const { return m_cells[size_t(i)].number; }
     // UTF-8, terminated.
-    const std::string &text(int i) const { return m_cells.at(i).text; }
-    const QByteArray &bytes(int i) const { return m_cells.at(i).bytes; }
+    const std::string &text(int i) const { return m_cells[size_t(i)].text; }
+    const QByteArray &bytes(int i) const { return m_cells[size_t(i)].bytes; }
     // As a parameter of the named form takes it: a text as QString, a whole
     // number as qlonglong, nothing as a null QVariant.
     QVariant value(int i) const;

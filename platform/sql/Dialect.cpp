@@ -1302,12 +1302,15 @@ Plan Dialect::translateText(const QString &statement) const
             work.push_back(Work{elseAt + 1, to, plan.elsePlan.get()});
         }
     }
+    QSet<QString> seen;
     for (const Token &token : t) {
         if (token.kind != TokenKind::Param)
             continue;
-        const QString name = token.text.mid(1).toLower();
-        if (!root.markers.contains(name))
-            root.markers.append(name);
+        QString name = token.text.mid(1).toLower();
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            root.markers.append(std::move(name));
+        }
     }
     return root;
 }

@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <climits>
 
 namespace
@@ -20,9 +22,20 @@ QStringList padded(QStringList cells)
 void compareCells(const LabelLine &line, const QStringList &expected)
 {
     QCOMPARE(line.cells(), expected);
+    // Read in place, a cell is the same text, or none when it goes beyond Latin-1.
+    LabelLine::Latin1Cells inPlace;
+    line.latin1Cells(inPlace);
     for (int i = 0; i < LabelLine::ColumnCount; ++i) {
         QCOMPARE(line.cell(i), expected.at(i));
         QCOMPARE(line.cell(i).size(), expected.at(i).size());
+        const bool latin1 = std::all_of(expected.at(i).begin(), expected.at(i).end(),
+                                        [](QChar c) { return c.unicode() <= 0xFF; });
+        QCOMPARE(inPlace[i].has_value(), latin1);
+        QCOMPARE(line.latin1Cell(i).has_value(), latin1);
+        if (latin1) {
+            QCOMPARE(QString(*inPlace[i]), expected.at(i));
+            QCOMPARE(QString(*line.latin1Cell(i)), expected.at(i));
+        }
     }
     QVERIFY(line.cell(-1).isEmpty());
     QVERIFY(line.cell(LabelLine::ColumnCount).isEmpty());
