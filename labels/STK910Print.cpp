@@ -254,7 +254,6 @@ void rowValuesInto(const LabelLine &line, const QString &showDate, const QString
     LabelLine::Latin1Cells cells;
     line.latin1Cells(cells);
     const int units = line.integer(LabelLine::Units);
-    int stockCode = -1, linkCode = -1; // where they went
     double incl = 0.0;
     for (int i = 0; i < kColumnCount; ++i) {
         const InsertColumn &c = kInsert[i];
@@ -263,10 +262,6 @@ void rowValuesInto(const LabelLine &line, const QString &showDate, const QString
         case Source::Cell:
             if (c.type == 'C') {
                 setCellText(out, at, line, c.cell, c.length, cells[c.cell]);
-                if (c.cell == LabelLine::StockCode)
-                    stockCode = at;
-                else if (c.cell == LabelLine::LinkCode)
-                    linkCode = at;
             } else if (c.type == 'I') {
                 out.setInteger(at, line.integer(c.cell));
             } else {
@@ -276,11 +271,13 @@ void rowValuesInto(const LabelLine &line, const QString &showDate, const QString
                 out.setDouble(at, decimalValue(number));
             }
             break;
-        case Source::PrintCode:
-            // Both codes are cut to the same length as the printed one.
-            out.copy(at, isBlank(line, LabelLine::LinkCode, cells[LabelLine::LinkCode]) ? stockCode
-                                                                                      : linkCode);
+        case Source::PrintCode: {
+            const int code = isBlank(line, LabelLine::LinkCode, cells[LabelLine::LinkCode])
+                                 ? LabelLine::StockCode
+                                 : LabelLine::LinkCode;
+            setCellText(out, at, line, code, c.length, cells[code]);
             break;
+        }
         case Source::Copies:
             out.setInteger(at, line.integer(LabelLine::NoOfLabels));
             break;
@@ -514,7 +511,7 @@ bool TLabelPrintRun::insertRows()
         QString sql;
         sqlsrv::Values values;
     };
-    Block blocks[] = {{kRowsPerInsert, {}, {}}, {4, {}, {}}, {1, {}, {}}}; // largest first
+    Block blocks[] = {{kRowsPerInsert, {}, {}}, {4, {}, {}}, {1, {}, {}}}; // the largest first
     // Rows waiting for their block: the line of each, in order.
     QVector<int> pending;
     pending.reserve(kRowsPerInsert);

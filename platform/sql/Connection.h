@@ -53,7 +53,8 @@ class Values
 public:
     enum class Type : char { Null, Integer, Double, Text, Bytes };
 
-    explicit Values(int count = 0) : m_cells(count) {}
+    Values() = default;
+    explicit Values(int count) : m_cells(size_t(count)) {}
     int size() const { return int(m_cells.size()); }
 
     void setNull(int i) { m_cells[size_t(i)].type = Type::Null; }
