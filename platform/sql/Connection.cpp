@@ -381,7 +381,7 @@ struct Connection::Embedded {
     // cost: a label run binds the same number or empty text to most of its
     // markers row after row, and binding costs more than the comparison.
     struct Bound {
-        // Text: the QString in `texts`; Utf8: the bytes in `bytes`, bits their count.
+        // Text: the QString in `texts`; Utf8: the bytes in `bytes` (values by position).
         enum What : char { Unknown, Integer, Double, EmptyText, EmptyBlob, Null, Text, Utf8 };
         What what = Unknown;
         qint64 bits = 0;
