@@ -854,10 +854,19 @@ struct Connection::Embedded {
         return true;
     }
 
+    // The lower-case name of marker i (1-based) of a prepared statement.
+    QString markerName(sqlite3_stmt *stmt, int i) const
+    {
+        const auto bare = markers.constFind(stmt);
+        if (bare != markers.constEnd())
+            return bare->at(i - 1);
+        const char *raw = sqlite3_bind_parameter_name(stmt, i);
+        return raw ? QString::fromUtf8(raw).mid(1).toLower() : QString();
+    }
+
     Binding bindingFor(sqlite3_stmt *stmt, const QHash<QString, ColumnKind> &kinds,
                        const Params &params) const
     {
-        const auto numbered = markers.constFind(stmt);
         Binding b;
         // Names compare without case and the last value of a name counts.
         QHash<QString, int> byName;
@@ -870,13 +879,7 @@ struct Connection::Embedded {
         b.paramOf.resize(count);
         b.kindOf.resize(count);
         for (int i = 1; i <= count; ++i) {
-            QString name;
-            if (numbered != markers.constEnd()) {
-                name = numbered->at(i - 1);
-            } else {
-                const char *raw = sqlite3_bind_parameter_name(stmt, i);
-                name = raw ? QString::fromUtf8(raw).mid(1).toLower() : QString();
-            }
+            const QString name = markerName(stmt, i);
             b.paramOf[i - 1] = byName.value(name, -1);
             const auto kind = kinds.constFind(name);
             b.kindOf[i - 1] = kind != kinds.constEnd() ? int(kind.value()) + 1 : 0;
@@ -897,7 +900,6 @@ struct Connection::Embedded {
         place.reserve(written.size());
         for (int k = 0; k < written.size(); ++k)
             place.insert(written.at(k), k);
-        const auto bare = markers.constFind(stmt);
         Binding b;
         b.positional = true;
         b.valueCount = count;
@@ -907,13 +909,7 @@ struct Connection::Embedded {
         b.limitOf.fill(0, markerCount);
         b.columnOf.resize(markerCount);
         for (int i = 1; i <= markerCount; ++i) {
-            QString name;
-            if (bare != markers.constEnd()) {
-                name = bare->at(i - 1);
-            } else {
-                const char *raw = sqlite3_bind_parameter_name(stmt, i);
-                name = raw ? QString::fromUtf8(raw).mid(1).toLower() : QString();
-            }
+            const QString name = markerName(stmt, i);
             const auto at = place.constFind(name);
             if (at == place.constEnd())
                 throw valueCountError(written.size() + 1, count);
