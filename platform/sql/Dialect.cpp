@@ -1027,7 +1027,7 @@ void coerceInsert(Tokens &t, const Dialect &dialect, Plan &plan)
         if (i < t.size() && t[i].isPunct(","))
             i = nextSig(t, i + 1);
     }
-    if (measurable && written.size() >= limited && i >= t.size()) {
+    if (measurable && i >= t.size()) {
         int covered = 0;
         for (const TempColumn *col : std::as_const(written))
             covered += col->kind == ColumnKind::Text && col->length > 0;
