@@ -232,7 +232,7 @@ void setCellText(sqlsrv::Values &out, int i, const LabelLine &line, int cell, in
                  const std::optional<QLatin1StringView> &latin1)
 {
     if (latin1)
-        out.setText(i, latin1->left(length));
+        out.setTextView(i, latin1->left(length)); // the line outlives the statement
     else
         out.setText(i, QStringView(line.cell(cell)).left(length));
 }

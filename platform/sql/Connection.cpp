@@ -333,6 +333,8 @@ QVariant Values::value(int i) const
         return QVariant(c.number);
     case Type::Text:
         return QVariant(QString::fromUtf8(c.text.data(), qsizetype(c.text.size())));
+    case Type::Latin1:
+        return QVariant(QString(c.view));
     case Type::Bytes:
         return QVariant(c.bytes);
     case Type::Null:
@@ -991,11 +993,12 @@ struct Connection::Embedded {
             const bool plain = kind == 0 || kind == int(ColumnKind::Text) + 1 ||
                                kind == int(ColumnKind::Identity) + 1;
             const int limit = limitOf[i];
-            if (limit > 0 && values.type(index) != Values::Type::Null &&
-                values.type(index) != Values::Type::Text)
+            const Values::Type type = values.type(index);
+            if (limit > 0 && type != Values::Type::Null && type != Values::Type::Text &&
+                type != Values::Type::Latin1)
                 measuredAll = false;
             Bound now;
-            switch (values.type(index)) {
+            switch (type) {
             case Values::Type::Null:
                 now.what = Bound::Null;
                 break;
@@ -1012,24 +1015,39 @@ struct Connection::Embedded {
                     std::memcpy(&now.bits, &d, sizeof now.bits);
                 }
                 break;
-            case Values::Type::Text: {
+            case Values::Type::Text:
+            case Values::Type::Latin1: {
                 if (!plain)
                     break;
-                const std::string &text = values.text(index);
-                if (text.empty()) {
+                const char *text;
+                qsizetype size;
+                QByteArray utf8; // a Latin-1 text beyond ASCII as the engine reads it
+                if (type == Values::Type::Text) {
+                    text = values.text(index).data();
+                    size = qsizetype(values.text(index).size());
+                } else {
+                    const QLatin1StringView view = values.latin1(index);
+                    text = view.data();
+                    size = view.size();
+                    if (std::any_of(view.begin(), view.end(), [](char c) { return uchar(c) >= 0x80; })) {
+                        utf8 = QString(view).toUtf8();
+                        text = utf8.constData();
+                        size = utf8.size();
+                    }
+                }
+                if (size == 0) {
                     now.what = Bound::EmptyText;
                     break;
                 }
                 QByteArray &store = stores[i];
-                const auto size = qsizetype(text.size());
                 if (bound[i].what == Bound::Utf8 && store.size() == size &&
-                    std::memcmp(store.constData(), text.data(), text.size()) == 0)
+                    std::memcmp(store.constData(), text, size_t(size)) == 0)
                     continue; // measured when it was bound
-                if (limit > 0 && !textFits(text.data(), size, limit))
+                if (limit > 0 && !textFits(text, size, limit))
                     throw SqlError(serverMessage(QStringLiteral("CHECK constraint failed: mssql_len:") +
                                                  table + u':' + binding.columnOf.at(i)));
                 store.resize(size); // keeps its room
-                std::memcpy(store.data(), text.data(), text.size());
+                std::memcpy(store.data(), text, size_t(size));
                 // With its length: the insert copies it, and the length check
                 // reads only its size.
                 sqlite3_bind_text(stmt, i + 1, store.constData(), int(size), SQLITE_STATIC);

@@ -51,7 +51,7 @@ using Params = QVector<Param>;
 class Values
 {
 public:
-    enum class Type : char { Null, Integer, Double, Text, Bytes };
+    enum class Type : char { Null, Integer, Double, Text, Latin1, Bytes };
 
     Values() = default;
     explicit Values(int count) : m_cells(size_t(count)) {}
@@ -72,6 +72,13 @@ public:
     }
     // Kept as UTF-8.
     void setText(int i, QAnyStringView text);
+    // Not copied: the text must stay as it is until the statement has run.
+    void setTextView(int i, QLatin1StringView text)
+    {
+        Cell &c = m_cells[size_t(i)];
+        c.type = Type::Latin1;
+        c.view = text;
+    }
     void setBytes(int i, const QByteArray &bytes)
     {
         Cell &c = m_cells[size_t(i)];
@@ -84,8 +91,9 @@ public:
     Type type(int i) const { return m_cells[size_t(i)].type; }
     qint64 integer(int i) const { return m_cells[size_t(i)].integer; }
     double number(int i) const { return m_cells[size_t(i)].number; }
-    // UTF-8, terminated.
+    // UTF-8.
     const std::string &text(int i) const { return m_cells[size_t(i)].text; }
+    QLatin1StringView latin1(int i) const { return m_cells[size_t(i)].view; }
     const QByteArray &bytes(int i) const { return m_cells[size_t(i)].bytes; }
     // As a parameter of the named form takes it: a text as QString, a whole
     // number as qlonglong, nothing as a null QVariant.
@@ -97,6 +105,7 @@ private:
         qint64 integer = 0;
         double number = 0;
         std::string text;
+        QLatin1StringView view;
         QByteArray bytes;
     };
     std::vector<Cell> m_cells;

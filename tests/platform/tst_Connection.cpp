@@ -220,7 +220,12 @@ private slots:
             } else {
                 Values v(6);
                 v.setText(0, QLatin1StringView(r.code.toLatin1()));
-                v.setText(1, r.name);
+                // A Latin-1 text may be given in place, accents and NUL included.
+                const QByteArray latin1 = r.name.toLatin1();
+                if (QString::fromLatin1(latin1) == r.name)
+                    v.setTextView(1, QLatin1StringView(latin1));
+                else
+                    v.setText(1, r.name);
                 if (r.qty.isValid())
                     v.setInteger(2, r.qty.toInt());
                 else
