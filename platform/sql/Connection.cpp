@@ -248,24 +248,6 @@ private:
     int m_at = 0;
 };
 
-// The marker names of a text, each once, in the order they first appear: the
-// places of the values given by position.
-QStringList markerNames(const QString &sql)
-{
-    QStringList names;
-    QSet<QString> seen;
-    for (const Token &t : tokenize(sql)) {
-        if (t.kind != TokenKind::Param)
-            continue;
-        const QString name = t.text.mid(1);
-        if (!seen.contains(name.toLower())) {
-            seen.insert(name.toLower());
-            names.append(name);
-        }
-    }
-    return names;
-}
-
 SqlError valueCountError(qsizetype markers, qsizetype values)
 {
     return SqlError(QStringLiteral("The statement has %1 markers; %2 values were given.")
@@ -277,7 +259,7 @@ SqlError valueCountError(qsizetype markers, qsizetype values)
 // Values by position as named parameters.
 Params namedValues(const QString &sql, const Values &values)
 {
-    const QStringList names = markerNames(sql);
+    const QStringList names = parameterNames(sql);
     if (names.size() != values.size())
         throw valueCountError(names.size(), values.size());
     Params params(values.size());

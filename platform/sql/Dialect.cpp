@@ -980,13 +980,15 @@ void coerceInsert(Tokens &t, const Dialect &dialect, Plan &plan)
     int limited = 0;
     for (const TempColumn &c : table->columns)
         limited += c.kind == ColumnKind::Text && c.length > 0;
-    bool measurable = limited > 0;
     QSet<const TempColumn *> written;
+    int covered = 0; // the limited ones among them
     for (const TempColumn *col : std::as_const(targets)) {
         if (!col || written.contains(col))
-            measurable = false;
+            break;
         written.insert(col);
+        covered += col->kind == ColumnKind::Text && col->length > 0;
     }
+    bool measurable = limited > 0 && covered == limited && written.size() == targets.size();
     QHash<QString, MeasuredParam> measured;
     i = nextSig(t, i + 1);
     while (i < t.size() && t[i].isPunct("(")) {
@@ -1028,13 +1030,8 @@ void coerceInsert(Tokens &t, const Dialect &dialect, Plan &plan)
             i = nextSig(t, i + 1);
     }
     if (measurable && i >= t.size()) {
-        int covered = 0;
-        for (const TempColumn *col : std::as_const(written))
-            covered += col->kind == ColumnKind::Text && col->length > 0;
-        if (covered == limited) {
-            plan.measuredTable = table->name;
-            plan.measured = measured;
-        }
+        plan.measuredTable = table->name;
+        plan.measured = measured;
     }
 }
 
@@ -1302,16 +1299,8 @@ Plan Dialect::translateText(const QString &statement) const
             work.push_back(Work{elseAt + 1, to, plan.elsePlan.get()});
         }
     }
-    QSet<QString> seen;
-    for (const Token &token : t) {
-        if (token.kind != TokenKind::Param)
-            continue;
-        QString name = token.text.mid(1).toLower();
-        if (!seen.contains(name)) {
-            seen.insert(name);
-            root.markers.append(std::move(name));
-        }
-    }
+    for (const QString &name : parameterNames(t))
+        root.markers.append(name.toLower());
     return root;
 }
 

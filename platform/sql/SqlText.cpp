@@ -1,5 +1,7 @@
 #include "platform/sql/SqlText.h"
 
+#include <QSet>
+
 namespace sqlsrv
 {
 
@@ -237,20 +239,26 @@ QStringList splitBatch(const QString &batch)
     return out;
 }
 
-QStringList parameterNames(const QString &sql)
+QStringList parameterNames(const Tokens &tokens)
 {
     QStringList names;
-    for (const Token &t : tokenize(sql)) {
+    QSet<QString> seen; // without case; an insert of a label run holds a thousand
+    for (const Token &t : tokens) {
         if (t.kind != TokenKind::Param)
             continue;
         const QString name = t.text.mid(1);
-        bool seen = false;
-        for (const QString &n : names)
-            seen = seen || n.compare(name, Qt::CaseInsensitive) == 0;
-        if (!seen)
+        const QString key = name.toLower();
+        if (!seen.contains(key)) {
+            seen.insert(key);
             names.append(name);
+        }
     }
     return names;
+}
+
+QStringList parameterNames(const QString &sql)
+{
+    return parameterNames(tokenize(sql));
 }
 
 } // namespace sqlsrv

@@ -52,5 +52,6 @@ QStringList splitBatch(const QString &batch);
 // The names of the parameter markers (":name", without the colon) in order of
 // first appearance; markers inside literals and comments are not markers.
 QStringList parameterNames(const QString &sql);
+QStringList parameterNames(const Tokens &tokens);
 
 } // namespace sqlsrv
