@@ -38,10 +38,10 @@ QString clientFloatText(double value);
 // server counts them: trailing blanks aside, characters up to a NUL.
 bool textFits(const char *utf8, qsizetype bytes, qsizetype length);
 
-// Registers MSSQL_CI, like(), concat(), mssql_datetime(), mssql_format(),
-// mssql_add(), mssql_text(), mssql_fits() and mssql_trusted() (false: a
-// connection that measures its values registers its own) on an open embedded
-// connection.
+// Registers MSSQL_CI, like(), upper(), lower(), concat(), mssql_datetime(),
+// mssql_format(), mssql_add(), mssql_sub(), mssql_text(), mssql_fits() and
+// mssql_trusted() (false: a connection that measures its values registers its
+// own) on an open embedded connection.
 bool registerFunctions(sqlite3 *db);
 
 } // namespace sqlsrv
