@@ -12,6 +12,9 @@ PACKAGES=(cmake ninja-build g++ pkg-config
 # Free fonts with the metrics of the ones the windows were laid out for (Arial, Tahoma),
 # and a rounded bold one for the main window's title.
 PACKAGES+=(fonts-liberation fonts-wine fonts-comfortaa)
+# A small font of Chinese and Japanese characters: what the label fonts lack
+# is drawn from it, on screen and in PDF files alike.
+PACKAGES+=(fonts-wqy-microhei)
 
 # apt_get [sudo] ARGS...: apt-get, waiting while another process (an unattended upgrade, a
 # second apt) holds the package lock, up to LVQ_APT_WAIT seconds (300); any other failure
