@@ -19,6 +19,7 @@ struct Sample {
     int minBuy = 1;
     QString promoCode, promoDesc, title;
     bool showDate = true;
+    QString description3, binLocation = QStringLiteral("A01-B02-C03"), suppCode, costCode;
 };
 
 // Twelve digits and their check digit.
@@ -43,7 +44,7 @@ void add(MemoryRecordSource &rows, const Sample &s)
                  s.linkCode,
                  printCode,
                  s.description,
-                 QString(),
+                 s.description3,
                  s.incl / 1.15,
                  s.incl,
                  s.incl2 / 1.15,
@@ -54,9 +55,9 @@ void add(MemoryRecordSource &rows, const Sample &s)
                  s.packSize,
                  1,
                  s.barcode,
-                 QStringLiteral("A01-B02-C03"),
-                 QString(),
-                 QString(),
+                 s.binLocation,
+                 s.suppCode,
+                 s.costCode,
                  s.minBuy,
                  s.promoCode,
                  s.promoDesc,
@@ -125,21 +126,38 @@ void addWorstCaseRows(MemoryRecordSource &rows)
 {
     if (rows.fieldNames().isEmpty())
         rows.setFields(fields());
+    // Every text column at its full width in at least one row, in wide letters.
     const QString code25 = QStringLiteral("WMX-ABCDEFGHIJ-0123456789");
+    const QString link25 = QStringLiteral("MWL-0123456789-KLMNOPQRS");
+    const QString supp25 = QStringLiteral("SUPP-WMWMWMWMWM-01234567");
+    const QString cost25 = QStringLiteral("COST-MWMWMWMWMW-7654321X");
     const QString desc50 = QStringLiteral("EXTRA LARGE FAMILY WASHING POWDER MAXIMUM 5KG WIDE");
     const QString descNarrow = QStringLiteral("Wholegrain brown seeded bread rolls 12 x 90 gramme");
+    const QString desc3 = QStringLiteral("WIDE MEGA MAXIMUM WASHING WHITE WOOL WEAVE WMWMWMW");
     const QString pack20 = QStringLiteral("24 X 500ML BOTTLE PK");
+    const QString bin20 = QStringLiteral("WMW-A01-B02-C03-D04X");
     const QString promo50 = QStringLiteral("MEGA WEEKEND MADNESS: WOW PRICES ON MANY BRANDS!!");
-    const QString title = QStringLiteral("MONTH-END MEGA SAVINGS WEEKEND - WHILE STOCKS LAST");
-    add(rows, {code25, "", desc50, pack20, ean("600123456781"), 9999999.99, 1, 9999999.99, 9999,
-               "PW999", promo50, title, true});
+    const QString title = QStringLiteral(
+        "MONTH-END MEGA SAVINGS WEEKEND - WHILE STOCKS LAST - WOW PRICES ON WASHING MACHINES AND "
+        "MORE MWMWMW");
+    Q_ASSERT(title.size() == 100);
+    Sample full{code25, "", desc50, pack20, ean("600123456781"), 9999999.99, 1, 9999999.99, 9999,
+                "PW999", promo50, title, true};
+    full.description3 = desc3;
+    full.binLocation = bin20;
+    full.suppCode = supp25;
+    full.costCode = cost25;
+    add(rows, full);
     add(rows, {code25, ean("600123456782"), descNarrow, pack20, ean("600123456783"), 9999999.99, 12,
-               9999999.99, 9999, "PW999", promo50, title, true});
-    add(rows, {"NEG-" + code25.left(21), "", desc50, pack20, ean("600123456784"), -9999999.99, 2, 0,
-               1, "", "", title, true});
+               9999999.99, 9999, "PW999", promo50, title, true, desc3, bin20, supp25, cost25});
+    add(rows, {"NEG-" + code25.left(21), link25, desc50, pack20, ean("600123456784"), -9999999.99,
+               2, 0, 1, "", "", title, true, desc3, bin20, supp25, cost25});
     add(rows, {"ZERO", "", desc50, pack20, ean("600123456785"), 0.0, 1, 0, 1, "", "", title, true});
-    add(rows, {"LETTERS-IN-EAN", "", descNarrow, pack20, QStringLiteral("60012345ABCDE"), 10000.0,
-               3, 0, 1, "", "", title, true});
+    // The two that must fail: a barcode of letters (at the column's full
+    // width) and one with a wrong check digit.
+    add(rows, {"LETTERS-IN-EAN", "", descNarrow, pack20,
+               QStringLiteral("60012345ABCDEFGHIJKLMNOPQ"), 10000.0, 3, 0, 1, "", "", title,
+               true});
     add(rows, {"BAD-CHECK-DIGIT", "", desc50, pack20, "6001234567891", 12345.67, 1, 0, 1, "", "",
                title, false});
 }

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -497,14 +498,21 @@ void TfrmREP000::ShowMessages()
     // Labels name the stock item concerned; other reports the element.
     const QString key = kWarningKey;
     const RecordSource *master = m_sources[0].get();
-    QStringList lines;
-    for (const ReportWarning &w : m_document->warnings)
+    QStringList lines, shown;
+    QSet<QString> items;
+    for (const ReportWarning &w : m_document->warnings) {
         lines << describeWarning(w, master, key);
+        // the element and what was drawn, for the layout's author, in a column
+        shown << lines.last() + QLatin1Char('\t') + warningDetail(w);
+        items.insert(warningKey(w, master, key));
+    }
     sr_RunMessages = lines;
     sr_RunFirstStockCode = m_document->warnings.isEmpty()
                                ? QString()
                                : warningKey(m_document->warnings.first(), master, key);
-    memMessages->setPlainText(lines.join(QLatin1Char('\n')));
+    sr_RunLabels = m_document->rowsWithWarnings();
+    sr_RunItems = int(items.size());
+    memMessages->setPlainText(shown.join(QLatin1Char('\n')));
     grpMessages->setVisible(!lines.isEmpty());
 }
 

@@ -3,6 +3,7 @@
 #include "data/DataUTIL.h"
 #include "frame/SysFuncGlobal.h"
 #include "platform/machine/VclText.h"
+#include "platform/report/ReportDocument.h"
 #include "platform/report/ReportFunctions.h"
 #include "platform/sql/SqlText.h"
 #include "reports/SysNumToWords.h"
@@ -378,8 +379,46 @@ QString rep_GetTenderType4()
 
 // ---- Registration ----
 
+// The label table's fields as a shop calls them, for messages about a label.
+void nameLabelFields()
+{
+    static const char *const words[][2] = {
+        {"StockCode", "the stock code"},
+        {"LinkCode", "the link code"},
+        {"PrintCode", "the printed code"},
+        {"Description1", "the description"},
+        {"Description3", "the third description"},
+        {"Excl01", "the price without tax"},
+        {"Incl01", "the price"},
+        {"Excl02", "the second price without tax"},
+        {"Incl02", "the second price"},
+        {"FromDate", "the promotion's first date"},
+        {"ToDate", "the promotion's last date"},
+        {"Units", "the units in the pack"},
+        {"PackSize", "the pack size"},
+        {"LabelCnt", "the number of labels"},
+        {"Barcode", "the barcode"},
+        {"BinLocation", "the bin location"},
+        {"SuppCode", "the supplier's code"},
+        {"CostCode", "the cost code"},
+        {"MinBuy", "the promotion's minimum quantity"},
+        {"PromoCode", "the promotion code"},
+        {"PromoDesc", "the promotion's description"},
+        {"PrintDate", "the print date"},
+        {"UnitPrice", "the unit price"},
+        {"SQMBox", "the square metres of a box"},
+        {"Title", "the title"},
+        {"AvgSalesQty", "the average sales"},
+        {"ImageSmall", "the label picture"},
+        {"ImageLarge", "the label picture"},
+    };
+    for (const auto &w : words)
+        nameReportField(QLatin1String(w[0]), QLatin1String(w[1]));
+}
+
 void rep_RegisterFunctions()
 {
+    nameLabelFields();
     const QString category = rep_Category();
     // Once per run; a registry cleared since (tests) gets them again.
     const ReportFunction *last = ReportFunctions::find(QStringLiteral("GetTenderType4"));

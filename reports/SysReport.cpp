@@ -6,6 +6,8 @@
 #include "platform/machine/VclText.h"
 #include "reports/REP000.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -18,6 +20,7 @@ void fillRequest(TfrmREP000 &frm, const QString &xModCode, const QString &xRepNa
 {
     sr_RunMessages.clear();
     sr_RunFirstStockCode.clear();
+    sr_RunLabels = sr_RunItems = 0;
     frm.xModCode = xModCode;
     frm.xRepName = xRepName;
     frm.xDocNo = sr_DocumentNo;
@@ -94,10 +97,16 @@ QString sr_RunSummary()
 {
     if (sr_RunMessages.isEmpty())
         return QString();
-    const int n = int(sr_RunMessages.size());
-    QString text = n == 1 ? QStringLiteral("1 label item not printed as laid out")
-                          : QStringLiteral("%1 label items not printed as laid out").arg(n);
+    const int labels = std::max(1, sr_RunLabels), items = std::max(1, sr_RunItems);
+    QString text = labels == 1 ? QStringLiteral("1 label not printed as laid out")
+                   : items == 1
+                       ? QStringLiteral("%1 labels of one item not printed as laid out").arg(labels)
+                       : QStringLiteral("%1 labels of %2 items not printed as laid out")
+                             .arg(labels)
+                             .arg(items);
     if (!sr_RunFirstStockCode.isEmpty())
-        text += QStringLiteral(", first for stock code %1").arg(sr_RunFirstStockCode);
+        text += (items == 1 ? QStringLiteral(", stock code %1")
+                            : QStringLiteral(", first for stock code %1"))
+                    .arg(sr_RunFirstStockCode);
     return text;
 }

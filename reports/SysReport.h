@@ -27,10 +27,12 @@ inline QString sr_DocumentNo, sr_AccountNo;
 // What the last report run could not draw as asked (texts that did not fit,
 // barcodes that could not be encoded, pictures that could not be read), one
 // line each, and the stock code of the first; the report still came out.
+// Labels and items count the records and the stock codes concerned.
 inline QStringList sr_RunMessages;
 inline QString sr_RunFirstStockCode;
-// The messages above in one line for a status bar: their count and the
-// first stock code.
+inline int sr_RunLabels = 0, sr_RunItems = 0;
+// The messages above in one line for a status bar: how many labels of how
+// many items, and the first stock code.
 QString sr_RunSummary();
 
 // Resets the request: the criteria table back to one empty row, the flags

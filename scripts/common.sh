@@ -12,6 +12,9 @@ PACKAGES=(cmake ninja-build g++ pkg-config
 # Free fonts with the metrics of the ones the windows were laid out for (Arial, Tahoma),
 # and a rounded bold one for the main window's title.
 PACKAGES+=(fonts-liberation fonts-wine fonts-comfortaa)
+# A small font of Chinese and Japanese characters: what the label fonts lack
+# is drawn from it, on screen and in PDF files alike.
+PACKAGES+=(fonts-wqy-microhei)
 
 install_missing() {
   local missing=() p

@@ -6,8 +6,9 @@
 // LAYOUT.json is a layout, or a template file as in db/reports. "worst"
 // (the default) gives the longest texts and codes, prices of 9 999 999.99,
 // negative and zero prices and barcodes that cannot be encoded; "demo" a few
-// ordinary labels. The last line reads "N labels, K did not fit", K counting
-// the labels with a text that did not fit its box.
+// ordinary labels. Each warning is listed with the element it concerns; the
+// last line reads "N labels, K did not fit, B barcodes not printed", K and B
+// counting labels. A layout that cannot be read exits with 1.
 #include "labels/LabelSamples.h"
 #include "platform/report/RecordSource.h"
 #include "platform/report/ReportBuilder.h"
@@ -63,18 +64,22 @@ int main(int argc, char *argv[])
         ReportLayout layout = ReportFormat::parseFile(layoutFile);
         layout.master = QStringLiteral("SQL01"); // as the report window runs it
         const auto doc = ReportBuilder::build(layout, {{QStringLiteral("SQL01"), &rows}});
-        QSet<int> notFitting;
+        QSet<int> notFitting, noBarcode;
         for (const ReportWarning &w : doc->warnings) {
-            std::printf("%s\n", qPrintable(describeWarning(w, &rows, QStringLiteral("StockCode"))));
+            std::printf("%s\t%s\n", qPrintable(describeWarning(w, &rows, QStringLiteral("StockCode"))),
+                        qPrintable(warningDetail(w)));
             if (w.kind == ReportWarning::TextDoesNotFit)
                 notFitting.insert(w.row);
+            else if (w.kind == ReportWarning::BarcodeNotEncoded)
+                noBarcode.insert(w.row);
         }
         QString error;
         if (!ReportOutput::writePdf(*doc, out, &error)) {
             std::fprintf(stderr, "labelprint-proof: %s\n", qPrintable(error));
             return 1;
         }
-        std::printf("%d labels, %d did not fit\n", rows.rowCount(), int(notFitting.size()));
+        std::printf("%d labels, %d did not fit, %d barcodes not printed\n", rows.rowCount(),
+                    int(notFitting.size()), int(noBarcode.size()));
     } catch (const ReportError &e) {
         std::fprintf(stderr, "labelprint-proof: %s\n", qPrintable(e.message()));
         return 1;

@@ -17,8 +17,17 @@ PainterSink::PainterSink(QPainter &painter, double unitsPerMm) : m_p(painter), m
 }
 
 void PainterSink::text(const QFont &font, const QPointF &baseline, const QString &text,
-                       const QColor &color)
+                       const QColor &color, const QRectF &clip)
 {
+    if (!clip.isNull()) {
+        m_p.save();
+        m_p.setClipRect(QRectF(clip.x() * m_k, clip.y() * m_k, clip.width() * m_k,
+                               clip.height() * m_k),
+                        Qt::IntersectClip);
+        PainterSink::text(font, baseline, text, color);
+        m_p.restore();
+        return;
+    }
     if (m_fontPoints != font.pointSizeF() || m_font.family() != font.family() ||
         m_font.bold() != font.bold() || m_font.italic() != font.italic()) {
         m_font = font;

@@ -21,8 +21,9 @@ public:
 
     virtual bool beginPage(const QSizeF &paperMm) = 0;
     // `font`'s point size is the size on paper; it is drawn without kerning.
+    // Nothing is drawn outside `clip` unless it is null.
     virtual void text(const QFont &font, const QPointF &baseline, const QString &text,
-                      const QColor &color) = 0;
+                      const QColor &color, const QRectF &clip = QRectF()) = 0;
     virtual void fillRects(const QRectF *rects, int count, const QColor &color) = 0;
     // A line through `count` points, closed back to the first when `closed`.
     virtual void lines(const QPointF *points, int count, bool closed, double widthMm,
@@ -44,7 +45,7 @@ public:
 
     bool beginPage(const QSizeF &) override { return true; }
     void text(const QFont &font, const QPointF &baseline, const QString &text,
-              const QColor &color) override;
+              const QColor &color, const QRectF &clip = QRectF()) override;
     void fillRects(const QRectF *rects, int count, const QColor &color) override;
     void lines(const QPointF *points, int count, bool closed, double widthMm,
                const QColor &color) override;

@@ -1,5 +1,7 @@
 #include "platform/report/PdfWriter.h"
 
+#include "platform/report/ReportGlyphs.h"
+
 #include <QIODevice>
 #include <QRawFont>
 #include <QThreadPool>
@@ -217,13 +219,24 @@ public:
     bool endPage() override { return true; }
     bool finish() override { return true; }
 
-    void text(const QFont &f, const QPointF &baseline, const QString &text,
-              const QColor &color) override
+    void text(const QFont &f, const QPointF &baseline, const QString &text, const QColor &color,
+              const QRectF &clip) override
     {
         const int index = fontIndex(f);
-        FontUse &use = fonts[size_t(index)];
         fillColor(color);
-        char *p = room(64);
+        char *p;
+        if (!clip.isNull()) {
+            // the colour is set outside the saved state: it outlives the clip
+            p = room(140);
+            std::memcpy(p, "q ", 2);
+            p = num(p + 2, clip.x() * kPtPerMm);
+            p = num(p, height - clip.bottom() * kPtPerMm);
+            p = num(p, clip.width() * kPtPerMm);
+            p = num(p, clip.height() * kPtPerMm);
+            std::memcpy(p, "re W n\n", 7);
+            done(p + 7);
+        }
+        p = room(64);
         std::memcpy(p, "BT /F", 5);
         p = std::to_chars(p + 5, p + 16, index + 1).ptr;
         *p++ = ' ';
@@ -235,9 +248,33 @@ public:
         p = num(p, height - baseline.y() * kPtPerMm);
         std::memcpy(p, "Td <", 4);
         p = done(p + 4);
+        // Characters the font has no glyph for come from the font the
+        // painter falls back to, in a run of their own.
+        int current = index;
         p = room(text.size() * 4 + 16);
-        for (QChar c : text) {
-            const char16_t u = c.unicode();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = text.at(i).unicode();
+            int want = index;
+            if (u >= 0x100) {
+                const QString family = ReportGlyphs::family(f, QChar(u));
+                if (!family.isEmpty() && family != f.family()) {
+                    QFont other = f;
+                    other.setFamily(family);
+                    want = fontIndex(other);
+                }
+            }
+            if (want != current) {
+                current = want;
+                done(p);
+                p = room(48 + (text.size() - i) * 4 + 16);
+                std::memcpy(p, "> Tj /F", 7);
+                p = std::to_chars(p + 7, p + 18, current + 1).ptr;
+                *p++ = ' ';
+                p = num(p, f.pointSizeF());
+                std::memcpy(p, "Tf <", 4);
+                p += 4;
+            }
+            FontUse &use = fonts[size_t(current)];
             p = hex4(p, u);
             if (u < 256) {
                 use.latin1[u >> 6] |= quint64(1) << (u & 63);
@@ -247,6 +284,8 @@ public:
         }
         std::memcpy(p, "> Tj ET\n", 8);
         done(p + 8);
+        if (!clip.isNull())
+            add("Q\n");
     }
 
     void fillRects(const QRectF *rects, int count, const QColor &color) override
@@ -338,8 +377,20 @@ public:
     std::vector<FontUse> fonts;
     std::vector<ImageUse> images;
     QByteArray compressed;
+    bool outOfReach = false; // a number too large to write: the page is not right
 
 private:
+    // Numbers beyond a few kilometres in points cannot be on a page; they
+    // are not written wrong in silence.
+    char *num(char *p, double v)
+    {
+        if (!(std::abs(v) < 1e9)) {
+            outOfReach = true;
+            v = 0;
+        }
+        return ::num(p, v);
+    }
+
     // Room for `n` more characters at the end; done() says where they stop.
     char *room(qsizetype n)
     {
@@ -520,10 +571,10 @@ bool PdfWriter::beginPage(const QSizeF &paperMm)
 }
 
 void PdfWriter::text(const QFont &font, const QPointF &baseline, const QString &text,
-                     const QColor &color)
+                     const QColor &color, const QRectF &clip)
 {
     if (m_page)
-        m_page->text(font, baseline, text, color);
+        m_page->text(font, baseline, text, color, clip);
 }
 
 void PdfWriter::fillRects(const QRectF *rects, int count, const QColor &color)
@@ -643,6 +694,10 @@ void PdfWriter::writePage()
     PendingPage p = std::move(m_pending.front());
     m_pending.pop_front();
     const std::unique_ptr<Page> page = p.drawn.get();
+    if (page->outOfReach && m_ok) {
+        m_ok = false;
+        m_error = QStringLiteral("page %1 draws outside its reach").arg(m_pages.size() + 1);
+    }
     // Objects are numbered as pages are written, in their order: the same
     // numbers however many pages were in hand.
     const int content = newObject(), pageObject = newObject();

@@ -35,7 +35,7 @@ public:
     // A page drawn on the caller's thread.
     bool beginPage(const QSizeF &paperMm) override;
     void text(const QFont &font, const QPointF &baseline, const QString &text,
-              const QColor &color) override;
+              const QColor &color, const QRectF &clip = QRectF()) override;
     void fillRects(const QRectF *rects, int count, const QColor &color) override;
     void lines(const QPointF *points, int count, bool closed, double widthMm,
                const QColor &color) override;

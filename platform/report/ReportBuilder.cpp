@@ -3,12 +3,15 @@
 #include "platform/machine/Clock.h"
 #include "platform/report/RecordSource.h"
 #include "platform/report/ReportFit.h"
+#include "platform/report/ReportGlyphs.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportScript.h"
 #include "platform/report/ReportText.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +29,7 @@ struct PreparedElement {
     int valueSlot = -1;
     QString pipeline; // plain field read without the script engine
     QString field;
+    bool showsNumber = false; // an expression that formats a number: fmt(...)
     // where the field is read from, found when first read
     mutable const RecordSource *source = nullptr;
     mutable int column = -2;
@@ -242,6 +246,7 @@ private:
                             .arg(m_layout.name, ew, e.field.left(dot)));
                 pe.field = e.field.mid(dot + 1);
             } else if (!e.expr.isEmpty()) {
+                pe.showsNumber = e.expr.contains(QLatin1String("fmt("));
                 if (!ReportScript::isPlainField(e.expr, &pe.pipeline, &pe.field) ||
                     (pe.pipeline = m_names.value(pe.pipeline.toLower())).isEmpty()) {
                     pe.valueSlot = int(slotList.size());
@@ -625,6 +630,7 @@ private:
             const ReportElement &e = *pe.e;
             ReportItem it;
             it.style = quint16(pe.style);
+            bool number = false;
             const QRectF box = e.box.translated(ox, oy);
             it.x = float(box.x());
             it.y = float(box.y());
@@ -636,7 +642,7 @@ private:
                 break;
             case ReportElement::Type::Field:
             case ReportElement::Type::Expr:
-                it.text = textOf(pe, values);
+                it.text = textOf(pe, values, &number);
                 // texts of the database and of the program's functions may
                 // break lines with CR LF or a lone CR
                 if (it.text.contains(QLatin1Char('\r'))) {
@@ -691,14 +697,14 @@ private:
                     if (!e.background.isValid() && e.frame <= 0)
                         continue;
                 } else {
-                    fitText(pe, it);
+                    fitText(pe, it, number);
                 }
             }
             page.items.append(std::move(it));
         }
     }
 
-    void fitText(const PreparedElement &pe, ReportItem &it)
+    void fitText(const PreparedElement &pe, ReportItem &it, bool number)
     {
         // Most texts repeat (titles, pack sizes, dates): each is measured
         // once. An element whose texts hardly ever repeat (descriptions,
@@ -716,28 +722,95 @@ private:
             ++cache.hits;
             fitted = &*f;
         } else {
-            const TextFitter::Result r = m_fitter.fit(*pe.e, it.text);
+            const TextFitter::Result r = m_fitter.fit(*pe.e, it.text, number);
             if (r.text != it.text)
                 fresh.text = r.text;
             fresh.size = r.size == pe.e->font.size ? 0.f : float(r.size);
             fresh.fits = r.fits;
+            fresh.filled = r.filled;
+            fresh.missing = missingGlyphs(*pe.e, it.text);
             fitted = keep ? &*cache.texts.insert(it.text, fresh) : &fresh;
         }
-        if (!fitted->fits)
+        if (!fitted->missing.isEmpty()) {
+            QStringList codes;
+            for (QChar c : fitted->missing)
+                codes << QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+            warn(ReportWarning::CharacterMissing, pe.style,
+                 partOf(pe) + QStringLiteral(" has characters that no installed font can print"),
+                 QStringLiteral("%1 in \"%2\"").arg(codes.join(QLatin1Char(' ')), it.text));
+        }
+        if (!fitted->fits) {
+            const ReportElement &e = *pe.e;
+            const double size = fitted->size > 0 ? fitted->size : e.font.size;
             warn(ReportWarning::TextDoesNotFit, pe.style,
-                 QStringLiteral("\"%1\" does not fit").arg(QString(it.text).replace('\n', ' ')));
+                 partOf(pe) + (fitted->filled
+                                   ? QStringLiteral(" does not fit its box and prints as ###")
+                                   : QStringLiteral(" does not fit its box and is cut")),
+                 QStringLiteral("\"%1\" at %2 pt in a box of %3 x %4 mm")
+                     .arg(QString(it.text).replace('\n', ' '))
+                     .arg(size, 0, 'g', 3)
+                     .arg(e.box.width(), 0, 'g', 4)
+                     .arg(e.box.height(), 0, 'g', 4));
+        }
         it.size = fitted->size;
         if (!fitted->text.isNull())
             it.text = fitted->text;
     }
 
-    void warn(ReportWarning::Kind kind, int style, const QString &text)
+    // Characters of a text that no installed font has (none without fonts).
+    static QString missingGlyphs(const ReportElement &e, const QString &text)
+    {
+        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; }) ||
+            !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return QString();
+        return ReportGlyphs::missing(TextFitter::font(e.font, e.font.size), text);
+    }
+
+    // `text` in plain words for the person printing ("the price does not fit
+    // its box and prints as ###"), `detail` for the layout's author.
+    void warn(ReportWarning::Kind kind, int style, const QString &text,
+              const QString &detail = QString())
     {
         const int row = m_rows.value(m_masterName, -1);
         QString key;
         if (!m_keyField.isEmpty() && row >= 0)
             key = ReportText::formatValue(fieldValue(m_masterName, m_keyField)).trimmed();
-        m_doc.warnings.append({kind, m_doc.styles.at(style).where, row, text, key});
+        m_doc.warnings.append({kind, m_doc.styles.at(style).where, row, text, key, detail});
+    }
+
+    // The part of the page an element shows, as people call it: "the price"
+    // for a field the program named, else the field, the text or the kind.
+    QString partOf(const PreparedElement &pe) const
+    {
+        const ReportElement &e = *pe.e;
+        QString field = pe.field;
+        if (field.isEmpty() && !e.expr.isEmpty()) {
+            // the first field of a pipeline that the expression reads
+            static const QRegularExpression ref(
+                QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)"));
+            for (auto m = ref.globalMatch(e.expr); m.hasNext();) {
+                const QRegularExpressionMatch hit = m.next();
+                if (m_names.contains(hit.captured(1).toLower())) {
+                    field = hit.captured(2);
+                    break;
+                }
+            }
+        }
+        if (!field.isEmpty())
+            return reportFieldWords(field);
+        switch (e.type) {
+        case ReportElement::Type::Label:
+            return QStringLiteral("the text \"%1\"").arg(e.text.simplified().left(30));
+        case ReportElement::Type::System:
+            return e.what.startsWith(QLatin1String("page")) ? QStringLiteral("the page number")
+                                                             : QStringLiteral("the date");
+        case ReportElement::Type::Barcode:
+            return QStringLiteral("this barcode");
+        case ReportElement::Type::Image:
+            return QStringLiteral("the picture");
+        default:
+            return QStringLiteral("a text");
+        }
     }
 
     static QString jsText(const QJSValue &v)
@@ -749,12 +822,19 @@ private:
         return v.toString();
     }
 
-    QString textOf(const PreparedElement &pe, const QVector<QJSValue> &values)
+    // `number`: the value is a number, or a text read through a number format.
+    QString textOf(const PreparedElement &pe, const QVector<QJSValue> &values, bool *number)
     {
         const ReportElement &e = *pe.e;
-        if (pe.valueSlot < 0)
-            return ReportText::formatValue(fieldValue(pe), e.format);
+        if (pe.valueSlot < 0) {
+            const QVariant v = fieldValue(pe);
+            *number = isNumber(v, e.format);
+            return ReportText::formatValue(v, e.format);
+        }
         const QJSValue v = values.value(pe.valueSlot);
+        *number = v.isNumber() || pe.showsNumber ||
+                  (!e.format.isEmpty() && v.isString() &&
+                   isNumber(QVariant(v.toString()), e.format));
         if (v.isNumber())
             return ReportText::formatNumber(v.toNumber(), e.format);
         if (v.isDate())
@@ -762,6 +842,32 @@ private:
         if (!e.format.isEmpty() && v.isString())
             return ReportText::formatValue(v.toString(), e.format);
         return jsText(v);
+    }
+
+    static bool isNumber(const QVariant &v, const QString &format)
+    {
+        switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return true;
+        case QMetaType::QString: {
+            // a text that the format shows as a number
+            bool ok = false;
+            if (!format.isEmpty())
+                v.toString().trimmed().toDouble(&ok);
+            return ok;
+        }
+        default:
+            return false;
+        }
     }
 
     int barcode(const PreparedElement &pe, const QString &data)
@@ -924,6 +1030,8 @@ private:
         QString text; // null: as it came
         float size = 0;
         bool fits = true;
+        bool filled = false;
+        QString missing; // characters no font can print
     };
     TextFitter m_fitter;
     struct FitCache {

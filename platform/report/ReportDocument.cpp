@@ -3,7 +3,34 @@
 #include "platform/report/RecordSource.h"
 #include "platform/report/ReportText.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QSet>
+
+namespace
+{
+
+QMutex fieldWordsLock;
+QHash<QString, QString> &fieldWords()
+{
+    static QHash<QString, QString> words; // lower-case field name -> words
+    return words;
+}
+
+} // namespace
+
+void nameReportField(const QString &field, const QString &words)
+{
+    const QMutexLocker locked(&fieldWordsLock);
+    fieldWords().insert(field.toLower(), words);
+}
+
+QString reportFieldWords(const QString &field)
+{
+    const QMutexLocker locked(&fieldWordsLock);
+    const QString words = fieldWords().value(field.toLower());
+    return words.isEmpty() ? QStringLiteral("the field %1").arg(field) : words;
+}
 
 int ReportDocument::styleIndex(const QString &where) const
 {
@@ -33,6 +60,14 @@ QStringList ReportDocument::warningTexts() const
     return out;
 }
 
+int ReportDocument::rowsWithWarnings() const
+{
+    QSet<int> rows;
+    for (const ReportWarning &w : warnings)
+        rows.insert(w.row);
+    return int(rows.size());
+}
+
 int ReportDocument::rowsWith(ReportWarning::Kind kind) const
 {
     QSet<int> rows;
@@ -55,6 +90,10 @@ QString warningKey(const ReportWarning &w, const RecordSource *master, const QSt
 QString describeWarning(const ReportWarning &w, const RecordSource *master, const QString &keyField)
 {
     const QString key = warningKey(w, master, keyField);
-    const QString text = QStringLiteral("%1 (%2)").arg(w.text, w.where);
-    return key.isEmpty() ? text : key + QStringLiteral(": ") + text;
+    return key.isEmpty() ? w.text : key + QStringLiteral(": ") + w.text;
+}
+
+QString warningDetail(const ReportWarning &w)
+{
+    return w.detail.isEmpty() ? w.where : w.where + QStringLiteral(": ") + w.detail;
 }

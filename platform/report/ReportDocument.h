@@ -30,13 +30,18 @@ struct ReportPage {
 };
 
 // Something that could not be drawn as the layout asks; the rest still prints.
+// `text` is for the person at the till, in plain words and without the
+// record's key ("the price does not fit its box and prints as ###");
+// `detail` for the layout's author (what was drawn, at what size, the
+// encoder's own words), shown with `where`.
 struct ReportWarning {
-    enum Kind : quint8 { TextDoesNotFit, BarcodeNotEncoded, ImageNotLoaded };
+    enum Kind : quint8 { TextDoesNotFit, BarcodeNotEncoded, ImageNotLoaded, CharacterMissing };
     Kind kind = TextDoesNotFit;
-    QString where; // the element, "bands.detail.elements[2]"
-    int row = -1;  // the master record being printed; -1: none
-    QString text;  // what, for people
-    QString key;   // the record's key field when the builder was given one
+    QString where;  // the element, "bands.detail.elements[2]"
+    int row = -1;   // the master record being printed; -1: none
+    QString text;   // what, for people
+    QString key;    // the record's key field when the builder was given one
+    QString detail; // what, for the layout's author; may be empty
 
     bool operator==(const ReportWarning &o) const
     {
@@ -52,10 +57,18 @@ struct ReportItemStyle {
 
 class RecordSource;
 
-// A warning for people: "<key>: <text> (<where>)", the key being the field
-// `keyField` of the warning's record in `master` when there is one.
+// A warning for people: "<key>: <text>", the key being the field `keyField`
+// of the warning's record in `master` when there is one.
 QString describeWarning(const ReportWarning &w, const RecordSource *master,
                         const QString &keyField);
+// The same for the layout's author: "<where>: <detail>".
+QString warningDetail(const ReportWarning &w);
+
+// What people call what a field shows ("Incl01": "the price"), so that a
+// warning names the part of the page; the program names its fields once at
+// start-up. Unnamed fields are called by their names.
+void nameReportField(const QString &field, const QString &words);
+QString reportFieldWords(const QString &field);
 // The field `keyField` of the warning's record; empty when there is none.
 QString warningKey(const ReportWarning &w, const RecordSource *master, const QString &keyField);
 
@@ -76,6 +89,8 @@ struct ReportDocument {
     QStringList warningTexts() const;
     // Records concerned by warnings of `kind`, each once.
     int rowsWith(ReportWarning::Kind kind) const;
+    // Records concerned by any warning, each once.
+    int rowsWithWarnings() const;
 
     int pageCount() const { return pageTotal >= 0 ? pageTotal : int(pages.size()); }
     // Style index of the element at `where`; -1 when none.

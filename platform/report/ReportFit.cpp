@@ -143,7 +143,21 @@ bool TextFitter::wrapLines(Metrics &m, QStringView text, double maxEm, QList<QSt
     return ok;
 }
 
-TextFitter::Result TextFitter::fit(const ReportElement &e, const QString &text)
+TextFitter::Result TextFitter::fit(const ReportElement &e, const QString &text, bool number)
+{
+    Result r = fitText(e, text);
+    if (r.fits || !number)
+        return r;
+    // As many "#" as the box holds at the smallest size, on one line.
+    Metrics &m = metrics(e.font);
+    const double hash = advance(m, QLatin1Char('#')) * r.size * kMmPerPoint;
+    const int count = hash > 0 ? int(e.box.width() / hash + kSlack) : 0;
+    r.text = QString(std::max(0, count), QLatin1Char('#'));
+    r.filled = true;
+    return r;
+}
+
+TextFitter::Result TextFitter::fitText(const ReportElement &e, const QString &text)
 {
     Result r;
     r.text = text;

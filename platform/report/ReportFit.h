@@ -11,7 +11,8 @@
 
 // Fits the texts of text elements into their boxes: the font shrinks down to
 // the element's minimum size, then the text is cut or wrapped as the element
-// says. Lines are broken here, not by the painter, so that what was measured
+// says. A number that does not fit becomes a fill of "#" across its box: a
+// number cut short would read as another number. Lines are broken here, not by the painter, so that what was measured
 // is what prints. Widths are sums of glyph advances (the painter draws
 // without kerning), each glyph of a font measured once.
 class TextFitter
@@ -20,10 +21,12 @@ public:
     struct Result {
         QString text;     // with '\n' where lines were broken
         double size = 0;  // points
-        bool fits = true; // false: drawn cut
+        bool fits = true; // false: drawn cut, or filled with "#"
+        bool filled = false; // a number that does not fit: "#" across the box
     };
 
-    Result fit(const ReportElement &e, const QString &text);
+    // `number`: the text shows a number, which is never printed in part.
+    Result fit(const ReportElement &e, const QString &text, bool number = false);
 
     // The font the painter draws a text element with, at `points` on paper.
     static QFont font(const ReportFont &f, double points);
@@ -37,6 +40,7 @@ private:
         QHash<QChar, double> advances; // em, other characters
         double height = 1.2;           // em, one line
     };
+    Result fitText(const ReportElement &e, const QString &text);
     Metrics &metrics(const ReportFont &f);
     static double advance(Metrics &m, QChar c);
     static double width(Metrics &m, QStringView line);

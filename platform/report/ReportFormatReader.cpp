@@ -15,6 +15,10 @@ namespace
 const QStringList kSystemVars = {"pageNo", "pageCount", "pageNoOfCount",
                                  "date",   "time",      "dateTime"};
 const QStringList kSymbologies = {"EAN13", "EAN8", "UPCA", "CODE128", "CODE39", "ITF14", "QR"};
+// The longest length a layout may give (mm): pages of a few metres, and
+// elements within their reach. Beyond it numbers lose the precision that
+// places things on paper.
+constexpr double kMaxMm = 5000;
 
 // Reads one layout and says where a fault lies: "bands.detail.elements[2]".
 class Reader
@@ -55,6 +59,18 @@ public:
         if (!v.isDouble() || !std::isfinite(v.toDouble()))
             fail(path, QStringLiteral("\"%1\" must be a number").arg(key));
         return v.toDouble();
+    }
+
+    // A length in mm, within the reach of a page.
+    double length(const QJsonObject &o, const QString &key, const QString &path, double def,
+                  bool required = false) const
+    {
+        const double v = number(o, key, path, def, required);
+        if (std::abs(v) > kMaxMm)
+            fail(path, QStringLiteral("\"%1\" must lie between -%2 and %2 mm")
+                           .arg(key)
+                           .arg(kMaxMm));
+        return v;
     }
 
     QString string(const QJsonObject &o, const QString &key, const QString &path,
@@ -163,8 +179,8 @@ public:
         }
         allowKeys(o, path, keys);
         const bool isLine = e.type == ReportElement::Type::Line;
-        e.box = QRectF(number(o, "x", path, 0, true), number(o, "y", path, 0, true),
-                       number(o, "w", path, 0, !isLine), number(o, "h", path, 0, !isLine));
+        e.box = QRectF(length(o, "x", path, 0, true), length(o, "y", path, 0, true),
+                       length(o, "w", path, 0, !isLine), length(o, "h", path, 0, !isLine));
         if (!isLine && (e.box.width() < 0 || e.box.height() < 0))
             fail(path, QStringLiteral("width and height must not be negative"));
         e.visible = string(o, "visible", path);
@@ -185,14 +201,14 @@ public:
                          ? ReportElement::Overflow::Wrap
                          : ReportElement::Overflow::Cut;
         e.background = color(o, "background", path, QColor());
-        e.frame = number(o, "frame", path, 0);
+        e.frame = length(o, "frame", path, 0);
         e.format = string(o, "format", path);
         e.text = string(o, "text", path);
         e.field = string(o, "field", path);
         e.expr = string(o, "expr", path);
         e.what = o.contains("what") ? choice(o, "what", path, kSystemVars, QString()) : QString();
         e.file = string(o, "file", path);
-        e.lineWidth = number(o, "lineWidth", path, 0.2);
+        e.lineWidth = length(o, "lineWidth", path, 0.2);
         e.lineColor = color(o, "lineColor", path, Qt::black);
         e.fill = color(o, "fill", path, QColor());
         e.humanReadable = boolean(o, "humanReadable", path, true);
@@ -242,7 +258,7 @@ public:
             keys += "columns";
         allowKeys(o, path, keys);
         ReportBand b;
-        b.height = number(o, "height", path, 0, true);
+        b.height = length(o, "height", path, 0, true);
         if (b.height < 0)
             fail(path, QStringLiteral("\"height\" must not be negative"));
         b.visible = string(o, "visible", path);
@@ -255,9 +271,9 @@ public:
             b.columns.count = int(number(c, "count", cp, 1));
             if (b.columns.count < 1 || b.columns.count > 100)
                 fail(cp, QStringLiteral("\"count\" must be 1 to 100"));
-            b.columns.width = number(c, "width", cp, 0);
-            b.columns.gap = number(c, "gap", cp, 0);
-            b.columns.rowGap = number(c, "rowGap", cp, 0);
+            b.columns.width = length(c, "width", cp, 0);
+            b.columns.gap = length(c, "gap", cp, 0);
+            b.columns.rowGap = length(c, "rowGap", cp, 0);
             b.columns.order = choice(c, "order", cp, {"across", "down"}, "across") == "down"
                                   ? ReportColumns::Order::Down
                                   : ReportColumns::Order::Across;
@@ -298,6 +314,8 @@ public:
             if (a.size() != 2 || !a.at(0).isDouble() || !a.at(1).isDouble() ||
                 a.at(0).toDouble() <= 0 || a.at(1).toDouble() <= 0)
                 fail(path, QStringLiteral("\"size\" must be a name or [width, height] in mm"));
+            if (a.at(0).toDouble() > kMaxMm || a.at(1).toDouble() > kMaxMm)
+                fail(path, QStringLiteral("\"size\" must be at most %1 mm each way").arg(kMaxMm));
             p.size = QStringLiteral("custom");
             p.customSize = QSizeF(a.at(0).toDouble(), a.at(1).toDouble());
         } else if (!size.isUndefined()) {
@@ -311,8 +329,9 @@ public:
                 fail(path, QStringLiteral("\"margins\" must be [left, top, right, bottom]"));
             double v4[4];
             for (int i = 0; i < 4; ++i) {
-                if (!m.at(i).isDouble() || m.at(i).toDouble() < 0)
-                    fail(path, QStringLiteral("\"margins\" must be numbers of 0 or more"));
+                if (!m.at(i).isDouble() || m.at(i).toDouble() < 0 || m.at(i).toDouble() > kMaxMm)
+                    fail(path, QStringLiteral("\"margins\" must be numbers from 0 to %1")
+                                   .arg(kMaxMm));
                 v4[i] = m.at(i).toDouble();
             }
             p.marginLeft = v4[0];

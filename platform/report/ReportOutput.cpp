@@ -12,10 +12,6 @@
 
 #include <cmath>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace
 {
 
@@ -35,22 +31,6 @@ QPageSize pageSize(const ReportPageSetup &s)
     return QPageSize(s.paperSize(), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-// Qt's PDF and print engines allocate and free buffers of about a page for
-// every page. With glibc's defaults each one is mapped, zeroed and handed back
-// to the system again, which costs more than the drawing itself (a third of a
-// 10,000-label run); freed memory is kept for reuse instead.
-void keepPageBuffers()
-{
-#ifdef __GLIBC__
-    static const bool done = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-        return true;
-    }();
-    Q_UNUSED(done);
-#endif
-}
-
 // Pages into our own PDF writer, in a file beside the target that replaces
 // it only when the whole write succeeded.
 class PdfFile
@@ -58,7 +38,6 @@ class PdfFile
 public:
     PdfFile(const QString &fileName, const QString &title) : m_file(fileName)
     {
-        keepPageBuffers();
         if (m_file.open(QIODevice::WriteOnly))
             m_writer = std::make_unique<PdfWriter>(&m_file, title);
     }
@@ -194,7 +173,6 @@ bool print(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines
            const QString &printerName, ReportDocument &doc, QString *error,
            const QString &keyField)
 {
-    keepPageBuffers();
     QPrinter printer(QPrinter::HighResolution);
     if (!choosePrinter(printer, printerName, error))
         return false;
@@ -225,7 +203,6 @@ bool print(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines
 
 bool print(const ReportDocument &doc, QPrinter &printer, QString *error)
 {
-    keepPageBuffers();
     printer.setDocName(doc.page.documentName);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout(doc));

@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -113,28 +114,40 @@ private:
 
 // Lines of a text placed in its box as a painter's drawText(rect, flags)
 // places them: lines a font height plus leading apart, the block aligned
-// in the box, each line aligned on its own.
+// in the box, each line aligned on its own. A line that reaches past the box
+// is cut at it.
 void drawText(PageSink &sink, const ReportElement &e, const QRectF &r, const TextFont &tf,
               const QString &text)
 {
     const EmMetrics &m = *tf.m;
     const double em = tf.points * kMmPerPoint;
     const double lineHeight = (m.ascent + m.descent) * em, gap = m.leading * em;
+    constexpr double kTolerance = 1e-3; // mm: rounding of the fit
     auto line = [&](const QString &text, QStringView view, int i, double top) {
-        const double baseline = top + i * (lineHeight + gap) + m.ascent * em;
+        const double lineTop = top + i * (lineHeight + gap);
+        const double baseline = lineTop + m.ascent * em;
         double x = r.left();
-        double width = -1;
-        if (e.align != ReportElement::HAlign::Left || tf.underline)
-            width = m.width(view) * em;
+        // blanks at the end (fixed-width database texts) do not move the text
+        qsizetype n = view.size();
+        while (n > 0 && view.at(n - 1).isSpace())
+            --n;
+        const double width = m.width(view.left(n)) * em;
         if (e.align == ReportElement::HAlign::Right)
             x += r.width() - width;
         else if (e.align == ReportElement::HAlign::Center)
             x += (r.width() - width) / 2;
+        const bool inside = x >= r.left() - kTolerance &&
+                            x + width <= r.right() + kTolerance &&
+                            lineTop >= r.top() - kTolerance &&
+                            lineTop + lineHeight <= r.bottom() + kTolerance;
         if (!view.isEmpty())
-            sink.text(tf.font, QPointF(x, baseline), text, e.font.color);
+            sink.text(tf.font, QPointF(x, baseline), text, e.font.color, inside ? QRectF() : r);
         if (tf.underline && width > 0) {
             const double y = baseline + m.underlinePos * em;
-            const QPointF ends[] = {{x, y}, {x + width, y}};
+            if (y < r.top() || y > r.bottom())
+                return;
+            const QPointF ends[] = {{std::max(x, r.left()), y},
+                                    {std::min(x + width, r.right()), y}};
             sink.lines(ends, 2, false, m.lineWidth * em, e.font.color);
         }
     };

@@ -279,6 +279,8 @@ QString formatNumber(double value, const QString &format)
 {
     if (!std::isfinite(value))
         return QString();
+    if (value == 0)
+        value = 0; // no "-0"
     if (format.isEmpty()) {
         QString s = QString::number(value, 'g', 15);
         if (g_decimal != QLatin1Char('.'))
@@ -288,8 +290,12 @@ QString formatNumber(double value, const QString &format)
     const Format &f = parsedFormat(format);
     if (value == 0 && f.hasZero)
         return f.zero.apply(0);
-    if (value < 0 && f.hasNegative)
+    if (value < 0 && f.hasNegative) {
+        // what rounds to zero shows as zero, without its sign
+        if (f.negative.number && f.negative.roundsToZero(value))
+            return f.hasZero ? f.zero.apply(0) : f.positive.apply(0);
         return f.negative.apply(-value);
+    }
     const QString text = f.positive.apply(std::fabs(value));
     if (value < 0 && !f.positive.roundsToZero(value))
         return QLatin1Char('-') + text;

@@ -1,8 +1,12 @@
-// Stored report layouts: the loader, then a report built from what it accepts.
+// Stored report layouts: the loader, then a report built from what it accepts
+// and written as a PDF file.
+#include "platform/report/PdfWriter.h"
 #include "platform/report/RecordSource.h"
 #include "platform/report/ReportBuilder.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/report/ReportPainter.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 
 #include <cstdint>
@@ -41,7 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     src.addRow({"STK1", "Tinned peaches in light syrup", 9999999.99, "6001234567890", 1});
     src.addRow({"", "", -0.5, "", 0});
     try {
-        ReportBuilder::build(layout, {{QStringLiteral("SQL01"), &src}});
+        const auto doc = ReportBuilder::build(layout, {{QStringLiteral("SQL01"), &src}});
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        PdfWriter pdf(&out, doc->name);
+        for (int i = 0; i < doc->pages.size() && i < 4; ++i)
+            pdf.addPage(doc->page.paperSize(), [&doc, i](PageSink &sink) {
+                ReportPainter::paintPage(sink, *doc, doc->pages.at(i), i);
+            });
+        pdf.finish();
     } catch (const ReportError &) {
     }
     return 0;

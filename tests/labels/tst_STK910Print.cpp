@@ -615,7 +615,7 @@ private slots:
         QTemporaryDir out;
         StatusBarEx bar;
         setUpBar(bar);
-        DialogScript dialogs({true, true});
+        DialogScript dialogs({true, true, true});
         LabelPrintOptions o = shelfLabels(&bar);
         o.pdfFile = out.filePath(QStringLiteral("labels.pdf"));
         LabelLine good = line(QStringLiteral("GOOD"), 1);
@@ -630,8 +630,15 @@ private slots:
             qPrintable(sr_RunMessages.first()));
         QCOMPARE(gStatusType1, QStringLiteral("Warn"));
         QCOMPARE(gStatusMsg1,
-                 QStringLiteral("2 label items not printed as laid out, first for stock code BAD"));
+                 QStringLiteral("2 labels of one item not printed as laid out, stock code BAD"));
         QVERIFY(dialogs.errors().isEmpty());
+
+        // labels and items counted apart
+        LabelLine other = line(QStringLiteral("OTHER"), 1);
+        other.setCell(LabelLine::Barcode, QStringLiteral("ABC"));
+        QCOMPARE(stk910_PrintLabels({bad, good, other}, o), LabelPrintResult::Printed);
+        QCOMPARE(gStatusMsg1, QStringLiteral("3 labels of 2 items not printed as laid out, "
+                                             "first for stock code BAD"));
 
         // the next run that draws everything leaves no message behind
         QCOMPARE(stk910_PrintLabels({good}, o), LabelPrintResult::Printed);

@@ -737,7 +737,9 @@ private slots:
             QCOMPARE(doc->warnings.first().row, 0);
             QCOMPARE(warningKey(doc->warnings.first(), &src, QStringLiteral("code")),
                      QStringLiteral("STK001"));
-            QVERIFY(doc->warnings.first().text.contains(text));
+            QVERIFY(doc->warnings.first().detail.contains(text));
+            QCOMPARE(doc->warnings.first().text,
+                     QStringLiteral("the field T does not fit its box and is cut"));
         }
     }
 

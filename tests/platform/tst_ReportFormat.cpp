@@ -249,6 +249,36 @@ private slots:
             << QByteArray(
                    R"({"format":"lvq-report/1","page":{"size":[50,30],"margins":[30,0,30,0]},"bands":{"detail":{"height":5}}})")
             << "page: the margins leave no room on the page";
+        // Sizes and places beyond a page's reach: refused, naming the element.
+        QTest::newRow("page of kilometres")
+            << QByteArray(
+                   R"({"format":"lvq-report/1","page":{"size":[3.2e15,40]},"bands":{"detail":{"height":5}}})")
+            << "page: \"size\" must be at most 5000 mm each way";
+        QTest::newRow("element far off")
+            << head +
+                   R"({"detail":{"height":5,"elements":[{"type":"label","x":3.2e15,"y":0,"w":1,"h":1}]}}})"
+            << "bands.detail.elements[0]: \"x\" must lie between -5000 and 5000 mm";
+        QTest::newRow("element far up")
+            << head +
+                   R"({"detail":{"height":5,"elements":[{"type":"rect","x":0,"y":-1e6,"w":1,"h":1}]}}})"
+            << "bands.detail.elements[0]: \"y\" must lie between";
+        QTest::newRow("huge box")
+            << head +
+                   R"({"detail":{"height":5,"elements":[{"type":"field","x":0,"y":0,"w":1e300,"h":1,"field":"SQL01.A"}]}}})"
+            << "bands.detail.elements[0]: \"w\" must lie between";
+        QTest::newRow("long line")
+            << head +
+                   R"({"detail":{"height":5,"elements":[{"type":"line","x":0,"y":0,"w":-9000,"h":0}]}}})"
+            << "bands.detail.elements[0]: \"w\" must lie between";
+        QTest::newRow("tall band") << head + R"({"detail":{"height":1e12}}})"
+                                   << "bands.detail: \"height\" must lie between";
+        QTest::newRow("wide columns")
+            << head + R"({"detail":{"height":5,"columns":{"count":2,"gap":1e9}}}})"
+            << "bands.detail.columns: \"gap\" must lie between";
+        QTest::newRow("huge margin")
+            << QByteArray(
+                   R"({"format":"lvq-report/1","page":{"margins":[1e20,0,0,0]},"bands":{"detail":{"height":5}}})")
+            << "page: \"margins\" must be numbers from 0 to 5000";
     }
 
     void loadErrors()
@@ -303,6 +333,14 @@ private slots:
                                            << "10.00";
         QTest::newRow("small negative is zero") << -0.001 << "0.00"
                                                 << "0.00";
+        QTest::newRow("rounds to zero, negative section") << -0.001 << ",0.00;-,0.00"
+                                                          << "0.00";
+        QTest::newRow("rounds to zero, money") << -0.004 << "R #,0.00;-R #,0.00"
+                                               << "R 0.00";
+        QTest::newRow("rounds to zero, zero section") << -0.001 << "0.00;-0.00;nil"
+                                                      << "nil";
+        QTest::newRow("negative zero, no format") << -0.0 << ""
+                                                  << "0";
         QTest::newRow("quoted literal") << 3.0 << "0 'units'"
                                         << "3 units";
         QTest::newRow("huge") << 1e20 << "#,0"

@@ -212,7 +212,7 @@ private slots:
         const int barcode = src.fieldIndex(QStringLiteral("Barcode"));
         for (int r = 0; r < src.rowCount(); ++r) {
             const QString code = src.value(r, barcode).toString();
-            if (code != QLatin1String("60012345ABCDE") && code != QLatin1String("6001234567891"))
+            if (!code.startsWith(QLatin1String("60012345ABCDE")) && code != QLatin1String("6001234567891"))
                 expected << code;
         }
         expected.sort();
@@ -284,6 +284,8 @@ private slots:
         QTest::newRow("more accents") << "Ærøskøbing Ñandú Größe Łódź" << "";
         QTest::newRow("signs") << "R 9 999.99 – 50% € © ½" << "";
         QTest::newRow("bold italic other family") << "Café Müller" << "Liberation Serif";
+        // characters the label font lacks: from the font the painter falls back to
+        QTest::newRow("chinese and japanese") << "特价 牛奶 2升 テスト R 9.99" << "";
     }
     void textsExtract()
     {
@@ -311,6 +313,74 @@ private slots:
                                       .split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.value(0).simplified(), text);
         QCOMPARE(lines.value(1).simplified(), text);
+    }
+
+    // Characters the element's font lacks show in the PDF file as in the
+    // preview, from the same fallback font; one that no font has is reported.
+    void fallbackGlyphsShowAsPainted()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm is not installed");
+        const ReportLayout l = ReportFormat::parse(
+            R"({"format":"lvq-report/1","name":"T","page":{"size":[80,20],"margins":[0,0,0,0]},
+                "bands":{"detail":{"height":20,"elements":[
+                {"type":"field","x":2,"y":2,"w":76,"h":12,"field":"SQL01.T","font":{"size":24}}]}}})",
+            QStringLiteral("T"));
+        MemoryRecordSource src({QStringLiteral("T"), QStringLiteral("StockCode")});
+        src.addRow({QStringLiteral("价格中文テスト"), QStringLiteral("CJK1")});
+        const auto doc =
+            ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}}, QStringLiteral("StockCode"));
+        QVERIFY2(doc->warnings.isEmpty(), qPrintable(doc->warningTexts().join('\n')));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("c.pdf"));
+        QVERIFY(ReportOutput::writePdf(*doc, pdf));
+        const int dpi = 254;
+        run(QStringLiteral("pdftoppm"), {"-png", "-gray", "-r", QString::number(dpi), "-singlefile",
+                                         pdf, dir.filePath("pdf")});
+        const QImage fromPdf = QImage(dir.filePath(QStringLiteral("pdf.png")))
+                                   .convertToFormat(QImage::Format_Grayscale8);
+        QVERIFY(!fromPdf.isNull());
+        QImage painted(fromPdf.size(), QImage::Format_RGB32);
+        painted.setDotsPerMeterX(dpi * 10000 / 254);
+        painted.setDotsPerMeterY(dpi * 10000 / 254);
+        painted.fill(Qt::white);
+        {
+            QPainter p(&painted);
+            p.setRenderHint(QPainter::Antialiasing);
+            ReportPainter::paintPage(p, *doc, 0, 10);
+        }
+        const QImage gray = painted.convertToFormat(QImage::Format_Grayscale8);
+        // ink glyph by glyph: squares of 2 x 2 mm
+        int inked = 0, differing = 0;
+        for (int by = 0; by + 20 <= gray.height(); by += 20)
+            for (int bx = 0; bx + 20 <= gray.width(); bx += 20) {
+                double a = 0, b = 0;
+                for (int y = by; y < by + 20; ++y)
+                    for (int x = bx; x < bx + 20; ++x) {
+                        a += 255 - fromPdf.constScanLine(y)[x];
+                        b += 255 - gray.constScanLine(y)[x];
+                    }
+                a /= 400;
+                b /= 400;
+                if (a > 8 || b > 8)
+                    ++inked;
+                if (std::abs(a - b) > 32)
+                    ++differing;
+            }
+        QVERIFY(inked > 40);
+        QVERIFY2(differing * 10 <= inked,
+                 qPrintable(QStringLiteral("%1 of %2 inked squares differ").arg(differing).arg(inked)));
+
+        // a character no installed font has: reported with the record's code
+        MemoryRecordSource odd({QStringLiteral("T"), QStringLiteral("StockCode")});
+        odd.addRow({QStringLiteral("A\u0378B"), QStringLiteral("ODD1")});
+        const auto oddDoc =
+            ReportBuilder::build(l, {{QStringLiteral("SQL01"), &odd}}, QStringLiteral("StockCode"));
+        QCOMPARE(oddDoc->warnings.size(), 1);
+        QCOMPARE(oddDoc->warnings.first().kind, ReportWarning::CharacterMissing);
+        QCOMPARE(describeWarning(oddDoc->warnings.first(), &odd, QStringLiteral("StockCode")),
+                 QStringLiteral("ODD1: the field T has characters that no installed font can print"));
+        QVERIFY(oddDoc->warnings.first().detail.contains(QStringLiteral("U+0378")));
     }
 
     // The same records give the same file, byte for byte, however many
