@@ -1,6 +1,7 @@
 #include "platform/report/ReportOutput.h"
 
 #include "platform/machine/SafeFile.h"
+#include "platform/report/PageSink.h"
 #include "platform/report/PdfWriter.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportPainter.h"
@@ -61,6 +62,7 @@ public:
         s->doc.styles = doc.styles;
         s->doc.images = doc.images;
         s->doc.pageTotal = doc.pageCount();
+        s->doc.page.resolution = doc.page.resolution; // barcodes fitted to its dots
         s->page = page;
         // only the barcodes of this page: the builder lets the others go
         for (ReportItem &it : s->page.items)
@@ -103,13 +105,24 @@ bool writePdfPages(const ReportDocument &doc, const QString &fileName, int from,
     return file.finish(ok, error);
 }
 
+// A printer's painter units are its dots: barcodes are fitted to them.
+void paintOnPrinter(QPainter &painter, const ReportDocument &doc, const ReportPage &page,
+                    int index, double dotsPerMm)
+{
+    PainterSink sink(painter, dotsPerMm);
+    sink.setDotsPerMm(dotsPerMm);
+    painter.save();
+    ReportPainter::paintPage(sink, doc, page, index);
+    painter.restore();
+}
+
 bool paintAll(const ReportDocument &doc, QPagedPaintDevice &device, QPainter &painter, double k,
               int from, int to)
 {
     for (int i = from; i <= to; ++i) {
         if (i > from && !device.newPage())
             return false;
-        ReportPainter::paintPage(painter, doc, i, k);
+        paintOnPrinter(painter, doc, doc.pages.at(i), i, k);
     }
     return true;
 }
@@ -186,12 +199,15 @@ bool print(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines
         return false;
     }
     const double k = printer.resolution() / 25.4;
+    // barcodes too narrow for this printer's dots are reported
+    ReportLayout forPrinter = layout;
+    forPrinter.page.resolution = printer.resolution();
     const bool ok = ReportBuilder::stream(
-        layout, pipelines,
+        forPrinter, pipelines,
         [&](const ReportDocument &d, const ReportPage &page, int index) {
             if (index > 0 && !printer.newPage())
                 return false;
-            ReportPainter::paintPage(painter, d, page, index, k);
+            paintOnPrinter(painter, d, page, index, k);
             return true;
         },
         doc, keyField);
