@@ -1,11 +1,13 @@
 #include "platform/report/ReportOutput.h"
 
 #include "platform/machine/SafeFile.h"
+#include "platform/spool/RawPrinter.h"
 #include "platform/report/PdfWriter.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportPainter.h"
 
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -176,29 +178,20 @@ bool print(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines
     QPrinter printer(QPrinter::HighResolution);
     if (!choosePrinter(printer, printerName, error))
         return false;
-    printer.setDocName(layout.page.documentName);
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayout(layout.page));
-    QPainter painter;
-    if (!painter.begin(&printer)) {
+    // The pages go to a file first and to the printer only when the whole
+    // report is laid out: a report that fails part-way prints nothing.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    if (!dir.isValid() || !writePdf(layout, pipelines, file, doc, error, keyField))
+        return false;
+    QString reason;
+    if (!spool::printPdfFile(printer.printerName(), file, layout.page.documentName,
+                             pageSize(layout.page).key(), &reason)) {
         if (error)
-            *error = QStringLiteral("cannot print to %1").arg(printer.printerName());
+            *error = QStringLiteral("printing to %1 failed: %2").arg(printer.printerName(), reason);
         return false;
     }
-    const double k = printer.resolution() / 25.4;
-    const bool ok = ReportBuilder::stream(
-        layout, pipelines,
-        [&](const ReportDocument &d, const ReportPage &page, int index) {
-            if (index > 0 && !printer.newPage())
-                return false;
-            ReportPainter::paintPage(painter, d, page, index, k);
-            return true;
-        },
-        doc, keyField);
-    painter.end();
-    if (!ok && error)
-        *error = QStringLiteral("printing to %1 failed").arg(printer.printerName());
-    return ok;
+    return true;
 }
 
 bool print(const ReportDocument &doc, QPrinter &printer, QString *error)
