@@ -129,7 +129,7 @@ int main(int argc, char *argv[])
             if (!frm->runToPdf(pdf, &error))
                 std::fprintf(stderr, "report: %s\n", qPrintable(error));
             if (frm->document())
-                pages = int(frm->document()->pages.size());
+                pages = frm->document()->pageCount();
             reportMs = clock.nsecsElapsed() / 1e6 - rowsMs;
         } else {
             std::fprintf(stderr, "%s\n", qPrintable(r.message));

@@ -428,7 +428,9 @@ ReportLayout TfrmREP000::builtInLayout()
     initReportResources();
     QFile file(QStringLiteral(":/reports/REP000.json"));
     file.open(QIODevice::ReadOnly);
-    return ReportFormat::parse(file.readAll(), QStringLiteral("REP000"));
+    ReportLayout layout = ReportFormat::parse(file.readAll(), QStringLiteral("REP000"));
+    layout.anyFields = true; // shown over whatever the template's statements give
+    return layout;
 }
 
 ReportLayout TfrmREP000::ReadLayout()

@@ -20,6 +20,8 @@ public:
     virtual ~PageSink();
 
     virtual bool beginPage(const QSizeF &paperMm) = 0;
+    // Dots to the millimetre of the device printed on; 0 when not known.
+    virtual double dotsPerMm() const { return 0; }
     // `font`'s point size is the size on paper; it is drawn without kerning.
     // Nothing is drawn outside `clip` unless it is null.
     virtual void text(const QFont &font, const QPointF &baseline, const QString &text,
@@ -43,6 +45,10 @@ public:
     // `unitsPerMm` painter units to the millimetre.
     PainterSink(QPainter &painter, double unitsPerMm);
 
+    // A printer: its painter units are its dots.
+    void setDotsPerMm(double dots) { m_dots = dots; }
+    double dotsPerMm() const override { return m_dots; }
+
     bool beginPage(const QSizeF &) override { return true; }
     void text(const QFont &font, const QPointF &baseline, const QString &text,
               const QColor &color, const QRectF &clip = QRectF()) override;
@@ -56,6 +62,7 @@ public:
 private:
     QPainter &m_p;
     double m_k;
+    double m_dots = 0;
     double m_fontScale; // points on paper to the device's points
     QFont m_font;
     qreal m_fontPoints = -1;

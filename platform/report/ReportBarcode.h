@@ -16,6 +16,10 @@ struct zint_symbol;
 // rectangles and the human-readable texts, in mm relative to the box. A
 // shape made by BarcodeEncoder::later() is encoded when first read, on
 // whichever thread reads it.
+//
+// Placed for a device of known resolution (dots per mm > 0), every module is
+// a whole number of dots and the symbol is centred in its box; otherwise it
+// fills the box's width.
 class BarcodeShape
 {
 public:
@@ -27,15 +31,15 @@ public:
         float size; // em size in mm
         QString text;
     };
-    const QVector<Bar> &bars() const
+    QVector<Bar> bars(double dotsPerMm = 0) const
     {
         ready();
-        return m_bars;
+        return placed(dotsPerMm).bars;
     }
-    const QVector<Text> &texts() const
+    QVector<Text> texts(double dotsPerMm = 0) const
     {
         ready();
-        return m_texts;
+        return placed(dotsPerMm).texts;
     }
 
 private:
@@ -45,12 +49,33 @@ private:
         QSizeF box;
         bool humanReadable = false;
     };
+    // What libzint drew, in its units (a module is `unit` wide).
+    struct Rect {
+        float x, y, w, h;
+    };
+    struct String {
+        float x, y, size;
+        int halign; // 0 centre, 1 left, 2 right
+        double em;  // width in ems of the text's font
+        QString text;
+    };
+    struct Placed {
+        double dotsPerMm = -1;
+        QVector<Bar> bars;
+        QVector<Text> texts;
+    };
     void ready() const;
+    Placed placed(double dotsPerMm) const;
 
-    mutable QVector<Bar> m_bars;
-    mutable QVector<Text> m_texts;
+    mutable QVector<Rect> m_rects;
+    mutable QVector<String> m_strings;
+    mutable double m_width = 0, m_height = 0, m_unit = 2;
+    mutable bool m_square = false; // QR: keeps its proportions
+    mutable QSizeF m_box;
     mutable std::unique_ptr<Request> m_request; // still to encode
     mutable std::once_flag m_once;
+    mutable std::mutex m_lock; // guards m_placed
+    mutable Placed m_placed;
 };
 
 class BarcodeEncoder
@@ -61,30 +86,42 @@ public:
     BarcodeEncoder(const BarcodeEncoder &) = delete;
     BarcodeEncoder &operator=(const BarcodeEncoder &) = delete;
 
-    // Null when the data cannot be encoded (the reason in lastError()).
-    // Symbologies: EAN13 (12 digits, or 13 with a right check digit), EAN8,
-    // UPCA, CODE128, CODE39, ITF14, QR.
+    // Null when the data cannot be encoded as it stands (the reason, in
+    // words, in lastError()): a fixed-length code of the wrong length or with
+    // a wrong check digit, characters the symbology cannot hold. Nothing is
+    // padded, shortened or changed in case. Symbologies: EAN13 (12 digits, or
+    // 13 with a right check digit), EAN8, UPCA, ITF14, CODE128 (Latin-1),
+    // CODE39, QR (any text, as UTF-8).
     // `family` is the font of the human-readable text.
     std::shared_ptr<const BarcodeShape> encode(const QString &symbology, const QString &data,
                                                const QSizeF &box, bool humanReadable,
                                                const QString &family);
-    // The same, but only the data is encoded now, to know that it can be;
-    // the bars are worked out when first read (most of the work: it can be
-    // done by the thread that draws them).
+    // The same, but only the data is encoded now, to know that it can be and
+    // that its modules are wide enough to scan: at least 2 dots at
+    // `dotsPerMm`, or 0.25 mm when that is 0. The bars are worked out when
+    // first read (most of the work: it can be done by the thread that draws
+    // them).
     std::shared_ptr<const BarcodeShape> later(const QString &symbology, const QString &data,
                                               const QSizeF &box, bool humanReadable,
-                                              const QString &family);
+                                              const QString &family, double dotsPerMm = 0);
     QString lastError() const { return m_error; }
+
+    // The symbology's name for people: "EAN-13", "Code 128".
+    static QString displayName(const QString &symbology);
 
 private:
     double advance(QChar c); // in em
     // Checks the data and sets the symbol up; false with lastError().
     bool prepare(const QString &symbology, const QString &data, const QSizeF &box,
                  bool humanReadable, QByteArray *bytes);
+    bool run(const QString &symbology, const QString &data, const QByteArray &bytes);
     bool fill(BarcodeShape &shape, const QSizeF &box, const QString &family);
 
     zint_symbol *m_symbol;
     QString m_family;
     QHash<QChar, double> m_advances;
+    // Modules across (quiet zones included) of the fixed-width symbologies,
+    // by symbology and human-readable flag, as met.
+    QHash<QString, double> m_fixedModules;
     QString m_error;
 };

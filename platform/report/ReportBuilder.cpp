@@ -110,6 +110,8 @@ public:
         m_script = std::make_unique<ReportScript>(m_layout.name, names);
         m_script->noteScripts(allScripts());
         m_content = m_layout.page.contentRect();
+        for (const ReportVariable &v : m_layout.variables)
+            checkScript(QStringLiteral("variables (%1)").arg(v.name), v.initial);
         prepareAll();
         // Pipelines other than the master stand on their first record (or
         // read as empty texts) until child rows move them.
@@ -220,6 +222,8 @@ private:
         if (!b)
             return p;
         QVector<ReportScript::Slot> slotList;
+        checkScript(where + QStringLiteral(" (visible)"), b->visible);
+        checkScript(where + QStringLiteral(" (onPrint)"), b->onPrint);
         if (!b->visible.trimmed().isEmpty()) {
             p.visSlot = int(slotList.size());
             p.conditional = true;
@@ -232,6 +236,7 @@ private:
             pe.e = &e;
             pe.style = addStyle(e, ew);
             int guard = p.visSlot;
+            checkScript(ew + QStringLiteral(" (visible)"), e.visible);
             if (!e.visible.trimmed().isEmpty()) {
                 pe.visSlot = int(slotList.size());
                 slotList.append({e.visible, ew + QStringLiteral(" (visible)"), guard, true});
@@ -245,7 +250,9 @@ private:
                         QStringLiteral("Report \"%1\": %2: there is no pipeline \"%3\"")
                             .arg(m_layout.name, ew, e.field.left(dot)));
                 pe.field = e.field.mid(dot + 1);
+                checkField(ew, pe.pipeline, pe.field);
             } else if (!e.expr.isEmpty()) {
+                checkScript(ew, e.expr);
                 pe.showsNumber = e.expr.contains(QLatin1String("fmt("));
                 if (!ReportScript::isPlainField(e.expr, &pe.pipeline, &pe.field) ||
                     (pe.pipeline = m_names.value(pe.pipeline.toLower())).isEmpty()) {
@@ -258,6 +265,29 @@ private:
         if (!slotList.isEmpty() || !b->onPrint.trimmed().isEmpty())
             p.program = m_script->compile(where, b->onPrint, slotList);
         return p;
+    }
+
+    // A field that its pipeline does not have stops the report before
+    // anything prints: read as empty, it would print labels without a price
+    // or a barcode. A pipeline that is not given (or has no statement) has no
+    // columns to look in.
+    void checkField(const QString &where, const QString &pipeline, const QString &field)
+    {
+        const RecordSource *src = m_pipelines.value(pipeline);
+        if (m_layout.anyFields || !src || src->fieldIndex(field) >= 0 ||
+            src->fieldNames().isEmpty())
+            return;
+        throw ReportError(QStringLiteral("Report \"%1\": %2: there is no field \"%3\" in %4")
+                              .arg(m_layout.name, where, field, pipeline));
+    }
+
+    void checkScript(const QString &where, const QString &script)
+    {
+        for (const ReportScript::FieldRef &r : ReportScript::fieldRefs(script)) {
+            const QString p = m_names.value(r.pipeline.toLower());
+            if (!p.isEmpty())
+                checkField(where, p, r.field);
+        }
     }
 
     std::shared_ptr<PreparedBand> prepareOpt(const std::shared_ptr<ReportBand> &b,
@@ -279,6 +309,7 @@ private:
         for (int i = 0; i < m_layout.groups.size(); ++i) {
             const ReportGroup &g = m_layout.groups.at(i);
             const QString w = QStringLiteral("groups[%1]").arg(i);
+            checkScript(w + QStringLiteral(" (by)"), g.by);
             m_groups.append({prepareOpt(g.header, w + QStringLiteral(".header")),
                              prepareOpt(g.footer, w + QStringLiteral(".footer"))});
             QString pipe, field;
@@ -305,6 +336,8 @@ private:
             if (c.header)
                 s.header = prepare(c.header.get(), w + QStringLiteral(".header"));
             s.detail = prepare(&c.detail, w + QStringLiteral(".detail"));
+            if (!c.keepTogether.isEmpty())
+                checkField(w + QStringLiteral(" (keepTogether)"), s.name, c.keepTogether);
             if (c.footer)
                 s.footer = prepare(c.footer.get(), w + QStringLiteral(".footer"));
             m_children.append(s);
@@ -609,9 +642,22 @@ private:
             placeFull(s.header);
             m_childHeader = &s.header;
         }
-        for (int row : rows) {
-            m_rows[s.name] = row;
-            m_script->bindRow(s.name, s.source, row);
+        const int keep =
+            c.keepTogether.isEmpty() || !s.source ? -1 : s.source->fieldIndex(c.keepTogether);
+        auto block = [&](int i) { return s.source->value(rows.at(i), keep); };
+        for (int i = 0; i < rows.size(); ++i) {
+            if (keep >= 0 && (i == 0 || block(i) != block(i - 1))) {
+                int n = 1;
+                while (i + n < rows.size() && block(i + n) == block(i))
+                    ++n;
+                // a block that fits on a page is not parted
+                const double h = n * s.detail.band->height;
+                if (m_pageOpen && !m_pageEmpty && m_y + h > m_limit + kEps &&
+                    h <= m_limit - m_content.top())
+                    newPage();
+            }
+            m_rows[s.name] = rows.at(i);
+            m_script->bindRow(s.name, s.source, rows.at(i));
             placeFull(s.detail);
         }
         m_childHeader = nullptr;
@@ -890,14 +936,16 @@ private:
         auto shape = m_encoder.later(e.symbology, data, e.box.size(), e.humanReadable,
                                      e.font.family.isEmpty()
                                          ? QString::fromLatin1(ReportPainter::defaultFamily())
-                                         : e.font.family);
+                                         : e.font.family,
+                                     m_layout.page.resolution / 25.4);
         int index = -1;
         if (shape) {
             index = int(m_doc.barcodes.size());
             m_doc.barcodes.append(shape);
         } else {
-            const QString text =
-                QStringLiteral("barcode \"%1\": %2").arg(data, m_encoder.lastError());
+            const QString text = QStringLiteral("barcode \"%1\" cannot be printed as %2: %3")
+                                     .arg(data.trimmed(), BarcodeEncoder::displayName(e.symbology),
+                                          m_encoder.lastError());
             m_barcodeErrors.insert(key, text);
             warn(ReportWarning::BarcodeNotEncoded, pe.style, text);
         }

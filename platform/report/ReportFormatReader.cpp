@@ -307,7 +307,8 @@ public:
         if (v.isUndefined())
             return p;
         const QJsonObject o = object(v, path);
-        allowKeys(o, path, {"size", "orientation", "margins", "printer", "documentName"});
+        allowKeys(o, path,
+                  {"size", "orientation", "margins", "printer", "documentName", "resolution"});
         const QJsonValue size = o.value("size");
         if (size.isArray()) {
             const QJsonArray a = size.toArray();
@@ -341,6 +342,10 @@ public:
         }
         p.printer = string(o, "printer", path, p.printer);
         p.documentName = string(o, "documentName", path, p.documentName);
+        const double dpi = number(o, "resolution", path, 0);
+        if (dpi < 0 || dpi > 10000 || dpi != std::floor(dpi))
+            fail(path, QStringLiteral("\"resolution\" must be the printer's dots per inch"));
+        p.resolution = int(dpi);
         const QRectF c = p.contentRect();
         if (c.width() <= 0 || c.height() <= 0)
             fail(path, QStringLiteral("the margins leave no room on the page"));
@@ -398,7 +403,8 @@ public:
                 const QString p = QStringLiteral("children[%1]").arg(i);
                 const QJsonObject c = object(a.at(i), p);
                 allowKeys(c, p,
-                          {"pipeline", "link", "skipWhenEmpty", "header", "detail", "footer"});
+                          {"pipeline", "link", "skipWhenEmpty", "keepTogether", "header", "detail",
+                           "footer"});
                 ReportChild ch;
                 ch.pipeline = string(c, "pipeline", p);
                 if (ch.pipeline.isEmpty())
@@ -412,6 +418,7 @@ public:
                     ch.link.append({it.key(), it.value().toString()});
                 }
                 ch.skipWhenEmpty = boolean(c, "skipWhenEmpty", p, true);
+                ch.keepTogether = string(c, "keepTogether", p);
                 ch.header = optionalBand(c, "header", p);
                 if (!c.contains("detail"))
                     fail(p, QStringLiteral("\"detail\" is missing"));

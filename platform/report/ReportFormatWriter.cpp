@@ -199,6 +199,8 @@ QByteArray write(const ReportLayout &l, bool compact)
         page["printer"] = l.page.printer;
     if (l.page.documentName != QLatin1String("Report"))
         page["documentName"] = l.page.documentName;
+    if (l.page.resolution > 0)
+        page["resolution"] = l.page.resolution;
     o["page"] = page;
     o["master"] = l.master;
     putText(o, "imageFolder", l.imageFolder);
@@ -240,6 +242,8 @@ QByteArray write(const ReportLayout &l, bool compact)
             }
             if (!c.skipWhenEmpty)
                 co["skipWhenEmpty"] = false;
+            if (!c.keepTogether.isEmpty())
+                co["keepTogether"] = c.keepTogether;
             putBand(co, "header", c.header);
             co["detail"] = bandObject(c.detail);
             putBand(co, "footer", c.footer);

@@ -55,7 +55,8 @@ bool ReportBand::operator==(const ReportBand &o) const
 bool ReportChild::operator==(const ReportChild &o) const
 {
     return pipeline == o.pipeline && link == o.link && skipWhenEmpty == o.skipWhenEmpty &&
-           samePtr(header, o.header) && detail == o.detail && samePtr(footer, o.footer);
+           keepTogether == o.keepTogether && samePtr(header, o.header) && detail == o.detail &&
+           samePtr(footer, o.footer);
 }
 
 bool ReportGroup::operator==(const ReportGroup &o) const
@@ -102,7 +103,8 @@ bool ReportPageSetup::operator==(const ReportPageSetup &o) const
 {
     return size == o.size && customSize == o.customSize && landscape == o.landscape &&
            marginLeft == o.marginLeft && marginTop == o.marginTop && marginRight == o.marginRight &&
-           marginBottom == o.marginBottom && printer == o.printer && documentName == o.documentName;
+           marginBottom == o.marginBottom && printer == o.printer &&
+           documentName == o.documentName && resolution == o.resolution;
 }
 
 bool ReportLayout::operator==(const ReportLayout &o) const

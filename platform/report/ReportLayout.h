@@ -106,6 +106,10 @@ struct ReportChild {
     QString pipeline;
     QList<QPair<QString, QString>> link; // child field, master field
     bool skipWhenEmpty = true;
+    // A field of the pipeline: rows in a row with the same value in it are
+    // a block that a page break does not part (unless it needs more than a
+    // page). Empty: rows break anywhere.
+    QString keepTogether;
     std::shared_ptr<ReportBand> header; // repeated at the top of a new page
     ReportBand detail;
     std::shared_ptr<ReportBand> footer;
@@ -138,6 +142,9 @@ struct ReportPageSetup {
     double marginLeft = 6.35, marginTop = 6.35, marginRight = 6.35, marginBottom = 6.35;
     QString printer = QStringLiteral("Default");
     QString documentName = QStringLiteral("Report");
+    // Dots per inch of the printer the output is for (0: not known); a PDF
+    // file's barcodes are fitted to its dots.
+    int resolution = 0;
 
     // Paper size in mm, orientation applied.
     QSizeF paperSize() const;
@@ -159,6 +166,10 @@ struct ReportLayout {
     ReportBand detail;
     std::shared_ptr<ReportBand> summary;
     std::shared_ptr<ReportBand> pageFooter;
+    // Not stored: a layout made to serve any statement (the report window's
+    // own, when a template has none) reads the fields it does not find as
+    // empty texts instead of stopping.
+    bool anyFields = false;
 
     bool operator==(const ReportLayout &o) const;
     bool operator!=(const ReportLayout &o) const { return !(*this == o); }

@@ -1,10 +1,11 @@
 #include "platform/report/ReportOutput.h"
 
 #include "platform/machine/SafeFile.h"
-#include "platform/spool/RawPrinter.h"
+#include "platform/report/PageSink.h"
 #include "platform/report/PdfWriter.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/spool/RawPrinter.h"
 
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -63,6 +64,7 @@ public:
         s->doc.styles = doc.styles;
         s->doc.images = doc.images;
         s->doc.pageTotal = doc.pageCount();
+        s->doc.page.resolution = doc.page.resolution; // barcodes fitted to its dots
         s->page = page;
         // only the barcodes of this page: the builder lets the others go
         for (ReportItem &it : s->page.items)
@@ -105,13 +107,24 @@ bool writePdfPages(const ReportDocument &doc, const QString &fileName, int from,
     return file.finish(ok, error);
 }
 
+// A printer's painter units are its dots: barcodes are fitted to them.
+void paintOnPrinter(QPainter &painter, const ReportDocument &doc, const ReportPage &page,
+                    int index, double dotsPerMm)
+{
+    PainterSink sink(painter, dotsPerMm);
+    sink.setDotsPerMm(dotsPerMm);
+    painter.save();
+    ReportPainter::paintPage(sink, doc, page, index);
+    painter.restore();
+}
+
 bool paintAll(const ReportDocument &doc, QPagedPaintDevice &device, QPainter &painter, double k,
               int from, int to)
 {
     for (int i = from; i <= to; ++i) {
         if (i > from && !device.newPage())
             return false;
-        ReportPainter::paintPage(painter, doc, i, k);
+        paintOnPrinter(painter, doc, doc.pages.at(i), i, k);
     }
     return true;
 }
@@ -180,9 +193,12 @@ bool print(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines
         return false;
     // The pages go to a file first and to the printer only when the whole
     // report is laid out: a report that fails part-way prints nothing.
+    // Barcodes fitted to this printer's dots; too narrow ones are reported.
+    ReportLayout forPrinter = layout;
+    forPrinter.page.resolution = printer.resolution();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("report.pdf"));
-    if (!dir.isValid() || !writePdf(layout, pipelines, file, doc, error, keyField))
+    if (!dir.isValid() || !writePdf(forPrinter, pipelines, file, doc, error, keyField))
         return false;
     QString reason;
     if (!spool::printPdfFile(printer.printerName(), file, layout.page.documentName,

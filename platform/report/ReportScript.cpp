@@ -22,6 +22,39 @@ const QRegularExpression &fieldRefPattern()
     return re;
 }
 
+// The script with its quoted texts and comments blanked (same length), so
+// that a name inside a text is not taken for a field.
+QString codeOnly(const QString &script)
+{
+    QString out = script;
+    const int n = int(out.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = out.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            int j = i + 1;
+            while (j < n && out.at(j) != c) {
+                if (out.at(j) == QLatin1Char('\\'))
+                    out[j++] = QLatin1Char(' ');
+                if (j < n)
+                    out[j++] = QLatin1Char(' ');
+            }
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && out.at(i + 1) == QLatin1Char('/')) {
+            while (i < n && out.at(i) != QLatin1Char('\n'))
+                out[i++] = QLatin1Char(' ');
+        } else if (c == QLatin1Char('/') && i + 1 < n && out.at(i + 1) == QLatin1Char('*')) {
+            while (i < n && !(out.at(i) == QLatin1Char('*') && i + 1 < n &&
+                              out.at(i + 1) == QLatin1Char('/')))
+                out[i++] = QLatin1Char(' ');
+            if (i + 1 < n) {
+                out[i] = out[i + 1] = QLatin1Char(' ');
+                ++i;
+            }
+        }
+    }
+    return out;
+}
+
 bool isIdentifier(const QString &s)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_$][\\w$]*$"));
@@ -157,6 +190,7 @@ ReportScript::ReportScript(const QString &reportName, const QStringList &pipelin
         if (!isIdentifier(p) || m_pipelines.contains(p))
             continue;
         m_pipelines.insert(p);
+        m_lower.insert(p.toLower(), p);
         global.setProperty(p, m_engine.newObject());
     }
 }
@@ -167,16 +201,42 @@ ReportScript::~ReportScript()
     m_binders.clear();
 }
 
+QVector<ReportScript::FieldRef> ReportScript::fieldRefs(const QString &script)
+{
+    QVector<FieldRef> refs;
+    auto it = fieldRefPattern().globalMatch(codeOnly(script));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        refs.append({int(m.capturedStart(1)), m.captured(1), m.captured(2)});
+    }
+    return refs;
+}
+
+QString ReportScript::pipelineOf(const QString &name) const
+{
+    return m_lower.value(name.toLower());
+}
+
+QString ReportScript::canonical(const QString &script) const
+{
+    QString out = script;
+    const QVector<FieldRef> refs = fieldRefs(script);
+    for (auto r = refs.crbegin(); r != refs.crend(); ++r) {
+        const QString p = pipelineOf(r->pipeline);
+        if (!p.isEmpty() && p != r->pipeline)
+            out.replace(r->at, int(r->pipeline.size()), p);
+    }
+    return out;
+}
+
 void ReportScript::noteScripts(const QStringList &scripts)
 {
-    for (const QString &s : scripts) {
-        auto it = fieldRefPattern().globalMatch(s);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            if (m_pipelines.contains(m.captured(1)))
-                m_fields[m.captured(1)].insert(m.captured(2));
+    for (const QString &s : scripts)
+        for (const FieldRef &r : fieldRefs(s)) {
+            const QString p = pipelineOf(r.pipeline);
+            if (!p.isEmpty())
+                m_fields[p].insert(r.field);
         }
-    }
 }
 
 bool ReportScript::readsPageCount(const QString &script)
@@ -212,7 +272,7 @@ int ReportScript::compile(const QString &where, const QString &statements,
     QString src = QStringLiteral("(function() {\n");
     int line = 2;
     if (!statements.trimmed().isEmpty()) {
-        src += statements + QStringLiteral("\n");
+        src += canonical(statements) + QStringLiteral("\n");
         line += int(statements.count(QLatin1Char('\n'))) + 1;
     }
     src += QStringLiteral("var __r = [];\n");
@@ -224,7 +284,7 @@ int ReportScript::compile(const QString &where, const QString &statements,
     for (int i = 0; i < slotList.size(); ++i) {
         const Slot &s = slotList.at(i);
         // One slot per line, so an error's line number tells which one failed.
-        QString e = s.expr;
+        QString e = canonical(s.expr);
         e.replace(QLatin1Char('\n'), QLatin1Char(' '));
         QString value = s.boolean ? QStringLiteral("!!(%1)").arg(e) : QStringLiteral("(%1)").arg(e);
         if (s.guard >= 0)
@@ -264,7 +324,7 @@ void ReportScript::run(int program, QVector<QJSValue> *values)
 
 QJSValue ReportScript::evaluate(const QString &where, const QString &script)
 {
-    const QJSValue r = m_engine.evaluate(script, m_report);
+    const QJSValue r = m_engine.evaluate(canonical(script), m_report);
     if (r.isError())
         fail(where, r);
     return r;

@@ -54,6 +54,16 @@ public:
     QJSValue vars();
     QJSEngine &engine() { return m_engine; }
 
+    // Pipeline.Field names that a script reads, outside its quoted texts;
+    // `at` is where the pipeline name starts.
+    struct FieldRef {
+        int at = 0;
+        QString pipeline, field;
+    };
+    static QVector<FieldRef> fieldRefs(const QString &script);
+    // A pipeline of this run by its name in any case; empty when none.
+    QString pipelineOf(const QString &name) const;
+
     // Texts that read the page count (page.count) need a second pass.
     static bool readsPageCount(const QString &script);
     // "SQL01.Name" alone (pipeline and field), nothing else.
@@ -75,6 +85,8 @@ private:
     };
     [[noreturn]] void fail(const QString &where, const QJSValue &error) const;
     Binder &binder(const QString &pipeline);
+    // The script with its pipeline names spelt as the run's.
+    QString canonical(const QString &script) const;
 
     QString m_report;
     QJSEngine m_engine;
@@ -82,6 +94,7 @@ private:
     QJSValue m_page;
     QJSValue m_vars;
     QSet<QString> m_pipelines;
+    QHash<QString, QString> m_lower;        // lower-case pipeline name -> the run's
     QHash<QString, QSet<QString>> m_fields; // pipeline -> fields read by scripts
     QHash<QString, Binder> m_binders;
     QVector<Program> m_programs;

@@ -296,6 +296,46 @@ private slots:
                  10.0f);
     }
 
+    // Rows of one block (an item and its sub-lines) stay on one page; a
+    // block taller than a page breaks where it must.
+    void blocksOfChildRowsStayTogether_data()
+    {
+        QTest::addColumn<QList<int>>("blocks"); // rows of each block, in order
+        QTest::addColumn<QStringList>("pages"); // the rows' blocks, page by page
+        // a page: master 10 + head 10 + 4 rows of 20
+        QTest::newRow("fits") << QList<int>{2, 2, 1} << QStringList{"0 0 1 1", "2"};
+        QTest::newRow("moved whole") << QList<int>{3, 2, 3} << QStringList{"0 0 0", "1 1", "2 2 2"};
+        QTest::newRow("first on a page") << QList<int>{1, 4} << QStringList{"0", "1 1 1 1"};
+        QTest::newRow("taller than a page")
+            << QList<int>{1, 6, 1} << QStringList{"0 1 1 1", "1 1 1 2"};
+    }
+
+    void blocksOfChildRowsStayTogether()
+    {
+        QFETCH(QList<int>, blocks);
+        QFETCH(QStringList, pages);
+        const ReportLayout l = layoutOf(R"({"detail":{"height":10,"elements":[]}})",
+                                        R"("children":[{"pipeline":"SQL02","keepTogether":"Item",
+                 "header":{"height":10,"elements":[{"type":"label","x":0,"y":0,"w":20,"h":4,"text":"Head"}]},
+                 "detail":{"height":20,"elements":[{"type":"field","x":0,"y":0,"w":40,"h":5,"field":"SQL02.Item"}]}}],)");
+        MemoryRecordSource master({QStringLiteral("Code")});
+        master.addRow({"A"});
+        MemoryRecordSource child({QStringLiteral("Item")});
+        for (int b = 0; b < blocks.size(); ++b)
+            for (int r = 0; r < blocks.at(b); ++r)
+                child.addRow({b});
+        const auto doc = ReportBuilder::build(
+            l, {{QStringLiteral("SQL01"), &master}, {QStringLiteral("SQL02"), &child}});
+        QStringList got;
+        for (int p = 0; p < doc->pageCount(); ++p) {
+            QStringList rows;
+            for (const ReportItem &it : doc->itemsOf(p, QStringLiteral("children[0].detail.elements[0]")))
+                rows << it.text;
+            got << rows.join(' ');
+        }
+        QCOMPARE(got, pages);
+    }
+
     void groupBreaks()
     {
         const ReportLayout l = layoutOf(
@@ -461,12 +501,12 @@ private slots:
         QTest::newRow("text methods") << "SQL01.Name.toUpperCase().trim()"
                                       << ""
                                       << "O'BRIEN";
-        QTest::newRow("missing field") << "SQL01.Nothing"
-                                       << ""
-                                       << "";
-        QTest::newRow("missing field in script") << "'[' + SQL01.Nothing + ']'"
-                                                 << ""
-                                                 << "[]";
+        QTest::newRow("pipeline in any case") << "'[' + sql01.Name + ']'"
+                                              << ""
+                                              << "[O'Brien]";
+        QTest::newRow("field name in a text") << "'SQL01.Nothing'"
+                                              << ""
+                                              << "SQL01.Nothing";
         QTest::newRow("missing pipeline") << "'[' + SQL04.Name + ']'"
                                           << ""
                                           << "[]";
@@ -610,6 +650,95 @@ private slots:
         } catch (const ReportError &e) {
             QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
         }
+    }
+
+    void unknownFieldsStopTheReport_data()
+    {
+        QTest::addColumn<QByteArray>("bands");
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<QString>("message");
+        const QByteArray box = R"("x":0,"y":0,"w":30,"h":5)";
+        auto detail = [&](const QByteArray &element, const QByteArray &band = QByteArray()) {
+            return R"({"detail":{"height":5,)" + band + R"("elements":[{)" + box + "," + element +
+                   "}]}}";
+        };
+        const QByteArray label = R"("type":"label","text":"a")";
+        QTest::newRow("field") << detail(R"("type":"field","field":"SQL01.Inc01")") << QByteArray()
+                               << "bands.detail.elements[0]: there is no field \"Inc01\" in SQL01";
+        QTest::newRow("plain expr")
+            << detail(R"("type":"expr","expr":"sql01.Barcod")") << QByteArray()
+            << "bands.detail.elements[0]: there is no field \"Barcod\" in SQL01";
+        QTest::newRow("script") << detail(R"J("type":"expr","expr":"'R ' + SQL01.Price.toFixed(2)")J")
+                                << QByteArray()
+                                << "bands.detail.elements[0]: there is no field \"Price\" in SQL01";
+        QTest::newRow("visible")
+            << detail(label + R"(,"visible":"SQL01.Show === 'Y'")") << QByteArray()
+            << "bands.detail.elements[0] (visible): there is no field \"Show\" in SQL01";
+        QTest::newRow("band visible")
+            << detail(label, R"("visible":"SQL01.units > 1",)") << QByteArray()
+            << "bands.detail (visible): there is no field \"units\" in SQL01";
+        QTest::newRow("onPrint") << detail(label, R"("onPrint":"vars.n = SQL01.Qty;",)")
+                                 << QByteArray(R"("variables":[{"name":"n"}],)")
+                                 << "bands.detail (onPrint): there is no field \"Qty\" in SQL01";
+        QTest::newRow("barcode")
+            << detail(R"("type":"barcode","symbology":"EAN13","field":"SQL01.Barcod")")
+            << QByteArray() << "bands.detail.elements[0]: there is no field \"Barcod\" in SQL01";
+        QTest::newRow("barcode expr")
+            << detail(R"("type":"barcode","symbology":"CODE128","expr":"SQL01.Code + '1'")")
+            << QByteArray() << "bands.detail.elements[0]: there is no field \"Code\" in SQL01";
+        QTest::newRow("image") << detail(R"("type":"image","field":"SQL01.Picture")")
+                               << QByteArray()
+                               << "bands.detail.elements[0]: there is no field \"Picture\" in SQL01";
+        QTest::newRow("image expr")
+            << detail(R"("type":"image","expr":"SQL01.Pic + '.png'")") << QByteArray()
+            << "bands.detail.elements[0]: there is no field \"Pic\" in SQL01";
+        QTest::newRow("page header")
+            << QByteArray(R"({"pageHeader":{"height":5,"elements":[{)" + box +
+                          R"(,"type":"field","field":"SQL01.Titel"}]},"detail":{"height":5}})")
+            << QByteArray() << "bands.pageHeader.elements[0]: there is no field \"Titel\" in SQL01";
+        QTest::newRow("group by")
+            << detail(label) << QByteArray(R"("groups":[{"name":"G","by":"SQL01.Dept"}],)")
+            << "groups[0] (by): there is no field \"Dept\" in SQL01";
+        QTest::newRow("variable")
+            << detail(label) << QByteArray(R"("variables":[{"name":"t","initial":"SQL01.Start"}],)")
+            << "variables (t): there is no field \"Start\" in SQL01";
+        QTest::newRow("child row")
+            << detail(label)
+            << QByteArray(R"("children":[{"pipeline":"SQL02","detail":{"height":5,"elements":[{)" +
+                          box + R"(,"type":"field","field":"SQL02.Serial"}]}}],)")
+            << "children[0].detail.elements[0]: there is no field \"Serial\" in SQL02";
+    }
+
+    // A misspelt field would print labels without a price or a barcode: the
+    // report stops before any page, naming the element and the field.
+    void unknownFieldsStopTheReport()
+    {
+        QFETCH(QByteArray, bands);
+        QFETCH(QByteArray, extra);
+        QFETCH(QString, message);
+        const ReportLayout l = layoutOf(bands, extra);
+        MemoryRecordSource src({"Incl01", "Barcode", "Name"});
+        src.addRow({12.5, "6001234567892", "a"});
+        MemoryRecordSource serials({"SerialNo"});
+        serials.addRow({"S1"});
+        const ReportBuilder::Pipelines p = {{QStringLiteral("SQL01"), &src},
+                                            {QStringLiteral("SQL02"), &serials}};
+        try {
+            ReportBuilder::build(l, p);
+            QFAIL("no error");
+        } catch (const ReportError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Report \"T\": ") + message);
+        }
+        int pages = 0;
+        ReportDocument info;
+        QVERIFY_THROWS_EXCEPTION(
+            ReportError, ReportBuilder::stream(
+                             l, p,
+                             [&pages](const ReportDocument &, const ReportPage &, int) {
+                                 return ++pages > 0;
+                             },
+                             info));
+        QCOMPARE(pages, 0);
     }
 
     void noDataGivesOneBlankPage()

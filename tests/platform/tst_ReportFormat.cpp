@@ -21,6 +21,7 @@ ReportLayout richLayout()
     l.page.marginBottom = 6;
     l.page.printer = QStringLiteral("Labels");
     l.page.documentName = QStringLiteral("Rich report");
+    l.page.resolution = 203;
     l.imageFolder = QStringLiteral("images");
     l.variables.append(
         {QStringLiteral("total"), QStringLiteral("0"), QStringLiteral("group:Dept")});
@@ -111,6 +112,7 @@ ReportLayout richLayout()
     c.pipeline = QStringLiteral("SQL02");
     c.link = {{QStringLiteral("StockCode"), QStringLiteral("StockCode")}};
     c.skipWhenEmpty = false;
+    c.keepTogether = QStringLiteral("Block");
     c.header = std::make_shared<ReportBand>(header);
     c.detail.height = 5;
     c.detail.elements = {field};
@@ -227,6 +229,10 @@ private slots:
             << head +
                    R"({"detail":{"height":5,"elements":[{"type":"barcode","x":0,"y":0,"w":1,"h":1,"field":"SQL01.B","symbology":"EAN99"}]}}})"
             << "\"symbology\" must be one of";
+        QTest::newRow("resolution")
+            << QByteArray(
+                   R"({"format":"lvq-report/1","page":{"resolution":203.5},"bands":{"detail":{"height":5}}})")
+            << "page: \"resolution\" must be the printer's dots per inch";
         QTest::newRow("text for number") << head + R"({"detail":{"height":"5"}}})"
                                          << "bands.detail: \"height\" must be a number";
         QTest::newRow("font size")

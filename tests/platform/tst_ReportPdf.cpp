@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTemporaryDir>
@@ -172,24 +173,31 @@ private slots:
     // The hardest label rows: every page of every demo layout, every barcode
     // that can be encoded reads back, and the page is the layout's size to
     // the hundredth of a millimetre.
+    // As a 203 dpi thermal printer prints them (no smoothing) and at 300 dpi.
     void worstRowsPrintAndScan_data()
     {
         QTest::addColumn<QString>("report");
-        QTest::newRow("shelf") << "LBLSHELF";
-        QTest::newRow("roll") << "LBLROLL";
-        QTest::newRow("promotion") << "LBLPROMO";
+        QTest::addColumn<bool>("worst");
+        for (const char *report : {"LBLSHELF", "LBLROLL", "LBLPROMO"}) {
+            QTest::addRow("%s worst", report) << report << true;
+            QTest::addRow("%s demo", report) << report << false;
+        }
     }
 
     void worstRowsPrintAndScan()
     {
         QFETCH(QString, report);
+        QFETCH(bool, worst);
         for (const char *tool : {"pdftoppm", "zbarimg", "pdfinfo"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
         const ReportLayout l = ReportFormat::parseFile(
             TestSupport::sourcePath(QStringLiteral("db/reports/%1.json").arg(report)));
-        MemoryRecordSource src;
-        LabelSamples::addWorstCaseRows(src);
+        MemoryRecordSource src(LabelSamples::fields());
+        if (worst)
+            LabelSamples::addWorstCaseRows(src);
+        else
+            LabelSamples::addDemoRows(src);
         const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
@@ -204,22 +212,162 @@ private slots:
         QVERIFY2(std::abs(size.at(2).toDouble() * 25.4 / 72 - mm.height()) < 0.01,
                  qPrintable(size.join(' ')));
 
-        run(QStringLiteral("pdftoppm"),
-            {"-png", "-r", "200", pdf, dir.filePath(QStringLiteral("page"))});
-        QStringList decoded;
-        for (const QString &png : QDir(dir.path()).entryList({QStringLiteral("page*.png")}))
-            decoded << run(QStringLiteral("zbarimg"), {"-q", "--raw", dir.filePath(png)})
-                           .split('\n', Qt::SkipEmptyParts);
-        decoded.sort();
+        // every barcode not reported reads back
+        QSet<int> reported;
+        for (const ReportWarning &w : doc->warnings)
+            if (w.kind == ReportWarning::BarcodeNotEncoded)
+                reported.insert(w.row);
         QStringList expected;
         const int barcode = src.fieldIndex(QStringLiteral("Barcode"));
-        for (int r = 0; r < src.rowCount(); ++r) {
-            const QString code = src.value(r, barcode).toString();
-            if (!code.startsWith(QLatin1String("60012345ABCDE")) && code != QLatin1String("6001234567891"))
-                expected << code;
-        }
+        for (int r = 0; r < src.rowCount(); ++r)
+            if (!reported.contains(r))
+                expected << src.value(r, barcode).toString().trimmed();
         expected.sort();
-        QCOMPARE(decoded, expected);
+        if (worst)
+            QCOMPARE(reported.size(), 2); // the two rows made to fail
+        else
+            QVERIFY(reported.isEmpty());
+        for (const QStringList &options : {QStringList{"-r", "203", "-aa", "no", "-aaVector", "no"},
+                                           QStringList{"-r", "300"}}) {
+            const QString base = dir.filePath(QStringLiteral("p") + options.at(1));
+            run(QStringLiteral("pdftoppm"), QStringList{"-png"} + options + QStringList{pdf, base});
+            QStringList decoded;
+            for (const QString &png : QDir(dir.path()).entryList(
+                     {QStringLiteral("p%1*.png").arg(options.at(1))}))
+                decoded << run(QStringLiteral("zbarimg"), {"-q", "--raw", dir.filePath(png)})
+                               .split('\n', Qt::SkipEmptyParts);
+            decoded.sort();
+            QVERIFY2(decoded == expected, qPrintable(options.at(1) + QStringLiteral(" dpi: ") +
+                                                     decoded.join(' ')));
+        }
+    }
+
+    // Every symbology prints what it is given, as it is, or reports why not
+    // and prints nothing: no padding, no change of case, no other bytes.
+    void barcodesPrintAsGivenOrAreReported_data()
+    {
+        QTest::addColumn<QString>("symbology");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QString>("reads"); // empty: reported, not drawn
+        QTest::addColumn<QString>("reason");
+        const QString none;
+        QTest::newRow("EAN-13") << "EAN13" << "600123456789" << 60.0 << "6001234567899" << none;
+        QTest::newRow("EAN-13 short") << "EAN13" << "60012345" << 60.0 << none
+                                      << "EAN-13: it needs 12 or 13 digits";
+        QTest::newRow("EAN-13 long") << "EAN13" << "60012345678921" << 60.0 << none
+                                     << "EAN-13: it needs 12 or 13 digits";
+        QTest::newRow("EAN-13 letters") << "EAN13" << "60012345ABCDE" << 60.0 << none
+                                        << "EAN-13: it needs 12 or 13 digits";
+        QTest::newRow("EAN-13 check digit") << "EAN13" << "6001234567891" << 60.0 << none
+                                            << "its last digit should be 9";
+        QTest::newRow("EAN-8") << "EAN8" << "1234567" << 60.0 << "12345670" << none;
+        QTest::newRow("EAN-8 short") << "EAN8" << "123" << 60.0 << none
+                                     << "EAN-8: it needs 7 or 8 digits";
+        QTest::newRow("UPC-A") << "UPCA" << "01234567890" << 60.0 << "0012345678905" << none;
+        QTest::newRow("UPC-A short") << "UPCA" << "123" << 60.0 << none
+                                     << "UPC-A: it needs 11 or 12 digits";
+        QTest::newRow("UPC-A accents") << "UPCA" << "0123456789É" << 60.0 << none
+                                       << "UPC-A: it needs 11 or 12 digits";
+        QTest::newRow("ITF-14") << "ITF14" << "1234567890123" << 80.0 << "12345678901231" << none;
+        QTest::newRow("ITF-14 short") << "ITF14" << "123" << 80.0 << none
+                                      << "ITF-14: it needs 13 or 14 digits";
+        QTest::newRow("ITF-14 letters") << "ITF14" << "12345678901AB" << 80.0 << none
+                                        << "ITF-14: it needs 13 or 14 digits";
+        QTest::newRow("Code 128") << "CODE128" << "PW100-1L/x" << 60.0 << "PW100-1L/x" << none;
+        QTest::newRow("Code 128 longest code")
+            << "CODE128" << "ABCDEFGHIJKLMNOPQRSTUVWXY" << 110.0 << "ABCDEFGHIJKLMNOPQRSTUVWXY"
+            << none;
+        // Latin-1 as it is (a shift and the letter): the reader here drops
+        // the shift, so É comes back as I; UTF-8 bytes would read "CAFC\t"
+        QTest::newRow("Code 128 accents") << "CODE128" << "CAFÉ" << 60.0 << "CAFI" << none;
+        QTest::newRow("Code 128 euro") << "CODE128" << "5€" << 60.0 << none
+                                       << "Code 128 cannot hold \"€\"";
+        QTest::newRow("Code 128 too small")
+            << "CODE128" << "ABCDEFGHIJKLMNOPQRSTUVWXY" << 34.0 << none
+            << "its box is too small: the narrowest bar would be 0.10 mm";
+        QTest::newRow("Code 39") << "CODE39" << "PW100-1L" << 60.0 << "PW100-1L" << none;
+        QTest::newRow("Code 39 small letters") << "CODE39" << "pw100" << 60.0 << none
+                                               << "Code 39 cannot hold \"p\"";
+        QTest::newRow("Code 39 accents") << "CODE39" << "CAFÉ" << 60.0 << none
+                                         << "Code 39 cannot hold \"É\"";
+        QTest::newRow("QR accents and euro") << "QR" << "Café crème 5,00 €" << 30.0
+                                             << "Café crème 5,00 €" << none;
+    }
+
+    void barcodesPrintAsGivenOrAreReported()
+    {
+        QFETCH(QString, symbology);
+        QFETCH(QString, data);
+        QFETCH(double, width);
+        QFETCH(QString, reads);
+        QFETCH(QString, reason);
+        for (const char *tool : {"pdftoppm", "zbarimg"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+        ReportLayout l = ReportFormat::parse(
+            R"({"format":"lvq-report/1","name":"B","page":{"size":[130,50],"margins":[0,0,0,0]},
+                "bands":{"detail":{"height":50,"elements":[
+                {"type":"barcode","x":5,"y":5,"w":60,"h":30,"symbology":"EAN13","field":"SQL01.Data"}]}}})",
+            QStringLiteral("B"));
+        l.detail.elements[0].symbology = symbology;
+        l.detail.elements[0].box.setWidth(width);
+        MemoryRecordSource src({QStringLiteral("Data")});
+        src.addRow({data});
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        const QString where = QStringLiteral("bands.detail.elements[0]");
+        if (reads.isEmpty()) {
+            QCOMPARE(doc->warnings.size(), 1);
+            QCOMPARE(doc->warnings.first().kind, ReportWarning::BarcodeNotEncoded);
+            QVERIFY2(doc->warnings.first().text.contains(reason),
+                     qPrintable(doc->warnings.first().text));
+            QVERIFY(!doc->warnings.first().text.contains(QLatin1String("Error")));
+            QVERIFY(doc->itemsOf(0, where).isEmpty());
+            return;
+        }
+        QVERIFY2(doc->warnings.isEmpty(), qPrintable(doc->warningTexts().join('\n')));
+        QCOMPARE(doc->itemsOf(0, where).size(), 1);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("b.pdf"));
+        QVERIFY(ReportOutput::writePdf(*doc, pdf));
+        const QString base = dir.filePath(QStringLiteral("b"));
+        run(QStringLiteral("pdftoppm"), {"-png", "-r", "300", "-singlefile", pdf, base});
+        QCOMPARE(run(QStringLiteral("zbarimg"), {"-q", "--raw", base + ".png"}).trimmed(), reads);
+    }
+
+    // ITF-14's bearer bars frame the bars at their own thickness: a scan
+    // line anywhere across the bars reads, near the top as near the foot.
+    void itf14ReadsAtEveryHeight()
+    {
+        for (const char *tool : {"pdftoppm", "zbarimg"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+        const ReportLayout l = ReportFormat::parse(
+            R"({"format":"lvq-report/1","name":"I","page":{"size":[100,50],"margins":[0,0,0,0],"resolution":203},
+                "bands":{"detail":{"height":50,"elements":[
+                {"type":"barcode","x":5,"y":5,"w":90,"h":40,"symbology":"ITF14","field":"SQL01.Data","humanReadable":false}]}}})",
+            QStringLiteral("I"));
+        MemoryRecordSource src({QStringLiteral("Data")});
+        src.addRow({QStringLiteral("1234567890123")});
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("i.pdf"));
+        QVERIFY(ReportOutput::writePdf(*doc, pdf));
+        const QString base = dir.filePath(QStringLiteral("i"));
+        run(QStringLiteral("pdftoppm"),
+            {"-png", "-r", "203", "-aa", "no", "-aaVector", "no", "-singlefile", pdf, base});
+        const QImage page(base + ".png");
+        QVERIFY(!page.isNull());
+        const double dotsPerMm = page.width() / 100.0;
+        // the box is 5..45 mm down; bearers take a few tenths of it
+        for (double mm : {10.0, 14.0, 18.0, 25.0, 32.0, 36.0, 40.0}) {
+            const QImage line = page.copy(0, int(mm * dotsPerMm), page.width(), 3);
+            const QString strip = dir.filePath(QStringLiteral("line%1.png").arg(mm));
+            QVERIFY(line.save(strip));
+            QVERIFY2(run(QStringLiteral("zbarimg"), {"-q", "--raw", strip}).trimmed() ==
+                         QLatin1String("12345678901231"),
+                     qPrintable(QStringLiteral("no read at %1 mm").arg(mm)));
+        }
     }
 
     // QR codes keep their quiet zone inside the box and read at common

@@ -10,6 +10,7 @@
 #include "tests/support/TillSession.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -426,6 +427,43 @@ private slots:
               "EXTRA HEAVY DUTY GALVANISED WHEELBARROW 85L PNEUMA", "Page 1 of 1"})
             QVERIFY2(text.contains(QLatin1String(expected)), expected);
         QVERIFY(!text.contains(QStringLiteral("PNEUMAT")));
+
+        // Every item once, its line first, then its selling prices or its
+        // discounts: TIL00003 (12 x 23.64, 320.48) has only discount rows.
+        const QStringList items = {"NOLBL1",   "NOLBL2",   "NOLBL3",   "PNT00001", "GDN00002",
+                                   "TIL00003", "ELC00004", "PLB00005", "LONGDESC", "TLS00006"};
+        QStringList order;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            const QString t = line.trimmed();
+            const QString first = t.section(QLatin1Char(' '), 0, 0);
+            if (items.contains(first))
+                order << first;
+            else if ((t.startsWith(QLatin1String("Selling price ")) &&
+                      !t.contains(QLatin1Char('/'))) ||
+                     t.startsWith(QLatin1String("Discount ")))
+                order << t;
+        }
+        const QStringList expected = {"NOLBL1",
+                                      "NOLBL2",
+                                      "NOLBL3",
+                                      "PNT00001",
+                                      "Selling price 01 - Retail",
+                                      "Selling price 02 - Trade",
+                                      "GDN00002",
+                                      "TIL00003",
+                                      "Discount Trade discount (P)",
+                                      "Discount Settlement discount (V)",
+                                      "ELC00004",
+                                      "Selling price 01 - Retail",
+                                      "PLB00005",
+                                      "LONGDESC",
+                                      "TLS00006"};
+        QCOMPARE(order.join(QLatin1Char('|')), expected.join(QLatin1Char('|')));
+        QCOMPARE(text.count(QStringLiteral("320.48")), 1);
+        QVERIFY(QRegularExpression(
+                    QStringLiteral("DN-TIL00003 +12.00 +0.00 +23.64 +5.00 +41.80 +320.48"))
+                    .match(text)
+                    .hasMatch());
     }
 };
 
