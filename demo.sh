@@ -22,7 +22,8 @@ cat <<'MSG'
 labelprint: log in as user DEMO with password DEMO.
   The label list opens a second later. Try first: Ins, type PW100-1L and Enter, Enter in
   No. of Labels (or F10) to save the line; pick "S - Shelf labels 3 x 8" as label type and
-  press F10 for a preview. A GRV number (e.g. 1234) or a promotion number (e.g. 1) typed
-  in its field, or F8 (price changes by date), fills the list in bulk.
+  press F10 for a preview. A GRV number (e.g. 1234, Enter) or a promotion number (e.g. 1,
+  Tab) typed in its field is checked; its "Import GRV Lines" or "Import Promo Lines" button
+  then adds the lines. F8 adds the price changes of a time range.
 MSG
 exec "$BUILD/labelprint" "$@"

@@ -1,8 +1,11 @@
 #include "app/Application.h"
 
+#include "frame/DialogService.h"
 #include "frame/SysFuncGlobal.h"
 
+#include <csignal>
 #include <exception>
+#include <optional>
 
 namespace
 {
@@ -20,10 +23,30 @@ void showUncaught(QObject *receiver, const QString &message)
 
 } // namespace
 
-LvqApplication::LvqApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+LvqApplication::LvqApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Past a file-size limit (ulimit -f) a write then fails with "File too
+    // large" and the user is told, where the signal would end the program
+    // without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 bool LvqApplication::notify(QObject *receiver, QEvent *event)
 {
+    std::optional<UserAction> action;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Timer:
+    case QEvent::MetaCall: // a zero-delay timer's call, a queued signal
+        action.emplace();
+        break;
+    default:
+        break;
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {

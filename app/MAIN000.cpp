@@ -106,6 +106,8 @@ void TfrmMAIN000::FormShow()
         problem = QStringLiteral("The value of \"%1\" in section [%2] of %3 is not in the "
                                  "stored form (%4).")
                       .arg(e.key, e.section, e.file, e.reason);
+    } catch (const ConfigFileError &e) {
+        problem = e.file + QStringLiteral(": ") + e.reason + QLatin1Char('.');
     }
     if (!configured) {
         DialogService::message(windowTitle(),

@@ -71,6 +71,7 @@ bool answer(const DialogRequest &request, int *result)
 
 int execModal(QDialog *dialog)
 {
+    const FocusReturn focus;
     DialogRequest request;
     request.kind = DialogKind::Window;
     request.title = dialog->windowTitle();
@@ -83,6 +84,7 @@ int execModal(QDialog *dialog)
 
 void message(const QString &title, const QString &text)
 {
+    const FocusReturn focus;
     DialogRequest request;
     request.kind = DialogKind::Message;
     request.title = title;
@@ -98,6 +100,65 @@ void message(const QString &title, const QString &text)
 }
 
 } // namespace DialogService
+
+namespace
+{
+// The current action: the modal window it belongs to (null: none open) and
+// whether it has shown its message.
+struct Action {
+    bool open = false;
+    const void *owner = nullptr;
+    bool shown = false;
+};
+Action &action()
+{
+    static Action a;
+    return a;
+}
+} // namespace
+
+UserAction::UserAction()
+{
+    Action &a = action();
+    const void *owner = QApplication::activeModalWidget();
+    // An event inside the action's own work (a key while a long loop turns,
+    // the loop's timer) is part of it; one in a modal window opened since is not.
+    if (a.open && a.owner == owner)
+        return;
+    m_opened = true;
+    m_savedOwner = a.owner;
+    m_savedShown = a.shown;
+    m_savedOpen = a.open;
+    a = {true, owner, false};
+}
+
+UserAction::~UserAction()
+{
+    if (m_opened)
+        action() = {m_savedOpen, m_savedOwner, m_savedShown};
+}
+
+bool UserAction::firstMessage()
+{
+    Action &a = action();
+    if (!a.open)
+        return true;
+    const bool first = !a.shown;
+    a.shown = true;
+    return first;
+}
+
+FocusReturn::FocusReturn() : m_widget(QApplication::focusWidget()) {}
+
+FocusReturn::~FocusReturn()
+{
+    // Gone or hidden meanwhile (the dialog closed its window): nothing to return to.
+    if (!m_widget || !m_widget->isVisible() || !m_widget->isEnabled())
+        return;
+    if (QWidget *window = m_widget->window(); !window->isActiveWindow())
+        window->activateWindow();
+    m_widget->setFocus(Qt::OtherFocusReason);
+}
 
 ScopedDialogResponder::ScopedDialogResponder(DialogResponder responder) : m_previous(current())
 {

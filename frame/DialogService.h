@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
@@ -69,6 +71,47 @@ int execModal(QDialog *dialog);
 void message(const QString &title, const QString &text);
 
 } // namespace DialogService
+
+// One user action (a key, a click, a timer's turn) shows one error message:
+// the first failure. The errors after it in the same action are written to
+// the error file instead of stacking dialogs (a locked database fails every
+// lookup of one Enter). The program's application object opens one for each
+// input, timer and queued-call event that is not part of one already; a
+// modal window's own events are actions of their own.
+class UserAction
+{
+public:
+    UserAction();
+    ~UserAction();
+    UserAction(const UserAction &) = delete;
+    UserAction &operator=(const UserAction &) = delete;
+
+    // True the first time in the current action (or outside any action):
+    // the caller shows its message; false after that: the caller logs it.
+    static bool firstMessage();
+
+private:
+    bool m_opened = false;
+    bool m_savedOpen = false;
+    const void *m_savedOwner = nullptr;
+    bool m_savedShown = false;
+};
+
+// Puts the focus back on the control that had it when a dialog closes; left
+// to itself the window would give it to its first control (a price-code box
+// instead of the list the user was moving through). Every dialog of the
+// program keeps one for the time it is up.
+class FocusReturn
+{
+public:
+    FocusReturn();
+    ~FocusReturn();
+    FocusReturn(const FocusReturn &) = delete;
+    FocusReturn &operator=(const FocusReturn &) = delete;
+
+private:
+    QPointer<QWidget> m_widget;
+};
 
 // Installs a responder for its lifetime and puts the previous one back after.
 class ScopedDialogResponder

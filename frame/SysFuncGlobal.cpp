@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -31,6 +32,21 @@ namespace
 bool haveGui()
 {
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+// An error after the first of one user action: one line in the error file.
+void logError(const QString &errorNo, const QString &message, const QString &prgName,
+              const QString &routine, const QString &logMsg)
+{
+    QString line = Clock::now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) +
+                   QStringLiteral(" Error %1 in %2.%3: %4").arg(errorNo, prgName, routine, message);
+    if (!logMsg.isEmpty())
+        line += QStringLiteral(" (") + logMsg + QLatin1Char(')');
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QFile file(WinPath::local(sfg_ErrorFilePath()));
+    if (gSQLPath.isEmpty() || !file.open(QIODevice::Append | QIODevice::Text) ||
+        file.write(line.toUtf8() + '\n') < 0)
+        std::fprintf(stderr, "%s\n", qPrintable(line));
 }
 
 void processPendingEvents()
@@ -183,6 +199,12 @@ QString sfg_ReadSession_INIFile(const QString &xSection, const QString &xKeyName
 // Machine configuration file
 // ======================================================================
 
+ConfigFileError::ConfigFileError(const QString &file, const QString &reason)
+    : std::runtime_error(QStringLiteral("%1: %2").arg(file, reason).toStdString()), file(file),
+      reason(reason)
+{
+}
+
 ConfigValueError::ConfigValueError(const QString &file, const QString &section, const QString &key,
                                    const QString &reason)
     : std::runtime_error(QStringLiteral("The value of \"%1\" in section [%2] of %3 cannot be "
@@ -295,6 +317,10 @@ bool sfg_ReadSysReg(QString *missing)
         {"HelpSet", "InitPswd", &gIniInitialPswd},
     };
 
+    constexpr qint64 kMaxBytes = 1024 * 1024;
+    if (QFileInfo(path).size() > kMaxBytes)
+        throw ConfigFileError(path, QStringLiteral("the file is larger than 1 MB, far more than a "
+                                                   "machine configuration holds"));
     const WinIni ini(path);
     // Decode everything first, so that a malformed value changes no session value.
     QVector<QString> stored, decoded;
@@ -346,6 +372,11 @@ void sfg_ErrorDlg(const QString &xErrorNo, const QString &xMessage, const QStrin
         logMsg = gErrorLogMsg;
         gErrorLogMsg.clear();
     }
+    if (!UserAction::firstMessage()) {
+        logError(xErrorNo, xMessage, xPrgName, xRoutine, logMsg);
+        return;
+    }
+    const FocusReturn focus;
     DialogRequest request;
     request.kind = DialogKind::Error;
     request.title = QStringLiteral("System Error Message");
@@ -371,8 +402,14 @@ void sfg_ErrorDlg(const QString &xErrorNo, const QString &xMessage, const QStrin
     processPendingEvents();
 }
 
+QString sfg_ErrorFilePath()
+{
+    return gSQLPath + QStringLiteral("SQLError-Messages.log");
+}
+
 bool sfg_QuestionDlg(const QString &xTitle, const QString &xMessage)
 {
+    const FocusReturn focus;
     DialogRequest request;
     request.kind = DialogKind::Question;
     request.title = xTitle;

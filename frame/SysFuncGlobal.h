@@ -186,6 +186,14 @@ public:
     QString file, section, key, reason;
 };
 
+// A configuration file that is there but is no configuration (far too large).
+class ConfigFileError : public std::runtime_error
+{
+public:
+    ConfigFileError(const QString &file, const QString &reason);
+    QString file, reason;
+};
+
 // The configuration file looked for under the folder standing for "C:\".
 // Empty when a folder on the way or the file is missing; then `missing`
 // (when given) names the first folder or file that was not found.
@@ -193,7 +201,8 @@ QString sfg_SysRegPath(QString *missing = nullptr);
 // Reads and decodes the machine configuration into the session. False when
 // the program-files folder, a sub-folder or the file is missing (`missing`
 // names it). Raises ConfigValueError for a value that is not in the encoded
-// form.
+// form, ConfigFileError for a file over 1 MB (read before the log-in, a
+// machine configuration is a page of keys).
 bool sfg_ReadSysReg(QString *missing = nullptr);
 
 // ======================================================================
@@ -201,6 +210,8 @@ bool sfg_ReadSysReg(QString *missing = nullptr);
 // ======================================================================
 
 // The error dialog: number, message, reporting unit, reporting routine.
+// Only the first error of one user action is shown (UserAction); the ones
+// after it go to the error file, sfg_ErrorFilePath().
 void sfg_ErrorDlg(const QString &xErrorNo, const QString &xMessage, const QString &xPrgName,
                   const QString &xRoutine);
 // Opens `xQuery` on the statement it holds. A statement the server rejects
@@ -213,6 +224,8 @@ bool sfg_OpenQuery(sqlsrv::Query &xQuery, const QString &xErrorNo, const QString
 QString sfg_TableErrorMsg(const QString &xTable);
 // The yes/no prompt; true only for Yes.
 bool sfg_QuestionDlg(const QString &xTitle, const QString &xMessage);
+// gSQLPath + "SQLError-Messages.log": one line per error not shown.
+QString sfg_ErrorFilePath();
 // Puts the picture of the named key (any case) on a button. The button keeps
 // its image index in the property "imageIndex" (-1 for none) and the list
 // name in "imageList".

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -89,6 +90,8 @@ TfrmSTK910::TfrmSTK910(QWidget *parent)
          {static_cast<QWidget *>(ui->edFromDate), static_cast<QWidget *>(ui->edToDate),
           static_cast<QWidget *>(ui->edFromTime), static_cast<QWidget *>(ui->edToTime)})
         w->installEventFilter(this);
+    ui->btnEnter->installEventFilter(this);
+    ui->btnCancel->installEventFilter(this);
     ui->lblSearchTitle->installEventFilter(this);
 
     ui->edGRVNo->setKeyPressHandler([this](QKeyEvent *e) { return edGRVNoKeyPress(e); });
@@ -106,6 +109,7 @@ TfrmSTK910::TfrmSTK910(QWidget *parent)
             &TfrmSTK910::btnImportPromoLinesClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &TfrmSTK910::btnCancelClick);
     connect(ui->btnEnter, &QPushButton::clicked, this, &TfrmSTK910::btnEnterClick);
+    ui->btnEnter->setDefault(true);
 }
 
 TfrmSTK910::~TfrmSTK910()
@@ -434,7 +438,7 @@ bool TfrmSTK910::DeleteMultipleRows()
 void TfrmSTK910::dxExitClick()
 {
     if (ui->pnlSearch->isVisible()) {
-        ui->pnlSearch->hide();
+        btnCancelClick();
         return;
     }
     if (sFormCode) {
@@ -442,6 +446,28 @@ void TfrmSTK910::dxExitClick()
         return;
     }
     sFormCode = true;
+    if (listedLines() > 0)
+        sfg_DisplayBar(QStringLiteral("Msg"),
+                       QStringLiteral("Press Esc again to leave: the listed lines will be discarded"),
+                       ui->StatusBar1, 1);
+}
+
+int TfrmSTK910::listedLines() const
+{
+    int n = 0;
+    for (const LabelLine &line : labelList.lines())
+        if (!VclText::trim(line.stockCode()).isEmpty())
+            ++n;
+    return n;
+}
+
+void TfrmSTK910::guardImport(const std::function<void()> &import)
+{
+    // Lines an import brought in are work to lose, as an added line is.
+    const int before = listedLines();
+    import();
+    if (listedLines() != before)
+        sFormCode = false;
 }
 
 void TfrmSTK910::closeWindow()
@@ -498,6 +524,14 @@ bool TfrmSTK910::Refresh_Prices_On_Grid(int xPrice)
 
 void TfrmSTK910::dxPrintClick()
 {
+    if (ui->edTitle->text().contains(QChar::Null)) {
+        sfg_ResetStatusBar(ui->StatusBar1, 1);
+        sfg_DisplayBar(QStringLiteral("Error"),
+                       QStringLiteral("The title holds a NUL character: type it again"),
+                       ui->StatusBar1, 1);
+        ui->edTitle->setFocus();
+        return;
+    }
     LabelPrintOptions options;
     options.labelType = sfg_StripColCode(ui->cmbLabelType, 0);
     options.reportName = sfg_StripColCode(ui->cmbLabelType, 2);
@@ -533,6 +567,16 @@ void TfrmSTK910::btnCancelClick()
 
 void TfrmSTK910::btnEnterClick()
 {
+    const QDateTime from(ui->edFromDate->date(), ui->edFromTime->time());
+    const QDateTime to(ui->edToDate->date(), ui->edToTime->time());
+    if (to < from) {
+        sfg_DisplayBar(QStringLiteral("Error"),
+                       QStringLiteral("The To Date/Time is before the From Date/Time: nothing "
+                                      "imported"),
+                       ui->StatusBar1, 1);
+        ui->edToDate->setFocus();
+        return;
+    }
     ui->pnlSearch->hide();
     STK910Import::storePriceRange({ui->edFromDate->text(), ui->edFromTime->text(),
                                    ui->edToDate->text(), ui->edToTime->text()});
@@ -547,11 +591,14 @@ bool TfrmSTK910::Extract_Price_Data()
         sfg_StripCode(ui->cmbPriceCode01->currentText(), QStringLiteral("-"), QStringLiteral("N"));
     sPriceCode02 =
         sfg_StripCode(ui->cmbPriceCode02->currentText(), QStringLiteral("-"), QStringLiteral("N"));
-    return STK910Import::Extract_Price_Data(qryPriceData,
-                                            {ui->edFromDate->text(), ui->edFromTime->text(),
-                                             ui->edToDate->text(), ui->edToTime->text()},
-                                            sPriceCode01, sPriceCode02,
-                                            ui->chkPrintOnhandQty->isChecked(), importContext());
+    guardImport([this] {
+        STK910Import::Extract_Price_Data(qryPriceData,
+                                         {ui->edFromDate->text(), ui->edFromTime->text(),
+                                          ui->edToDate->text(), ui->edToTime->text()},
+                                         sPriceCode01, sPriceCode02,
+                                         ui->chkPrintOnhandQty->isChecked(), importContext());
+    });
+    return true;
 }
 
 ImportContext TfrmSTK910::importContext()
@@ -561,7 +608,8 @@ ImportContext TfrmSTK910::importContext()
 
 bool TfrmSTK910::Load_GRV()
 {
-    return STK910Import::Load_GRV(qryGRV, sGRVNo, sPriceCode01, importContext());
+    guardImport([this] { STK910Import::Load_GRV(qryGRV, sGRVNo, sPriceCode01, importContext()); });
+    return true;
 }
 
 bool TfrmSTK910::Validate_GRV()
@@ -582,6 +630,9 @@ bool TfrmSTK910::showGRVCheck(bool found)
         ui->btnPrintGRV->show();
         return true;
     }
+    // Nothing checked: nothing to import or print.
+    ui->btnImportGRVLines->hide();
+    ui->btnPrintGRV->hide();
     sfg_DisplayBar(QStringLiteral("Error"), QStringLiteral("GRV Number Entered was NOT FOUND"),
                    ui->StatusBar1, 1);
     ui->edGRVNo->setFocus();
@@ -702,15 +753,24 @@ void TfrmSTK910::btnImportPromoLinesClick()
 
 bool TfrmSTK910::ExtractPromo()
 {
-    return STK910Import::ExtractPromo(qryPromo, STK910Import::fieldValue(ui->edCPRNo->text()),
-                                      ui->chkPrintOnhandQty->isChecked(), importContext());
+    guardImport([this] {
+        STK910Import::ExtractPromo(qryPromo, STK910Import::fieldValue(ui->edCPRNo->text()),
+                                   ui->chkPrintOnhandQty->isChecked(), importContext());
+    });
+    return true;
 }
 
 bool TfrmSTK910::EditKeyPress(QWidget *Sender, QKeyEvent *event)
 {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;
-    if (Sender)
+    // The last edit and "Enter" run the import, "Cancel" cancels: Enter in
+    // the panel never lands on a button that does nothing.
+    if (Sender == ui->edToTime || Sender == ui->btnEnter)
+        btnEnterClick();
+    else if (Sender == ui->btnCancel)
+        btnCancelClick();
+    else if (Sender)
         focusNextChild();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "labels/LabelList.h"
 #include "labels/STK910Import.h"
 
+#include <functional>
 #include <memory>
 
 #include "platform/sql/Query.h"
@@ -132,6 +133,10 @@ private:
     void buildGrid();
     void buildCommands();
     void buildStatusBar();
+    // Lines with a stock code.
+    int listedLines() const;
+    // Runs an import; when it changed the list the exit guard is armed.
+    void guardImport(const std::function<void()> &import);
     // Closes the window, or the sub-window that holds it.
     void closeWindow();
     void afterDelete(int row);

@@ -20,6 +20,7 @@
 
 #include <QAbstractTableModel>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -470,7 +471,31 @@ ReportBuilder::Pipelines TfrmREP000::Pipelines()
 void TfrmREP000::LoadLayout()
 {
     const ReportLayout layout = ReadLayout();
-    m_document = ReportBuilder::build(layout, Pipelines(), kWarningKey);
+    // A long run stays answerable: closing the window stops it within a
+    // moment and the pages laid out so far are freed.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const ReportBuilder::KeepGoing keepGoing = [this, &sinceEvents] {
+        if (sinceEvents.elapsed() >= 50) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
+        return !m_stopLayout;
+    };
+    m_layingOut = true;
+    std::shared_ptr<ReportDocument> document;
+    try {
+        document = ReportBuilder::build(layout, Pipelines(), kWarningKey, keepGoing);
+    } catch (...) {
+        m_layingOut = false;
+        throw;
+    }
+    m_layingOut = false;
+    if (!document) {
+        FormClose(); // put off by the close while the queries were read
+        return;
+    }
+    m_document = std::move(document);
     ShowDocument();
 }
 
@@ -724,7 +749,12 @@ void TfrmREP000::Timer_FormCloseTimer()
 void TfrmREP000::done(int result)
 {
     Timer_FormClose->stop();
-    FormClose();
+    // The preview being laid out still reads the queries: it stops at the
+    // next record and closes them itself.
+    if (m_layingOut)
+        m_stopLayout = true;
+    else
+        FormClose();
     QDialog::done(result);
 }
 

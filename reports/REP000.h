@@ -126,7 +126,8 @@ private:
     void FormClose();
     ReportLayout ReadLayout();
     ReportBuilder::Pipelines Pipelines();
-    // The preview: every page laid out and kept.
+    // The preview: every page laid out and kept; the laying out stops when
+    // the window is closed meanwhile.
     void LoadLayout();
     // Printed or written (to `fileName`; empty: the default printer) page by
     // page as laid out, none kept.
@@ -142,6 +143,8 @@ private:
     bool m_printDialog = true;
     bool m_builtInLayout = false;
     bool m_streamed = false; // the master query is read forward
+    bool m_layingOut = false;  // the preview's pages are being laid out
+    bool m_stopLayout = false; // closed meanwhile: the laying out stops
     std::shared_ptr<const ReportDocument> m_document;
     std::unique_ptr<RecordSource> m_sources[5];
     QString m_outputFile;

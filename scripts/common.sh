@@ -16,6 +16,31 @@ PACKAGES+=(fonts-liberation fonts-wine fonts-comfortaa)
 # is drawn from it, on screen and in PDF files alike.
 PACKAGES+=(fonts-wqy-microhei)
 
+# apt_get [sudo] ARGS...: apt-get, waiting while another process (an unattended upgrade, a
+# second apt) holds the package lock, up to LVQ_APT_WAIT seconds (300); any other failure
+# ends at once.
+apt_get() {
+  local sudo=() out rc waited=0 limit=${LVQ_APT_WAIT:-300}
+  if [ "${1:-}" = sudo ]; then sudo=(sudo); shift; fi
+  while :; do
+    rc=0
+    out=$("${sudo[@]}" apt-get "$@" 2>&1) || rc=$?
+    if [ $rc -eq 0 ]; then
+      [ -z "$out" ] || printf '%s\n' "$out"
+      return 0
+    fi
+    if ! grep -qiE 'could not get lock|unable to (acquire|lock)' <<<"$out" || [ "$waited" -ge "$limit" ]; then
+      printf '%s\n' "$out" >&2
+      return $rc
+    fi
+    if [ "$waited" -eq 0 ]; then
+      echo "Another process holds the package lock; waiting for it (up to ${limit} s)..." >&2
+    fi
+    sleep 5
+    waited=$((waited + 5))
+  done
+}
+
 install_missing() {
   local missing=() p
   for p in "${PACKAGES[@]}" "$@"; do
@@ -25,8 +50,8 @@ install_missing() {
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    apt_get $sudo update -qq
+    DEBIAN_FRONTEND=noninteractive apt_get $sudo install -y -qq --no-install-recommends "${missing[@]}"
   fi
   # The ODBC driver manager finds the SQL Server driver by the name "FreeTDS";
   # a non-interactive install of tdsodbc does not always register it.
@@ -39,6 +64,15 @@ install_missing() {
   fi
 }
 
+# Build jobs: LVQ_JOBS, else one per core.
+build_jobs() {
+  if [[ "${LVQ_JOBS:-}" =~ ^[1-9][0-9]*$ ]]; then
+    echo "$LVQ_JOBS"
+  else
+    nproc
+  fi
+}
+
 # build [TARGET...]: everything, or only the targets named.
 build() {
   if [ ! -f "$BUILD/build.ninja" ]; then
@@ -46,8 +80,8 @@ build() {
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${LVQ_CMAKE_ARGS:-}
   fi
   if [ $# -gt 0 ]; then
-    cmake --build "$BUILD" -j "$(nproc)" --target "$@"
+    cmake --build "$BUILD" -j "$(build_jobs)" --target "$@"
   else
-    cmake --build "$BUILD" -j "$(nproc)"
+    cmake --build "$BUILD" -j "$(build_jobs)"
   fi
 }

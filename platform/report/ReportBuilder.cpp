@@ -90,6 +90,8 @@ public:
     };
 
     bool readsPageCount() const { return m_readsPageCount; }
+    // Asked before each master record; false stops the pass (Stopped).
+    void setKeepGoing(const ReportBuilder::KeepGoing *keepGoing) { m_keepGoing = keepGoing; }
     // Streamed: the first page, kept for a look at the report.
     ReportPage &firstPage() { return m_first; }
 
@@ -133,6 +135,8 @@ public:
         resetVariables(QStringLiteral("report"));
         QStringList prevKeys;
         for (int r = 0; r == 0 || m_master->fetch(r); ++r) {
+            if (m_keepGoing && *m_keepGoing && !(*m_keepGoing)())
+                throw Stopped();
             bindMaster(r);
             const QStringList keys = groupKeys();
             int level = -1;
@@ -1034,6 +1038,7 @@ private:
     int m_pageCount;
     ReportDocument &m_doc;
     const ReportBuilder::PageHandler *m_handler;
+    const ReportBuilder::KeepGoing *m_keepGoing = nullptr;
     QString m_keyField;
     ReportPage m_first;
     std::unique_ptr<ReportScript> m_script;
@@ -1137,13 +1142,19 @@ void startDocument(ReportDocument &doc, const ReportLayout &layout, const QDateT
 
 std::shared_ptr<ReportDocument> ReportBuilder::build(const ReportLayout &layout,
                                                      const Pipelines &pipelines,
-                                                     const QString &keyField)
+                                                     const QString &keyField,
+                                                     const KeepGoing &keepGoing)
 {
     auto doc = std::make_shared<ReportDocument>();
     startDocument(*doc, layout, Clock::now());
     {
         Pass first(layout, pipelines, 0, *doc, nullptr, keyField);
-        first.run();
+        first.setKeepGoing(&keepGoing);
+        try {
+            first.run();
+        } catch (const Pass::Stopped &) {
+            return nullptr;
+        }
         if (!first.readsPageCount())
             return doc;
     }
@@ -1152,8 +1163,14 @@ std::shared_ptr<ReportDocument> ReportBuilder::build(const ReportLayout &layout,
     auto second = std::make_shared<ReportDocument>();
     startDocument(*second, layout, doc->printedAt);
     second->passes = 2;
+    doc.reset(); // the pages of the first pass go before the second lays out its own
     Pass pass(layout, pipelines, count, *second, nullptr, keyField);
-    pass.run();
+    pass.setKeepGoing(&keepGoing);
+    try {
+        pass.run();
+    } catch (const Pass::Stopped &) {
+        return nullptr;
+    }
     return second;
 }
 

@@ -25,10 +25,15 @@ public:
     using PageHandler =
         std::function<bool(const ReportDocument &doc, const ReportPage &page, int index)>;
 
-    // Every page kept (the preview).
+    // Asked before each master record is laid out; false stops the report.
+    using KeepGoing = std::function<bool()>;
+
+    // Every page kept (the preview). Null when `keepGoing` stopped it; the
+    // pages laid out until then are freed.
     static std::shared_ptr<ReportDocument> build(const ReportLayout &layout,
                                                  const Pipelines &pipelines,
-                                                 const QString &keyField = QString());
+                                                 const QString &keyField = QString(),
+                                                 const KeepGoing &keepGoing = KeepGoing());
 
     // Each page handed to `handler` as soon as it is laid out and then
     // dropped, so that memory does not grow with the report; the master is

@@ -1,7 +1,12 @@
 // An error escaping an event handler is shown and the program goes on.
 #include "app/Application.h"
+#include "platform/machine/SafeFile.h"
 #include "platform/sql/SqlError.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/FailingDisk.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QTimer>
 #include <QtTest>
@@ -43,6 +48,24 @@ private slots:
         QCOMPARE(e.errorNo, QStringLiteral("999999"));
         QCOMPARE(e.message, message);
         QVERIFY(!e.prgName.isEmpty());
+    }
+
+    // The program's start-up (this test's application object is the
+    // program's) keeps a file-size limit from ending the process: the write
+    // past it fails with its reason, which the writers hand to the user.
+    void writePastAFileSizeLimitFailsWithItsReason()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.pdf"));
+        QString error;
+        bool written = true;
+        {
+            TestSupport::FileSizeLimit limit(4096);
+            written = SafeFile::write(path, QByteArray(64 * 1024, 'x'), &error);
+        }
+        QVERIFY(!written);
+        QVERIFY2(error.contains(QStringLiteral("File too large")), qPrintable(error));
+        QVERIFY(!QFile::exists(path)); // nothing half written in its place
     }
 };
 

@@ -112,6 +112,32 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("[HelpRemote]")), qPrintable(text));
     }
 
+    void configurationOverOneMegabyteIsRefused()
+    {
+        QTemporaryDir drive;
+        makeDrive(drive.path());
+        const QString file = drive.path() + QStringLiteral("/Program Files/Common Files/"
+                                                           "Microsoft Shared/MSHelp16/MSHelp24.cnf");
+        QFile cnf(file);
+        QVERIFY(cnf.open(QIODevice::Append));
+        cnf.write("\r\n;" + QByteArray(1024 * 1024, ' ') + "\r\n");
+        cnf.close();
+        qputenv("LABELPRINT_SYSTEM_DRIVE", drive.path().toLocal8Bit());
+        gMainHooks.connectTill = [this] {
+            m_calls << "till";
+            return true;
+        };
+        DialogScript dialogs;
+        TfrmMAIN000 w;
+        w.FormShow();
+        QCOMPARE(w.terminateCode(), 1);
+        QVERIFY(m_calls.isEmpty()); // no log-in
+        QCOMPARE(dialogs.messages().size(), 1);
+        const QString text = dialogs.messages().first().message;
+        QVERIFY2(text.contains(QStringLiteral("larger than 1 MB")), qPrintable(text));
+        QVERIFY2(text.contains(file), qPrintable(text));
+    }
+
     void startup_data()
     {
         // till: "ok", "false", "throws", "" (no module); login: gErrorMsg the

@@ -1,11 +1,16 @@
 #include "frame/CMN001.h"
 #include "frame/CMN004.h"
+#include "frame/DialogService.h"
 #include "frame/SysFuncGlobal.h"
 #include "tests/support/DialogScript.h"
 #include "ui_CMN001.h"
 #include "ui_CMN004.h"
 
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_Dialogs : public QObject
@@ -31,6 +36,71 @@ private slots:
         QCOMPARE(r.prgName, QStringLiteral("DataUTIL"));
         QCOMPARE(r.routine, QStringLiteral("til_ExecSQL"));
         QCOMPARE(r.logMsg, QString());
+    }
+
+    // One user action shows its first error; the ones after it go to the
+    // error file, one line each. The next action shows its own first error.
+    void oneErrorShownPerAction()
+    {
+        QTemporaryDir dir;
+        gSQLPath = dir.path() + QLatin1Char('/');
+        DialogScript dialogs;
+        {
+            UserAction action;
+            for (const char *routine : {"first", "second", "third"}) {
+                UserAction inner; // a nested event of the same action
+                sfg_ErrorDlg(QStringLiteral("900001"), QStringLiteral("Database is locked\rnow"),
+                             QStringLiteral("SysSTKFindItem"), QLatin1String(routine));
+            }
+        }
+        QCOMPARE(dialogs.errors().size(), 1);
+        QCOMPARE(dialogs.errors().first().routine, QStringLiteral("first"));
+        QFile file(sfg_ErrorFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(
+            QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(0).endsWith(
+                     QStringLiteral("Error 900001 in SysSTKFindItem.second: Database is locked now")),
+                 qPrintable(lines.at(0)));
+        {
+            UserAction next;
+            sfg_ErrorDlg(QStringLiteral("900002"), QStringLiteral("again"),
+                         QStringLiteral("SysSTKFindItem"), QStringLiteral("next"));
+        }
+        QCOMPARE(dialogs.errors().size(), 2);
+        gSQLPath.clear();
+    }
+
+    // When a dialog closes, the focus goes back where it was, not to the
+    // first control of the window.
+    void focusReturnsWhereItWas()
+    {
+        QWidget window;
+        auto *first = new QLineEdit(&window);
+        auto *list = new QLineEdit(&window);
+        list->move(0, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        ScopedDialogResponder answer([&](const DialogRequest &) {
+            // A real dialog takes the focus and gives it back to the first control.
+            QDialog dialog;
+            auto *edit = new QLineEdit(&dialog);
+            dialog.show();
+            QTest::qWaitForWindowActive(&dialog);
+            edit->setFocus();
+            dialog.hide();
+            window.activateWindow();
+            first->setFocus();
+            return 1;
+        });
+        QVERIFY(sfg_QuestionDlg(QStringLiteral("Delete Row"), QStringLiteral("DELETE : A ?")));
+        QTRY_VERIFY(list->hasFocus());
+        sfg_ErrorDlg(QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("p"),
+                     QStringLiteral("r"));
+        QTRY_VERIFY(list->hasFocus());
     }
 
     void pendingLogLine_data()

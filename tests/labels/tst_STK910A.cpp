@@ -1,4 +1,6 @@
+#include "app/Application.h"
 #include "data/DataULVQ.h"
+#include "db/DemoSeed.h"
 #include "frame/SysFuncGlobal.h"
 #include "frame/SysTillLogIn.h"
 #include "labels/LVQ010.h"
@@ -7,6 +9,7 @@
 #include "labels/STK910A.h"
 #include "labels/SysSTKFindItem.h"
 #include "platform/machine/VclText.h"
+#include "platform/machine/WinPath.h"
 #include "platform/widgets/EditEx.h"
 #include "platform/widgets/NavBar.h"
 #include "platform/widgets/StatusBarEx.h"
@@ -18,6 +21,8 @@
 
 #include <QAction>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -114,6 +119,58 @@ private slots:
     {
         m_list.reset();
         m_till.reset();
+    }
+
+    // One Enter is one action and shows one message: a locked main database
+    // fails every read of the search, the first is shown, the rest logged; a
+    // NUL that a scanner or a paste brought in is refused at the field.
+    void oneMessagePerEnter_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("errors");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("main database locked")
+            << "PW100-1L" << true << 1 << "Please enter a Valid Stock Code";
+        QTest::newRow("NUL in the code") << QStringLiteral("PW100") + QChar(0) + "-1L" << false << 0
+                                         << "The code holds a NUL character: scan or type it again";
+    }
+    void oneMessagePerEnter()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, locked);
+        QFETCH(int, errors);
+        QFETCH(QString, status);
+        auto w = open(1);
+        sqlite3 *other = nullptr;
+        if (locked) {
+            const QString file = DemoSeed::databaseFile(m_till->folder(),
+                                                        DemoSeed::mainDatabaseName());
+            sqlite3_open(QFile::encodeName(file).constData(), &other);
+            QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        DialogScript dialogs;
+        EditEx *ed = w->ui->edStockCode;
+        ed->setFocus();
+        ed->setText(code);
+        QTest::keyClick(ed, Qt::Key_Return);
+        settle();
+        if (other) {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+        QCOMPARE(dialogs.errors().size(), errors);
+        if (locked) {
+            QVERIFY2(dialogs.errors().first().message.contains(QStringLiteral("locked")),
+                     qPrintable(dialogs.errors().first().message));
+            // The search's other reads failed alike: into the error file.
+            QFile log(WinPath::local(sfg_ErrorFilePath()));
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            QVERIFY(log.readAll().count("locked") >= 1);
+        }
+        QCOMPARE(message(), status);
+        QVERIFY(ed->hasFocus());
+        QCOMPARE(w->ui->edDescription1->text(), QString());
     }
 
     void addByAnyCode_data()
@@ -533,5 +590,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_STK910A)
+// Started as the program is: each key is one user action (one error message).
+int main(int argc, char *argv[])
+{
+    LvqApplication app(argc, argv);
+    tst_STK910A t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_STK910A.moc"

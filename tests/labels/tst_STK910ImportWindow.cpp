@@ -22,9 +22,12 @@
 #include "ui_STK910.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimeEdit>
 #include <QtTest>
 
 #include <functional>
@@ -151,7 +154,7 @@ private slots:
         QCOMPARE(grid->cells(LabelLine::PrintDate, 1), QStringLiteral("2026/12/14"));
         QVERIFY(grid->floats(LabelLine::SellIncl, 1) > 0); // priced with the first price code
         QCOMPARE(w->ui->StatusBar1->progressPosition(2), 0);
-        QVERIFY(w->sFormCode); // the import leaves the exit guard
+        QVERIFY(!w->sFormCode); // the imported lines are guarded as added ones are
         QVERIFY(errors().isEmpty());
     }
 
@@ -192,14 +195,17 @@ private slots:
         QTest::mouseClick(w->ui->btnImportGRVLines, Qt::LeftButton);
         QCOMPARE(w->ui->edLabelCnt->text(), QStringLiteral("2"));
 
-        // After a failed check the buttons stay, and find nothing to do.
+        // A failed check takes the buttons away again: nothing is checked.
         enter(w->ui->edGRVNo, QStringLiteral("4321"), Qt::Key_Return);
-        QVERIFY(w->ui->btnImportGRVLines->isVisible());
+        QVERIFY(!w->ui->btnImportGRVLines->isVisible());
+        QVERIFY(!w->ui->btnPrintGRV->isVisible());
         QCOMPARE(w->sGRVNo, 0);
-        QTest::mouseClick(w->ui->btnImportGRVLines, Qt::LeftButton);
-        QTest::mouseClick(w->ui->btnPrintGRV, Qt::LeftButton);
         QCOMPARE(w->ui->grdLines->rowCount(), 3);
         QVERIFY(m_asked.isEmpty());
+        // Checked again, they are back.
+        enter(w->ui->edGRVNo, QStringLiteral("1234"), Qt::Key_Return);
+        QVERIFY(w->ui->btnImportGRVLines->isVisible());
+        QVERIFY(w->ui->btnPrintGRV->isVisible());
     }
 
     void grvBrowser_data()
@@ -393,12 +399,92 @@ private slots:
             QCOMPARE(grid->cells(LabelLine::ValidTo, r), QString());
         }
         QVERIFY(grid->floats(LabelLine::SecondIncl, 1) > 0);
-        QVERIFY(w->sFormCode);
+        QVERIFY(!w->sFormCode);
         // The range is kept for the next window, the statement in the trace.
         QCOMPARE(sfg_ReadSession_INIFile(QStringLiteral("STK910"), QStringLiteral("STK910TT")),
                  QStringLiteral("23:59:59"));
         QVERIFY(QFile::exists(STK910Import::priceDataTracePath()));
         QVERIFY(errors().isEmpty());
+    }
+
+    // Every import arms the exit guard: the first Esc says what a second one
+    // does, the second closes and discards the lines.
+    void importArmsTheExitGuard_data()
+    {
+        QTest::addColumn<QString>("import");
+        QTest::newRow("GRV") << "grv";
+        QTest::newRow("promotion") << "promotion";
+        QTest::newRow("price changes") << "prices";
+    }
+    void importArmsTheExitGuard()
+    {
+        QFETCH(QString, import);
+        TfrmSTK910 *w = openList();
+        QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        StringGrid *grid = w->ui->grdLines;
+        if (import == QLatin1String("grv")) {
+            enter(w->ui->edGRVNo, QStringLiteral("1234"), Qt::Key_Return);
+            QTest::mouseClick(w->ui->btnImportGRVLines, Qt::LeftButton);
+        } else if (import == QLatin1String("promotion")) {
+            enter(w->ui->edCPRNo, QStringLiteral("1"), Qt::Key_Tab);
+            QTest::mouseClick(w->ui->btnImportPromoLines, Qt::LeftButton);
+        } else {
+            QTest::keyClick(grid, Qt::Key_F8);
+            QTest::mouseClick(w->ui->btnEnter, Qt::LeftButton);
+        }
+        settle();
+        QVERIFY(grid->rowCount() > 2);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Escape);
+        settle();
+        QVERIFY(!sub.isNull());
+        const StatusPanelLook look = sfg_StatusPanelLook(w->ui->StatusBar1, 1);
+        QCOMPARE(look.text,
+                 QStringLiteral("Press Esc again to leave: the listed lines will be discarded"));
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QTRY_VERIFY(sub.isNull());
+    }
+
+    // The panel by keys: Enter moves through the fields and imports from the
+    // last one; a range that ends before it starts is refused, the panel open.
+    void priceDatePanelByKeys_data()
+    {
+        QTest::addColumn<int>("fromDays"); // the from date, days from today
+        QTest::addColumn<int>("lines");
+        QTest::newRow("today") << 0 << 14;
+        QTest::newRow("ends before it starts") << 1 << 0;
+    }
+    void priceDatePanelByKeys()
+    {
+        QFETCH(int, fromDays);
+        QFETCH(int, lines);
+        TfrmSTK910 *w = openList();
+        QTest::keyClick(w->ui->grdLines, Qt::Key_F8);
+        w->ui->edFromDate->setDate(w->ui->edFromDate->date().addDays(fromDays));
+        for (QWidget *field : {static_cast<QWidget *>(w->ui->edFromDate),
+                               static_cast<QWidget *>(w->ui->edFromTime),
+                               static_cast<QWidget *>(w->ui->edToDate),
+                               static_cast<QWidget *>(w->ui->edToTime)}) {
+            QCOMPARE(QApplication::focusWidget(), field);
+            QTest::keyClick(field, Qt::Key_Return);
+            settle();
+        }
+        QCOMPARE(w->ui->edLabelCnt->text(), QString::number(lines));
+        if (lines > 0) {
+            QVERIFY(!w->ui->pnlSearch->isVisible());
+            QVERIFY(w->ui->grdLines->hasFocus());
+            return;
+        }
+        QVERIFY(w->ui->pnlSearch->isVisible());
+        QVERIFY(showsError(w, QStringLiteral("The To Date/Time is before the From Date/Time: "
+                                             "nothing imported")));
+        QCOMPARE(sfg_ReadSession_INIFile(QStringLiteral("STK910"), QStringLiteral("STK910FD")),
+                 QString()); // nothing stored
+        // Esc cancels: the panel goes, the focus is back in the list.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+        QVERIFY(!w->ui->pnlSearch->isVisible());
+        QVERIFY(w->ui->grdLines->hasFocus());
     }
 
     void priceDatePanelCancelled()

@@ -97,7 +97,7 @@ private slots:
         QVERIFY(m_errors.isEmpty());
     }
 
-    // After a failed check the buttons stay, but there is nothing to print.
+    // A failed check takes the buttons away; there is nothing to print.
     void nothingAfterAFailedCheck()
     {
         TfrmSTK910 *w = openList();
@@ -105,7 +105,7 @@ private slots:
         type(w, QStringLiteral("1234"), true);
         type(w, QStringLiteral("4321"), true);
         QCOMPARE(w->sGRVNo, 0);
-        QVERIFY(w->ui->btnPrintGRV->isVisible());
+        QVERIFY(!w->ui->btnPrintGRV->isVisible());
         w->ui->btnPrintGRV->click();
         QVERIFY(m_reports.isEmpty());
         QCOMPARE(gStatusMsg1, QStringLiteral("GRV Number Entered was NOT FOUND"));

@@ -1,3 +1,4 @@
+#include "app/Application.h"
 #include "labels/LabelSamples.h"
 #include "platform/machine/Clock.h"
 #include "platform/machine/SafeFile.h"
@@ -791,5 +792,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ReportPdf)
+// Started as the program is: a file-size limit fails a write, it does not end the process.
+int main(int argc, char *argv[])
+{
+    LvqApplication app(argc, argv);
+    tst_ReportPdf t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_ReportPdf.moc"

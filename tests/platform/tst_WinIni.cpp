@@ -1,5 +1,6 @@
 #include "platform/machine/WinIni.h"
 #include "platform/machine/WinPath.h"
+#include "app/Application.h"
 #include "tests/support/FailingDisk.h"
 
 #include <QDir>
@@ -113,5 +114,11 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_WinIni)
+// Started as the program is: a file-size limit fails a write, it does not end the process.
+int main(int argc, char *argv[])
+{
+    LvqApplication app(argc, argv);
+    tst_WinIni t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_WinIni.moc"

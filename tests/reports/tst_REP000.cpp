@@ -5,9 +5,13 @@
 #include "frame/SysFuncGlobal.h"
 #include "platform/machine/Clock.h"
 #include "platform/machine/WinPath.h"
+#include "platform/report/RecordSource.h"
+#include "platform/report/ReportBuilder.h"
 #include "platform/report/ReportDocument.h"
+#include "platform/report/ReportFunctions.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/widgets/StatusBarEx.h"
+#include "reports/RepSys.h"
 #include "reports/SysReport.h"
 #include "reports/SysTempTables.h"
 #include "tests/support/DialogScript.h"
@@ -26,6 +30,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
+#include <QThread>
 #include <QtTest>
 
 namespace
@@ -482,6 +487,34 @@ private slots:
         frm.close();
     }
 
+    // The built-in sheet holds the longest values of its columns: every text
+    // fits its box (none is reported), and no two boxes of a row overlap.
+    void receivingSheetFitsTheLongestValues()
+    {
+        const QString w10(10, QLatin1Char('W')), w20(20, QLatin1Char('W')),
+            w25(25, QLatin1Char('W'));
+        MemoryRecordSource rows({"ACCOUNT", "NAME", "GRVNO", "GRVDATE", "GRVSTATUS", "DOCNO",
+                                 "ORDERNO", "DOCREFERENCE", "WH", "TAXINDICATOR", "DOCTYPE",
+                                 "STOCKCODE", "LINKCODE", "DESCRIPTION1", "SUPPCODE", "BARCODE",
+                                 "INVPRICE", "INVQTY"});
+        rows.addRow({w10, QString(50, QLatin1Char('W')), 99999999, "2026/12/14", "P", w20, w10,
+                     w20, w10, "I", "T", w25, w25, QString(60, QLatin1Char('W')), w25,
+                     QString(25, QLatin1Char('8')), -9999999.99, -99999999});
+        rep_RegisterFunctions();
+        ReportLayout layout = TfrmREP000::builtInLayout();
+        layout.master = QStringLiteral("SQL01");
+        const auto doc = ReportBuilder::build(layout, {{QStringLiteral("SQL01"), &rows}});
+        QCOMPARE(doc->warningTexts(), QStringList());
+        QVector<QRectF> boxes;
+        for (const ReportItem &item : doc->pages.first().items)
+            if (item.kind == ReportItem::Text && item.y > 60) // the detail row
+                boxes.append(item.rect());
+        QCOMPARE(boxes.size(), 7);
+        for (int i = 0; i < boxes.size(); ++i)
+            for (int j = i + 1; j < boxes.size(); ++j)
+                QVERIFY(!boxes.at(i).intersects(boxes.at(j)));
+    }
+
     void nameWithAQuoteIsFound()
     {
         DialogScript dialogs;
@@ -613,6 +646,47 @@ private slots:
         QCOMPARE(sr_DocumentNo, QStringLiteral("DOC1"));
         sr_DocumentNo.clear();
         sr_AccountNo.clear();
+    }
+
+    // Closing the window while a long preview is laid out stops the laying
+    // out at once (not after the last row) and takes the window with it.
+    void closedWhileLayingOut()
+    {
+        const int rows = kLabels * kLabels * kLabels;
+        int laidOut = 0;
+        QPointer<TfrmREP000> window;
+        ReportFunctions::registerFunction(
+            QStringLiteral("RowLaidOut"), QStringLiteral("function RowLaidOut :Integer;"), false,
+            QStringLiteral("Test"), [&](const QVariantList &) {
+                if (++laidOut == 100) {
+                    // The user closes it now; the laying out turns to the
+                    // window's events within a moment (50 ms).
+                    QMetaObject::invokeMethod(window.data(), &TfrmREP000::btnCloseClick,
+                                              Qt::QueuedConnection);
+                    QThread::msleep(60);
+                }
+                return laidOut;
+            });
+        addTemplate(QStringLiteral("LONGRUN"),
+                    QStringLiteral("SELECT a.StockCode FROM #STK910R a, #STK910R b, #STK910R c"),
+                    QString(),
+                    R"json({"format": "lvq-report/1", "name": "LONGRUN", "page": {"size": "A4"},
+                        "bands": {"detail": {"height": 5, "elements": [
+                          {"type": "expr", "x": 0, "y": 0, "w": 50, "h": 5,
+                           "expr": "RowLaidOut()"}]}}})json");
+        {
+            ScopedDialogResponder answer([&](const DialogRequest &r) {
+                window = qobject_cast<TfrmREP000 *>(r.window);
+                return r.window ? r.window->exec() : 0; // the real modal window
+            });
+            sr_InitRepCriteria();
+            sr_PrintReport(QStringLiteral("STK"), QStringLiteral("LONGRUN"), QStringLiteral("N"),
+                           QStringLiteral("N"));
+        }
+        QVERIFY(window.isNull());
+        QVERIFY2(laidOut >= 100 && laidOut < rows,
+                 qPrintable(QStringLiteral("%1 of %2 rows laid out").arg(laidOut).arg(rows)));
+        QVERIFY(!tData->tLoadQuery1.isActive()); // the queries closed after the stop
     }
 
     // The unattended entry point for callers that want a file.

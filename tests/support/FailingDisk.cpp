@@ -2,7 +2,6 @@
 
 #include <QFile>
 
-#include <csignal>
 #include <sys/mount.h>
 
 namespace TestSupport
@@ -11,7 +10,6 @@ namespace TestSupport
 FileSizeLimit::FileSizeLimit(qint64 bytes)
 {
     getrlimit(RLIMIT_FSIZE, &m_old);
-    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit r = m_old;
     r.rlim_cur = rlim_t(bytes);
     setrlimit(RLIMIT_FSIZE, &r);
@@ -20,7 +18,6 @@ FileSizeLimit::FileSizeLimit(qint64 bytes)
 FileSizeLimit::~FileSizeLimit()
 {
     setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_oldHandler);
 }
 
 SmallDisk::SmallDisk(const QString &folder, qint64 bytes) : m_folder(folder)

@@ -8,7 +8,9 @@ namespace TestSupport
 {
 
 // Makes every write of this process past `bytes` into any file fail as a full
-// disk would (EFBIG instead of ENOSPC); needs no privileges.
+// disk would (EFBIG instead of ENOSPC); needs no privileges. The process must
+// have started as the program does (LvqApplication), which keeps the limit's
+// signal from ending it.
 class FileSizeLimit
 {
 public:
@@ -19,7 +21,6 @@ public:
 
 private:
     rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
 };
 
 // A real small file system (tmpfs of `bytes`) mounted on `folder` for the
