@@ -447,7 +447,7 @@ void TfrmSTK910::dxExitClick()
     }
     sFormCode = true;
     if (listedLines() > 0)
-        sfg_DisplayBar(QStringLiteral("Msg"),
+        sfg_DisplayBar(QStringLiteral("Warn"),
                        QStringLiteral("Press Esc again to leave: the listed lines will be discarded"),
                        ui->StatusBar1, 1);
 }
