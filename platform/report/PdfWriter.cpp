@@ -102,6 +102,32 @@ QByteArray pdfString(const QString &s)
     return out + '>';
 }
 
+// A PDF name: "/" and the bytes, those that are not plain printable
+// characters, or that PDF gives a meaning, written as #xx.
+QByteArray pdfName(QByteArrayView name)
+{
+    QByteArray out = "/";
+    for (char ch : name) {
+        const uchar c = uchar(ch);
+        if (c > 0x20 && c < 0x7f && !std::strchr("#%()/<>[]{}", c)) {
+            out += ch;
+        } else {
+            out += '#';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// "n 0 R"
+QByteArray reference(int object)
+{
+    QByteArray out;
+    integer(out, object);
+    return out + " 0 R";
+}
+
 // A TrueType file made of the tables Qt reads from the font it draws with,
 // for the subsetter.
 QByteArray trueTypeFile(const QRawFont &raw)
@@ -187,6 +213,47 @@ QByteArray subset(const QByteArray &file, const std::vector<bool> &used)
 }
 
 } // namespace
+
+// A PDF dictionary written entry by entry: the one way the writer builds
+// its objects, so that names are escaped and numbers and references are
+// written alike everywhere.
+class PdfWriter::Dict
+{
+public:
+    Dict() : m_out("<<") {}
+    Dict &name(const char *key, QByteArrayView value) { return raw(key, pdfName(value)); }
+    Dict &integer(const char *key, long long v)
+    {
+        entry(key);
+        ::integer(m_out, v);
+        return *this;
+    }
+    Dict &ref(const char *key, int object)
+    {
+        entry(key);
+        ::integer(m_out, object);
+        m_out += " 0 R";
+        return *this;
+    }
+    // A value already in PDF's form: an array, a string, a dictionary.
+    Dict &raw(const char *key, const QByteArray &value)
+    {
+        entry(key);
+        m_out += value;
+        return *this;
+    }
+    Dict &dict(const char *key, const Dict &d) { return raw(key, d.bytes()); }
+    QByteArray bytes() const { return m_out + " >>"; }
+
+private:
+    void entry(const char *key)
+    {
+        m_out += ' ';
+        m_out += pdfName(key);
+        m_out += ' ';
+    }
+    QByteArray m_out;
+};
 
 // One page's content, drawn on any thread: it reads nothing of the writer.
 // Texts are written as their UTF-16 code units (the fonts' CIDs) and fonts
@@ -535,31 +602,23 @@ void PdfWriter::beginObject(int number)
     put(head);
 }
 
-void PdfWriter::writeStream(int number, const QByteArray &data, const QByteArray &dict,
-                            bool compress)
+void PdfWriter::writeObject(int number, const Dict &dict)
 {
-    if (compress) {
-        const QByteArray body = deflate(data);
-        writeCompressed(number, body.constData(), body.size(), dict);
-        return;
-    }
     beginObject(number);
-    QByteArray head = "<<" + dict + " /Length ";
-    integer(head, data.size());
-    head += ">>\nstream\n";
-    put(head);
-    put(data);
-    put("\nendstream\nendobj\n");
+    put(dict.bytes() + "\nendobj\n");
 }
 
-void PdfWriter::writeCompressed(int number, const char *body, qsizetype size,
-                                const QByteArray &dict)
+void PdfWriter::writeStream(int number, const QByteArray &data, Dict dict)
+{
+    const QByteArray body = deflate(data);
+    writeCompressed(number, body.constData(), body.size(), std::move(dict));
+}
+
+void PdfWriter::writeCompressed(int number, const char *body, qsizetype size, Dict dict)
 {
     beginObject(number);
-    QByteArray head = "<<" + dict + " /Filter /FlateDecode /Length ";
-    integer(head, size);
-    head += ">>\nstream\n";
-    put(head);
+    dict.name("Filter", "FlateDecode").integer("Length", size);
+    put(dict.bytes() + "\nstream\n");
     put(body, size);
     put("\nendstream\nendobj\n");
 }
@@ -668,20 +727,22 @@ int PdfWriter::imageObject(qint64 key, const QImage &img)
     pixels.reserve(qsizetype(rgb.width()) * rgb.height() * 3);
     for (int y = 0; y < rgb.height(); ++y)
         pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
-    QByteArray dict = " /Type /XObject /Subtype /Image /Width " + QByteArray::number(img.width()) +
-                      " /Height " + QByteArray::number(img.height()) +
-                      " /ColorSpace /DeviceRGB /BitsPerComponent 8";
+    auto picture = [&img](const char *colours) {
+        Dict d;
+        d.name("Type", "XObject").name("Subtype", "Image").integer("Width", img.width());
+        d.integer("Height", img.height()).name("ColorSpace", colours);
+        d.integer("BitsPerComponent", 8);
+        return d;
+    };
+    Dict dict = picture("DeviceRGB");
     if (img.hasAlphaChannel()) {
         const QImage alpha = img.convertToFormat(QImage::Format_Alpha8);
         QByteArray a;
         for (int y = 0; y < alpha.height(); ++y)
             a.append(reinterpret_cast<const char *>(alpha.constScanLine(y)), alpha.width());
         const int mask = newObject();
-        writeStream(mask, a,
-                    " /Type /XObject /Subtype /Image /Width " + QByteArray::number(img.width()) +
-                        " /Height " + QByteArray::number(img.height()) +
-                        " /ColorSpace /DeviceGray /BitsPerComponent 8");
-        dict += " /SMask " + QByteArray::number(mask) + " 0 R";
+        writeStream(mask, a, picture("DeviceGray"));
+        dict.ref("SMask", mask);
     }
     const int object = newObject();
     writeStream(object, pixels, dict);
@@ -704,9 +765,10 @@ void PdfWriter::writePage()
 
     // The page's own names for its fonts and pictures; pages that name the
     // same share one dictionary.
-    QByteArray res = "<< /ProcSet [/PDF /Text /ImageC]";
+    Dict resDict;
+    resDict.raw("ProcSet", "[/PDF /Text /ImageC]");
     if (!page->fonts.empty()) {
-        res += " /Font <<";
+        Dict fonts;
         for (size_t i = 0; i < page->fonts.size(); ++i) {
             const Page::FontUse &use = page->fonts[i];
             Font &f = font(use.font);
@@ -715,26 +777,18 @@ void PdfWriter::writePage()
                     f.codes[u] = true;
             for (char16_t u : use.others)
                 f.codes[u] = true;
-            res += " /F";
-            integer(res, qint64(i) + 1);
-            res += ' ';
-            integer(res, f.object);
-            res += " 0 R";
+            fonts.ref(("F" + QByteArray::number(qint64(i) + 1)).constData(), f.object);
         }
-        res += " >>";
+        resDict.dict("Font", fonts);
     }
     if (!page->images.empty()) {
-        res += " /XObject <<";
-        for (size_t i = 0; i < page->images.size(); ++i) {
-            res += " /I";
-            integer(res, qint64(i) + 1);
-            res += ' ';
-            integer(res, imageObject(page->images[i].key, page->images[i].image));
-            res += " 0 R";
-        }
-        res += " >>";
+        Dict images;
+        for (size_t i = 0; i < page->images.size(); ++i)
+            images.ref(("I" + QByteArray::number(qint64(i) + 1)).constData(),
+                       imageObject(page->images[i].key, page->images[i].image));
+        resDict.dict("XObject", images);
     }
-    res += " >>";
+    const QByteArray res = resDict.bytes();
     auto known = m_resources.constFind(res);
     int resources;
     if (known != m_resources.constEnd()) {
@@ -743,22 +797,17 @@ void PdfWriter::writePage()
         if (m_resources.size() > 256)
             m_resources.clear();
         resources = newObject();
-        beginObject(resources);
-        put(res + "\nendobj\n");
+        writeObject(resources, resDict);
         m_resources.insert(res, resources);
     }
 
-    writeCompressed(content, page->compressed.constData(), page->compressed.size(), QByteArray());
-    beginObject(pageObject);
-    QByteArray dict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
-    dict +=
-        QByteArray::number(page->width, 'f', 4) + ' ' + QByteArray::number(page->height, 'f', 4);
-    dict += "] /Resources ";
-    integer(dict, resources);
-    dict += " 0 R /Contents ";
-    integer(dict, content);
-    dict += " 0 R >>\nendobj\n";
-    put(dict);
+    writeCompressed(content, page->compressed.constData(), page->compressed.size(), Dict());
+    Dict dict;
+    dict.name("Type", "Page").ref("Parent", 2);
+    dict.raw("MediaBox", "[0 0 " + QByteArray::number(page->width, 'f', 4) + ' ' +
+                             QByteArray::number(page->height, 'f', 4) + ']');
+    dict.ref("Resources", resources).ref("Contents", content);
+    writeObject(pageObject, dict);
     m_pages.append(pageObject);
 }
 
@@ -798,9 +847,9 @@ bool PdfWriter::writeFont(Font &f)
     QByteArray tag;
     for (int i = 0; i < 6; ++i, hash /= 26)
         tag += char('A' + hash % 26);
-    QByteArray base = (f.raw.familyName() + f.raw.styleName()).toLatin1();
+    QByteArray base = (f.raw.familyName() + f.raw.styleName()).toUtf8();
     base.replace(' ', "");
-    const QByteArray name = "/" + tag + "+" + base;
+    const QByteArray name = tag + "+" + base; // escaped as it is written
 
     const double upem = f.raw.unitsPerEm() > 0 ? f.raw.unitsPerEm() : 1000;
     const QByteArray head = f.raw.fontTable("head");
@@ -811,15 +860,17 @@ bool PdfWriter::writeFont(Font &f)
 
     const int file = newObject(), descriptor = newObject(), cid = newObject(),
               toUnicode = newObject(), cidToGid = newObject();
-    writeStream(file, program, " /Length1 " + QByteArray::number(program.size()));
+    writeStream(file, program, Dict().integer("Length1", program.size()));
 
-    beginObject(descriptor);
-    put("<< /Type /FontDescriptor /FontName " + name + " /Flags 32 /FontBBox [" + em(s16(36)) +
-        ' ' + em(s16(38)) + ' ' + em(s16(40)) + ' ' + em(s16(42)) + "] /ItalicAngle 0 /Ascent " +
-        QByteArray::number(qRound(f.raw.ascent())) + " /Descent " +
-        QByteArray::number(-qRound(f.raw.descent())) + " /CapHeight " +
-        QByteArray::number(qRound(f.raw.capHeight())) + " /StemV 80 /FontFile2 " +
-        QByteArray::number(file) + " 0 R >>\nendobj\n");
+    Dict descriptorDict;
+    descriptorDict.name("Type", "FontDescriptor").name("FontName", name).integer("Flags", 32);
+    descriptorDict.raw("FontBBox", "[" + em(s16(36)) + ' ' + em(s16(38)) + ' ' + em(s16(40)) +
+                                       ' ' + em(s16(42)) + "]");
+    descriptorDict.integer("ItalicAngle", 0).integer("Ascent", qRound(f.raw.ascent()));
+    descriptorDict.integer("Descent", -qRound(f.raw.descent()));
+    descriptorDict.integer("CapHeight", qRound(f.raw.capHeight())).integer("StemV", 80);
+    descriptorDict.ref("FontFile2", file);
+    writeObject(descriptor, descriptorDict);
 
     // widths as Qt measured them (1/1000 em), a run of codes in a row at once
     const QList<QPointF> advances = f.raw.advancesForGlyphIndexes(gids, QRawFont::UseDesignMetrics);
@@ -834,17 +885,17 @@ bool PdfWriter::writeFont(Font &f)
         num(widths, advances.value(i).x() * 1000 / f.raw.pixelSize());
     }
     widths += codes.isEmpty() ? "]" : "]]";
-    beginObject(cid);
-    put("<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
-        " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-        " /FontDescriptor " +
-        QByteArray::number(descriptor) + " 0 R /DW 1000 /W " + widths + " /CIDToGIDMap " +
-        QByteArray::number(cidToGid) + " 0 R >>\nendobj\n");
+    Dict cidDict;
+    cidDict.name("Type", "Font").name("Subtype", "CIDFontType2").name("BaseFont", name);
+    cidDict.raw("CIDSystemInfo", "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
+    cidDict.ref("FontDescriptor", descriptor).integer("DW", 1000).raw("W", widths);
+    cidDict.ref("CIDToGIDMap", cidToGid);
+    writeObject(cid, cidDict);
 
     QByteArray map(codes.isEmpty() ? 2 : (codes.last() + 1) * 2, '\0');
     for (int i = 0; i < codes.size(); ++i)
         qToBigEndian(quint16(gids.at(i)), map.data() + 2 * codes.at(i));
-    writeStream(cidToGid, map);
+    writeStream(cidToGid, map, Dict());
 
     // Runs of codes in a row (within one high byte) map as ranges.
     QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
@@ -876,12 +927,13 @@ bool PdfWriter::writeFont(Font &f)
         cmap += "endbfrange\n";
     }
     cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    writeStream(toUnicode, cmap);
+    writeStream(toUnicode, cmap, Dict());
 
-    beginObject(f.object);
-    put("<< /Type /Font /Subtype /Type0 /BaseFont " + name +
-        " /Encoding /Identity-H /DescendantFonts [" + QByteArray::number(cid) +
-        " 0 R] /ToUnicode " + QByteArray::number(toUnicode) + " 0 R >>\nendobj\n");
+    Dict type0;
+    type0.name("Type", "Font").name("Subtype", "Type0").name("BaseFont", name);
+    type0.name("Encoding", "Identity-H").raw("DescendantFonts", "[" + reference(cid) + "]");
+    type0.ref("ToUnicode", toUnicode);
+    writeObject(f.object, type0);
     return true;
 }
 
@@ -908,11 +960,11 @@ bool PdfWriter::finish()
     pages += "] >>\nendobj\n";
     put(pages);
 
-    beginObject(1);
-    put("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
-    beginObject(3);
-    put("<< /Creator (labelprint) /Producer (labelprint) /Title " + pdfString(m_title) +
-        " >>\nendobj\n");
+    writeObject(1, Dict().name("Type", "Catalog").ref("Pages", 2));
+    writeObject(3, Dict()
+                       .raw("Creator", "(labelprint)")
+                       .raw("Producer", "(labelprint)")
+                       .raw("Title", pdfString(m_title)));
 
     const qint64 xref = m_offset + m_buffer.size();
     QByteArray table = "xref\n0 " + QByteArray::number(m_xref.size()) + "\n0000000000 65535 f \n";

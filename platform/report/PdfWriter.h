@@ -54,13 +54,14 @@ public:
 
 private:
     class Page;
+    class Dict;
     struct Font;
 
     int newObject();
     void beginObject(int number);
-    void writeStream(int number, const QByteArray &data, const QByteArray &dict = QByteArray(),
-                     bool compress = true);
-    void writeCompressed(int number, const char *body, qsizetype size, const QByteArray &dict);
+    void writeObject(int number, const Dict &dict);
+    void writeStream(int number, const QByteArray &data, Dict dict);
+    void writeCompressed(int number, const char *body, qsizetype size, Dict dict);
     void put(const QByteArray &bytes);
     void put(const char *bytes, qsizetype size);
     void flush();

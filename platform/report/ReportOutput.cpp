@@ -5,8 +5,10 @@
 #include "platform/report/PdfWriter.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/spool/RawPrinter.h"
 
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -189,32 +191,23 @@ bool print(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines
     QPrinter printer(QPrinter::HighResolution);
     if (!choosePrinter(printer, printerName, error))
         return false;
-    printer.setDocName(layout.page.documentName);
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayout(layout.page));
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error)
-            *error = QStringLiteral("cannot print to %1").arg(printer.printerName());
-        return false;
-    }
-    const double k = printer.resolution() / 25.4;
-    // barcodes too narrow for this printer's dots are reported
+    // The pages go to a file first and to the printer only when the whole
+    // report is laid out: a report that fails part-way prints nothing.
+    // Barcodes fitted to this printer's dots; too narrow ones are reported.
     ReportLayout forPrinter = layout;
     forPrinter.page.resolution = printer.resolution();
-    const bool ok = ReportBuilder::stream(
-        forPrinter, pipelines,
-        [&](const ReportDocument &d, const ReportPage &page, int index) {
-            if (index > 0 && !printer.newPage())
-                return false;
-            paintOnPrinter(painter, d, page, index, k);
-            return true;
-        },
-        doc, keyField);
-    painter.end();
-    if (!ok && error)
-        *error = QStringLiteral("printing to %1 failed").arg(printer.printerName());
-    return ok;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    if (!dir.isValid() || !writePdf(forPrinter, pipelines, file, doc, error, keyField))
+        return false;
+    QString reason;
+    if (!spool::printPdfFile(printer.printerName(), file, layout.page.documentName,
+                             pageSize(layout.page).key(), &reason)) {
+        if (error)
+            *error = QStringLiteral("printing to %1 failed: %2").arg(printer.printerName(), reason);
+        return false;
+    }
+    return true;
 }
 
 bool print(const ReportDocument &doc, QPrinter &printer, QString *error)

@@ -77,6 +77,15 @@ QString defaultPrinterName()
     return QString::fromWCharArray(name.c_str());
 }
 
+// The spooler takes no PDF of its own: printed reports go through a QPrinter.
+bool printPdfFile(const QString &, const QString &, const QString &, const QString &,
+                  QString *error)
+{
+    if (error)
+        *error = QStringLiteral("PDF files cannot be sent to a printer on this system.");
+    return false;
+}
+
 RawPrinter::RawPrinter() : d(new Private) {}
 
 RawPrinter::~RawPrinter()
@@ -251,6 +260,31 @@ QString defaultPrinterName()
     }
     httpClose(http);
     return name;
+}
+
+bool printPdfFile(const QString &printerName, const QString &fileName, const QString &title,
+                  const QString &media, QString *error)
+{
+    QString reason;
+    http_t *http = connectScheduler(&reason);
+    if (http) {
+        cups_option_t *options = nullptr;
+        int count = 0;
+        if (!media.isEmpty())
+            count = cupsAddOption("media", media.toUtf8().constData(), count, &options);
+        const int job = cupsPrintFile2(http, printerName.toUtf8().constData(),
+                                       fileName.toLocal8Bit().constData(),
+                                       title.toUtf8().constData(), count, options);
+        cupsFreeOptions(count, options);
+        if (job == 0)
+            reason = cupsMessage();
+        httpClose(http);
+        if (job != 0)
+            return true;
+    }
+    if (error)
+        *error = reason;
+    return false;
 }
 
 RawPrinter::RawPrinter() : d(new Private) {}

@@ -12,6 +12,12 @@ namespace spool
 // system cannot be reached.
 QString defaultPrinterName();
 
+// Sends a finished PDF file to a printer queue as one job, through the
+// queue's own filters, the paper named by `media` ("A4", "Custom.58x40mm").
+// False with the print system's reason in `error`.
+bool printPdfFile(const QString &printerName, const QString &fileName, const QString &title,
+                  const QString &media, QString *error);
+
 // A raw document on a named printer queue: the bytes reach the printer as they
 // are written, untouched by any driver or filter. The steps follow the order
 // a spooler expects: open, start the document, pages, writes, end, close.

@@ -7,6 +7,7 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPainter.h"
 #include "tests/support/FailingDisk.h"
+#include "tests/support/PrivateCups.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <QThreadPool>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cups/cups.h>
 
 namespace
 {
@@ -740,6 +743,43 @@ private slots:
         QCOMPARE(old.readAll(), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("labels.pdf")});
+    }
+
+    // A report that fails part-way while it prints sends nothing to the
+    // printer, as a failed PDF leaves no file; a whole one prints.
+    void failedPrintSendsNothing()
+    {
+        TestSupport::PrivateCups cups({QStringLiteral("Labels")});
+        LVQ_REQUIRE_CUPS(cups);
+        cupsSetServer(nullptr); // earlier look-ups asked the machine's own scheduler
+        auto layoutFailingAt = [](int row) {
+            return ReportFormat::parse(
+                R"({"format":"lvq-report/1","name":"ROLL","page":{"size":[58,40],"margins":[0,0,0,0]},
+                    "bands":{"detail":{"height":40,"elements":[
+                    {"type":"expr","x":2,"y":2,"w":54,"h":8,"expr":"SQL01.N < )" +
+                    QByteArray::number(row) + R"( ? 'Label ' + SQL01.N : noSuchThing.x"}]}}})",
+                QStringLiteral("ROLL"));
+        };
+        MemoryRecordSource src({QStringLiteral("N")});
+        for (int i = 1; i <= 12; ++i)
+            src.addRow({i});
+        ReportDocument failed;
+        QString error;
+        try {
+            QVERIFY(!ReportOutput::print(layoutFailingAt(9), {{QStringLiteral("SQL01"), &src}},
+                                         QStringLiteral("Labels"), failed, &error));
+        } catch (const ReportError &e) {
+            error = e.message();
+        }
+        QVERIFY2(error.contains(QStringLiteral("noSuchThing")), qPrintable(error));
+
+        ReportDocument whole;
+        QVERIFY2(ReportOutput::print(layoutFailingAt(100), {{QStringLiteral("SQL01"), &src}},
+                                     QStringLiteral("Labels"), whole, &error),
+                 qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(cups.output(QStringLiteral("Labels")).size() > 1000, 20000);
+        QCOMPARE(cups.jobCount(), 1);
+        QCOMPARE(cups.output(QStringLiteral("Labels")).count("%PDF-"), 1);
     }
 
     void unknownPrinterIsAnError()
