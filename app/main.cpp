@@ -1,3 +1,4 @@
+#include "app/Allocator.h"
 #include "app/Application.h"
 #include "app/DataHooks.h"
 #include "app/MAIN000.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    keepFreedPageBuffers();
     LvqApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("labelprint"));
     Fonts::registerFallbacks();

@@ -4,6 +4,7 @@
 // then one last line "N lines, S s, M MB peak".
 //
 //   bench_grv_document [N] [--keep FILE]   (N defaults to 1000; FILE keeps the PDF)
+#include "app/Allocator.h"
 #include "tests/support/TestSupport.h"
 #include "data/DataULVQ.h"
 #include "frame/DialogService.h"
@@ -99,6 +100,7 @@ void writeGrv(int lines)
 
 int main(int argc, char *argv[])
 {
+    keepFreedPageBuffers();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

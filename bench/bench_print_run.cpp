@@ -7,6 +7,7 @@
 //
 // --lines 1 --no-report --no-images checks that a single line of N copies
 // inserts with flat memory.
+#include "app/Allocator.h"
 #include "tests/support/TestSupport.h"
 #include "data/DataULVQ.h"
 #include "frame/SysFuncGlobal.h"
@@ -112,6 +113,7 @@ private:
 
 int main(int argc, char *argv[])
 {
+    keepFreedPageBuffers();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,5 +1,6 @@
 // Renders N shelf labels through the LBLSHELF layout to a PDF file and
 // reports time and peak memory:  bench_report_render [N] [out.pdf]
+#include "app/Allocator.h"
 #include "labels/LabelSamples.h"
 #include "platform/report/RecordSource.h"
 #include "platform/report/ReportBuilder.h"
@@ -125,6 +126,7 @@ private:
 
 int main(int argc, char *argv[])
 {
+    keepFreedPageBuffers();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
