@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPainter>
 
 #include <cfenv>
@@ -557,6 +558,20 @@ void sfg_StatusBarDisplay(StatusBarEx *StatusBar, int Panel, QPainter &painter, 
     }
     painter.drawPixmap(Rect.left() + 6, Rect.top() + 2, Pictures::mainImage(look.icon));
     // No event processing here: Qt does not allow painting to re-enter.
+}
+
+bool sfg_RefuseNul(QLineEdit *xField, const QString &xWhat, StatusBarEx *StatusBar)
+{
+    if (!xField->text().contains(QChar::Null))
+        return false;
+    // Every read with it would fail in turn: said once, here.
+    sfg_ResetStatusBar(StatusBar, 1);
+    sfg_DisplayBar(QStringLiteral("Error"),
+                   QStringLiteral("The %1 holds a NUL character: type or scan it again").arg(xWhat),
+                   StatusBar, 1);
+    xField->setFocus();
+    xField->selectAll();
+    return true;
 }
 
 void sfg_ResetStatusBar(StatusBarEx *StatusBar, int xPanel)

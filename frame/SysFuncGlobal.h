@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QComboBox;
+class QLineEdit;
 class QPainter;
 class QRect;
 class StatusBarEx;
@@ -243,6 +244,10 @@ void sfg_DisplayBar(const QString &xType, const QString &xMsg, StatusBarEx *Stat
 void sfg_StatusBarDisplay(StatusBarEx *StatusBar, int Panel, QPainter &painter, const QRect &Rect);
 // Gives message panel `xPanel` its own text back; the slot keeps its message.
 void sfg_ResetStatusBar(StatusBarEx *StatusBar, int xPanel);
+// A typed or scanned value holding a NUL (a scanner or a paste can bring one)
+// is refused at its field: "The <what> holds a NUL character: type or scan
+// it again" in message panel 1, the field focused and selected; true then.
+bool sfg_RefuseNul(QLineEdit *xField, const QString &xWhat, StatusBarEx *StatusBar);
 
 // What an owner-drawn panel shows: the slot's type and text, its colours and
 // icon number. `slot` is 0 for a panel that is no message panel.

@@ -262,6 +262,8 @@ void TfrmLVQ010::dxSearchF6Click()
 
 void TfrmLVQ010::btnSearchClick()
 {
+    if (sfg_RefuseNul(ui->edSearchText, QStringLiteral("search text"), ui->StatusBar1))
+        return;
     const QString raw = ui->edSearchText->text();
     const QString t = VclText::trim(raw);
     if (t.isEmpty()) {

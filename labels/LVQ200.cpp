@@ -216,6 +216,8 @@ bool TfrmLVQ200::edSearchTextKeyPress(QKeyEvent *key)
 
 void TfrmLVQ200::btnSearchClick()
 {
+    if (sfg_RefuseNul(ui->edSearchText, QStringLiteral("search text"), ui->StatusBar1))
+        return;
     const QString text = VclText::trim(ui->edSearchText->text());
     if (text.isEmpty()) {
         ui->pnlSearch->hide();

@@ -447,7 +447,7 @@ void TfrmSTK910::dxExitClick()
     }
     sFormCode = true;
     if (listedLines() > 0)
-        sfg_DisplayBar(QStringLiteral("Msg"),
+        sfg_DisplayBar(QStringLiteral("Warn"),
                        QStringLiteral("Press Esc again to leave: the listed lines will be discarded"),
                        ui->StatusBar1, 1);
 }
@@ -524,14 +524,8 @@ bool TfrmSTK910::Refresh_Prices_On_Grid(int xPrice)
 
 void TfrmSTK910::dxPrintClick()
 {
-    if (ui->edTitle->text().contains(QChar::Null)) {
-        sfg_ResetStatusBar(ui->StatusBar1, 1);
-        sfg_DisplayBar(QStringLiteral("Error"),
-                       QStringLiteral("The title holds a NUL character: type it again"),
-                       ui->StatusBar1, 1);
-        ui->edTitle->setFocus();
+    if (sfg_RefuseNul(ui->edTitle, QStringLiteral("title"), ui->StatusBar1))
         return;
-    }
     LabelPrintOptions options;
     options.labelType = sfg_StripColCode(ui->cmbLabelType, 0);
     options.reportName = sfg_StripColCode(ui->cmbLabelType, 2);

@@ -247,16 +247,8 @@ void TfrmSTK910A::edStockCodeExit()
         ui->edStockCode->setFocus();
         return;
     }
-    // A scanner or a paste can bring a NUL that no code holds; refused here, it
-    // would fail every lookup of the search in turn.
-    if (code.contains(QChar::Null)) {
-        sfg_DisplayBar(QStringLiteral("Error"),
-                       QStringLiteral("The code holds a NUL character: scan or type it again"),
-                       bar, 1);
-        ui->edStockCode->setFocus();
-        ui->edStockCode->selectAll();
+    if (sfg_RefuseNul(ui->edStockCode, QStringLiteral("code"), bar))
         return;
-    }
     // A code typed over the chosen item's starts a new search; what was read
     // for the old item must not stay behind.
     if (sItemRecID != 0 && code != m_itemStockCode) {

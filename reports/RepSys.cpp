@@ -360,6 +360,14 @@ QString rep_GetDBBranchName(const QString &aCompany, const QString &aBranch)
                      QStringLiteral("BRName"), true);
 }
 
+QString rep_GetStockBranchName()
+{
+    const QString branch = VclText::trim(gSTKBranch).isEmpty() ? gBranch : gSTKBranch;
+    if (branch == gBranch)
+        return rep_GetBranchName();
+    return branch + QStringLiteral("-") + rep_GetDBBranchName(gCO, branch);
+}
+
 QString rep_GetTenderType1()
 {
     return tenderType(10);
@@ -421,7 +429,7 @@ void rep_RegisterFunctions()
     nameLabelFields();
     const QString category = rep_Category();
     // Once per run; a registry cleared since (tests) gets them again.
-    const ReportFunction *last = ReportFunctions::find(QStringLiteral("GetTenderType4"));
+    const ReportFunction *last = ReportFunctions::find(QStringLiteral("StockBranchName"));
     if (last && last->category == category)
         return;
 
@@ -498,4 +506,5 @@ void rep_RegisterFunctions()
     reg("GetTenderType2", "function GetTenderType2 :String;", false, text(rep_GetTenderType2));
     reg("GetTenderType3", "function GetTenderType3 :String;", false, text(rep_GetTenderType3));
     reg("GetTenderType4", "function GetTenderType4 :String;", false, text(rep_GetTenderType4));
+    reg("StockBranchName", "function StockBranchName :String;", true, text(rep_GetStockBranchName));
 }

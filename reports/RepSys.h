@@ -76,6 +76,9 @@ double rep_GetDebBalance(const QString &aDebAcc, int aAP);
 QString rep_GetMessage(const QString &aModCode, const QString &aMsgCode);
 // Branch name; blank arguments take the session company and branch.
 QString rep_GetDBBranchName(const QString &aCompany, const QString &aBranch);
+// The branch whose stock the session uses (a GRV's own branch), as
+// BranchName gives the session's: code "-" name.
+QString rep_GetStockBranchName();
 // Names of the tender types set in branch parameters 10 to 13.
 QString rep_GetTenderType1();
 QString rep_GetTenderType2();

@@ -202,8 +202,9 @@ private:
     bool m_inTransaction = false;
     int m_statementsInTransaction = 0;
     int m_injectedLosses = 0;
-    QString m_lastBatch;
+    QString m_lastBatch; // the text last split, and its statements
     QStringList m_lastStatements;
+    TempTables m_tablesAtBegin; // what the dialect knew when the transaction began
 };
 
 // The ODBC text that reaches SQL Server through the FreeTDS driver: port 1433

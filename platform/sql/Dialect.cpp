@@ -825,7 +825,6 @@ std::optional<Plan> translateCreateTemp(const Tokens &t)
     TempTable table;
     table.name = identifierName(t[nameAt]);
     QStringList defs;
-    QStringList fitNames, fitValues; // text columns of a declared length
     const auto parts = splitArgs(t, open + 1, close);
     for (int c = 0; c < parts.size(); ++c) {
         const int from = parts[c].first, to = parts[c].second;
@@ -889,28 +888,12 @@ std::optional<Plan> translateCreateTemp(const Tokens &t)
         const QString constraints = joinTokens(trimmed(rest)).simplified();
         if (!constraints.isEmpty())
             def += u' ' + constraints;
-        if (column.kind == ColumnKind::Text) {
+        // The declared widths are checked by the connection (LengthCheck).
+        if (column.kind == ColumnKind::Text)
             def += QStringLiteral(" COLLATE MSSQL_CI");
-            if (column.length > 0) {
-                QString name = column.name;
-                name.replace(u'\\', QStringLiteral("\\\\"))
-                    .replace(u',', QStringLiteral("\\,"))
-                    .replace(u':', QStringLiteral("\\:"));
-                fitNames.append(name + u':' + QString::number(column.length));
-                fitValues.append(bracket(column.name));
-            }
-        }
         defs.append(def);
         table.columns.append(column);
     }
-    // One function call per row for all the lengths: label runs insert
-    // millions of rows into tables of twenty text columns. An insert whose
-    // texts the connection has measured already skips it: mssql_trusted()
-    // is worked out once a statement.
-    if (!fitNames.isEmpty())
-        defs.append(QStringLiteral("CHECK(mssql_trusted() OR mssql_fits(%1, %2, %3))")
-                        .arg(quoteString(table.name), quoteString(fitNames.join(u',')),
-                             fitValues.join(QStringLiteral(", "))));
     Plan plan;
     plan.sql = QStringLiteral("CREATE TEMP TABLE %1 (%2)")
                    .arg(bracket(table.name), defs.join(QStringLiteral(", ")));
@@ -975,50 +958,22 @@ void coerceInsert(Tokens &t, const Dialect &dialect, Plan &plan)
     }
     if (i >= t.size() || !t[i].isWord("VALUES"))
         return;
-    // Measured only when every text column of a declared length is written,
-    // and each time by a marker alone.
-    int limited = 0;
-    for (const TempColumn &c : table->columns)
-        limited += c.kind == ColumnKind::Text && c.length > 0;
-    QSet<const TempColumn *> written;
-    int covered = 0; // the limited ones among them
-    for (const TempColumn *col : std::as_const(targets)) {
-        if (!col || written.contains(col))
-            break;
-        written.insert(col);
-        covered += col->kind == ColumnKind::Text && col->length > 0;
-    }
-    bool measurable = limited > 0 && covered == limited && written.size() == targets.size();
-    QHash<QString, MeasuredParam> measured;
     i = nextSig(t, i + 1);
     while (i < t.size() && t[i].isPunct("(")) {
         const int close = matchingClose(t, i);
         if (close < 0)
             return;
         const auto values = splitArgs(t, i + 1, close);
-        measurable = measurable && values.size() == targets.size();
         for (int v = 0; v < values.size() && v < targets.size(); ++v) {
             const TempColumn *col = targets[v];
             if (!col)
                 continue;
-            const bool limit = col->kind == ColumnKind::Text && col->length > 0;
             const int a = nextSig(t, values[v].first, values[v].second);
-            if (a >= values[v].second || nextSig(t, a + 1, values[v].second) < values[v].second) {
-                measurable = measurable && !limit;
+            if (a >= values[v].second || nextSig(t, a + 1, values[v].second) < values[v].second)
                 continue; // an expression: the engine's affinity decides
-            }
             if (t[a].kind == TokenKind::Param) {
-                const QString name = t[a].text.mid(1).toLower();
-                plan.paramKinds.insert(name, col->kind);
-                if (limit) {
-                    auto m = measured.find(name);
-                    if (m == measured.end())
-                        measured.insert(name, MeasuredParam{col->length, col->name});
-                    else if (col->length < m->length)
-                        *m = MeasuredParam{col->length, col->name};
-                }
+                plan.paramKinds.insert(t[a].text.mid(1).toLower(), col->kind);
             } else {
-                measurable = measurable && !limit;
                 if (t[a].kind == TokenKind::String && col->kind != ColumnKind::Text) {
                     const QVariant value = coerceValue(stringValue(t[a]), col->kind);
                     t[a] = Token{TokenKind::Number, literalFor(value)};
@@ -1028,10 +983,6 @@ void coerceInsert(Tokens &t, const Dialect &dialect, Plan &plan)
         i = nextSig(t, close + 1);
         if (i < t.size() && t[i].isPunct(","))
             i = nextSig(t, i + 1);
-    }
-    if (measurable && i >= t.size()) {
-        plan.measuredTable = table->name;
-        plan.measured = measured;
     }
 }
 
@@ -1166,9 +1117,8 @@ const TempColumn *TempTable::column(const QString &columnName) const
 
 Plan Dialect::translate(const QString &statement) const
 {
-    // The same shared text is the same text, found without hashing it.
-    if (!m_lastText.isNull() && statement.constData() == m_lastText.constData() &&
-        statement.size() == m_lastText.size())
+    // A run sends one text many times over.
+    if (!m_lastText.isNull() && statement == m_lastText)
         return m_lastPlan;
     const auto cached = m_plans.constFind(statement);
     if (cached != m_plans.constEnd()) {
@@ -1322,6 +1272,12 @@ void Dialect::tableCreated(const TempTable &table)
 void Dialect::tableDropped(const QString &name)
 {
     m_tables.remove(keyOf(name));
+    forgetPlans();
+}
+
+void Dialect::restoreTempTables(const TempTables &tables)
+{
+    m_tables = tables;
     forgetPlans();
 }
 

@@ -23,18 +23,14 @@ struct TempColumn {
     int length = -1; // characters for text columns; -1 = unlimited
 };
 
-// A marker an INSERT writes into a text column of a declared length.
-struct MeasuredParam {
-    int length = 0;
-    QString column;
-};
-
 // A connection-local table (#name) as the server would type its columns.
 struct TempTable {
     QString name; // with the leading '#'
     QVector<TempColumn> columns;
     const TempColumn *column(const QString &name) const;
 };
+
+using TempTables = QHash<QString, TempTable>; // key: lower-case name with '#'
 
 struct Plan {
     enum class Kind { Run, If };
@@ -43,12 +39,6 @@ struct Plan {
     Kind kind = Kind::Run;
     QString sql;                           // Run: the engine's text
     QHash<QString, ColumnKind> paramKinds; // Run: lower-case parameter name -> written column
-    // Run: an INSERT into #table `measuredTable` whose every text column of a
-    // declared length takes a marker alone, and the column of each such
-    // marker (the shortest, for one given twice). A connection that measures
-    // those values itself may let the table skip its own length check.
-    QString measuredTable;
-    QHash<QString, MeasuredParam> measured;
     // The marker names of the whole statement as written (not of a branch),
     // lower case, each once in the order they first appear.
     QStringList markers;
@@ -80,6 +70,10 @@ public:
     void tableDropped(const QString &name);
     void clear();
     const TempTable *tempTable(const QString &name) const;
+    // What is known of the #tables, to be given back when a transaction that
+    // created or dropped some is rolled back.
+    TempTables tempTables() const { return m_tables; }
+    void restoreTempTables(const TempTables &tables);
     bool hasTempTables() const { return !m_tables.isEmpty(); }
 
     // The number that @@SPID gives on this connection.
@@ -94,7 +88,7 @@ private:
     Plan translateText(const QString &statement) const;
     void forgetPlans() const;
 
-    QHash<QString, TempTable> m_tables; // key: lower-case name with '#'
+    TempTables m_tables;
     // Label runs send one statement shape thousands of times; a plan holds
     // until a #table comes or goes.
     mutable QHash<QString, Plan> m_plans;

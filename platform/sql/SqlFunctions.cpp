@@ -468,122 +468,7 @@ void textFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, valueText(argv[0]));
 }
 
-// ---- declared text lengths -------------------------------------------------
-
-struct FitColumn {
-    QByteArray name;
-    int length = 0;
-};
-
-// "name:n,name:n"; a backslash comes before any backslash, ',' or ':' of a name.
-std::optional<std::vector<FitColumn>> parseFitColumns(const unsigned char *s, int n)
-{
-    std::vector<FitColumn> columns;
-    int i = 0;
-    while (i < n) {
-        FitColumn column;
-        while (i < n && s[i] != ':') {
-            if (s[i] == '\\' && i + 1 < n)
-                ++i;
-            column.name.append(char(s[i++]));
-        }
-        if (i >= n || ++i >= n)
-            return std::nullopt;
-        qint64 length = 0;
-        const int digitsFrom = i;
-        for (; i < n && s[i] >= '0' && s[i] <= '9' && length <= INT_MAX; ++i)
-            length = length * 10 + (s[i] - '0');
-        if (i == digitsFrom || length > INT_MAX || (i < n && s[i] != ','))
-            return std::nullopt;
-        column.length = int(length);
-        columns.push_back(column);
-        if (i < n && ++i == n)
-            return std::nullopt; // a trailing ','
-    }
-    return columns;
-}
-
-// length(v) <= n OR length(rtrim(v)) <= n for a value of the engine.
-bool fits(sqlite3_value *v, int n)
-{
-    const int type = sqlite3_value_type(v);
-    if (type == SQLITE_NULL)
-        return true;
-    // A text's bytes are known without reading it.
-    if (type == SQLITE_TEXT && sqlite3_value_bytes(v) <= n)
-        return true;
-    const auto *s = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    return !s || textFits(s, sqlite3_value_bytes(v), n);
-}
-
-void trustedFunction(sqlite3_context *ctx, int, sqlite3_value **)
-{
-    sqlite3_result_int(ctx, 0);
-}
-
-// mssql_fits(table, 'name:n,...', value, ...): true, or the failed length
-// check of the first column in table order that is too long.
-void fitsFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    using Columns = std::vector<FitColumn>;
-    if (argc < 2 || sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
-        sqlite3_result_error(ctx, "mssql_fits: a table name and its columns are needed", -1);
-        return;
-    }
-    auto *columns = static_cast<Columns *>(sqlite3_get_auxdata(ctx, 1));
-    std::optional<Columns> once;
-    if (!columns) {
-        once = parseFitColumns(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]));
-        if (!once || int(once->size()) != argc - 2) {
-            sqlite3_result_error(ctx, "mssql_fits: the columns do not match their values", -1);
-            return;
-        }
-        sqlite3_set_auxdata(ctx, 1, new Columns(std::move(*once)),
-                            [](void *p) { delete static_cast<Columns *>(p); });
-        columns = static_cast<Columns *>(sqlite3_get_auxdata(ctx, 1));
-        if (!columns) // the engine may drop it at once
-            once = parseFitColumns(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]));
-    }
-    const Columns &list = columns ? *columns : *once;
-    for (int c = 0; c < argc - 2; ++c) {
-        const FitColumn &column = list[size_t(c)];
-        if (!fits(argv[c + 2], column.length)) {
-            // The text of a failed CHECK, which serverMessage() words as the server does.
-            const QByteArray message = QByteArrayLiteral("CHECK constraint failed: mssql_len:") +
-                                       reinterpret_cast<const char *>(sqlite3_value_text(argv[0])) +
-                                       ':' + column.name;
-            sqlite3_result_error(ctx, message.constData(), int(message.size()));
-            sqlite3_result_error_code(ctx, SQLITE_CONSTRAINT_CHECK);
-            return;
-        }
-    }
-    sqlite3_result_int(ctx, 1);
-}
-
 } // namespace
-
-bool textFits(const char *utf8, qsizetype bytes, qsizetype length)
-{
-    // The second never exceeds the first, and a text of at most n bytes has
-    // at most n characters.
-    if (bytes <= length)
-        return true;
-    while (bytes > 0 && utf8[bytes - 1] == ' ')
-        --bytes;
-    if (bytes <= length)
-        return true;
-    // Characters up to the first NUL, a stray continuation byte counting as
-    // one, as length() counts them.
-    const auto *p = reinterpret_cast<const unsigned char *>(utf8), *end = p + bytes;
-    qsizetype characters = 0;
-    while (p < end && *p) {
-        ++characters;
-        if (*p++ >= 0xc0)
-            while (p < end && (*p & 0xc0) == 0x80)
-                ++p;
-    }
-    return characters <= length;
-}
 
 bool likeMatch(const QString &pattern, const QString &value, QChar escape)
 {
@@ -725,6 +610,28 @@ QString clientFloatText(double value)
     return sign + whole + (fraction.isEmpty() ? QString() : u'.' + fraction);
 }
 
+namespace
+{
+
+// DATALENGTH(x): the bytes of a picture. The server counts a text's bytes by
+// its declared type, which the engine does not keep: a text is refused.
+void datalengthFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_BLOB:
+        sqlite3_result_int64(ctx, sqlite3_value_bytes(argv[0]));
+        return;
+    default:
+        sqlite3_result_error(ctx, "DATALENGTH is known here for pictures only.", -1);
+        return;
+    }
+}
+
+} // namespace
+
 bool registerFunctions(sqlite3 *db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -743,13 +650,8 @@ bool registerFunctions(sqlite3 *db)
                                        nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(db, "mssql_text", 1, flags, nullptr, textFunction, nullptr,
                                        nullptr) == SQLITE_OK;
-    // Called from the CHECK of a #table: the engine wants it deterministic there,
-    // and innocuous when the schema is not trusted.
-    ok = ok && sqlite3_create_function(db, "mssql_fits", -1, flags | SQLITE_INNOCUOUS, nullptr,
-                                       fitsFunction, nullptr, nullptr) == SQLITE_OK;
-    // Nothing is measured before the check until a connection says so.
-    ok = ok && sqlite3_create_function(db, "mssql_trusted", 0, flags | SQLITE_INNOCUOUS, nullptr,
-                                       trustedFunction, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function(db, "datalength", 1, flags, nullptr, datalengthFunction,
+                                       nullptr, nullptr) == SQLITE_OK;
     return ok;
 }
 

@@ -34,14 +34,8 @@ QString serverFloatText(double value);
 // significant digits, no trailing zeros, exponent as "1E-6" below 1E-5.
 QString clientFloatText(double value);
 
-// Whether a UTF-8 text fits a text column of `length` characters as the
-// server counts them: trailing blanks aside, characters up to a NUL.
-bool textFits(const char *utf8, qsizetype bytes, qsizetype length);
-
 // Registers MSSQL_CI, like(), concat(), mssql_datetime(), mssql_format(),
-// mssql_add(), mssql_text(), mssql_fits() and mssql_trusted() (false: a
-// connection that measures its values registers its own) on an open embedded
-// connection.
+// mssql_add(), mssql_text() and datalength() on an open embedded connection.
 bool registerFunctions(sqlite3 *db);
 
 } // namespace sqlsrv

@@ -357,6 +357,20 @@ private slots:
         QVERIFY(w->sFormCode); // no run: the exit guard stays
     }
 
+    // A title holding a NUL is refused at its field: nothing asked, nothing printed.
+    void titleWithANulIsRefused()
+    {
+        TfrmSTK910 *w = openList();
+        addLine(w, QStringLiteral("UNITS1"), QStringLiteral("5"));
+        w->ui->edTitle->setText(QStringLiteral("WEEK") + QChar(0) + QStringLiteral("END"));
+        w->ui->grdLines->setFocus();
+        QTest::keyClick(w->ui->grdLines, Qt::Key_F10);
+        QVERIFY(questions().isEmpty());
+        QCOMPARE(sfg_StatusPanelLook(w->ui->StatusBar1, 1).text,
+                 QStringLiteral("The title holds a NUL character: type or scan it again"));
+        QVERIFY(w->ui->edTitle->hasFocus());
+    }
+
     void deleteRows_data()
     {
         QTest::addColumn<int>("lines");

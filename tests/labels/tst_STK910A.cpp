@@ -133,7 +133,7 @@ private slots:
         QTest::newRow("main database locked")
             << "PW100-1L" << true << 1 << "Please enter a Valid Stock Code";
         QTest::newRow("NUL in the code") << QStringLiteral("PW100") + QChar(0) + "-1L" << false << 0
-                                         << "The code holds a NUL character: scan or type it again";
+                                         << "The code holds a NUL character: type or scan it again";
     }
     void oneMessagePerEnter()
     {

@@ -2,6 +2,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/ConnectionString.h"
 #include "platform/sql/Query.h"
+#include "platform/sql/SqlText.h"
 #include "tests/support/SqlTestSupport.h"
 
 #include <QTemporaryDir>
@@ -11,6 +12,12 @@ using namespace sqlsrv;
 
 namespace
 {
+
+// A picture as a label run sets it, more than a row's worth of bytes.
+QByteArray pictureBytes()
+{
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(700, 'p') + QByteArray(1, '\0');
+}
 
 const char *const kSchema = "CREATE TABLE Item (Code TEXT COLLATE MSSQL_CI, Qty INTEGER);"
                             "INSERT INTO Item VALUES ('A', 1);";
@@ -283,10 +290,8 @@ private slots:
                  QString::number(expected.size()));
     }
 
-    // Texts of an insert by position are measured by the connection, which
-    // lets the table skip its own check: they are refused or kept exactly as
-    // that check refuses or keeps the same texts given by name, also right
-    // after a text that fitted.
+    // Texts of an insert by position are refused or kept exactly as the same
+    // texts given by name, also right after a text that fitted.
     void measuredTexts_data()
     {
         QTest::addColumn<QStringList>("texts"); // Code (4), Name (5), Size (3)
@@ -305,8 +310,8 @@ private slots:
             << "";
         QTest::newRow("beyond Latin-1: n + 1 characters")
             << QStringList{QStringLiteral("\u65e5\u672c\u8a9e\u306e\u672c"), "x", "S"} << "Code";
-        QTest::newRow("NUL inside") << QStringList{"AB", QString::fromUtf16(u"ab\0cdefgh", 9), "S"}
-                                    << "";
+        QTest::newRow("NUL inside, counted") << QStringList{"AB", QString::fromUtf16(u"ab\0cdefgh", 9), "S"}
+                                    << "Name";
     }
     void measuredTexts()
     {
@@ -407,6 +412,277 @@ private slots:
             QVERIFY(!reader->next(row));
             c.execute(QStringLiteral("IF OBJECT_ID('tempdb..#P') IS NOT NULL  DROP TABLE #P"));
             std::swap(other[5], other[6]);
+        }
+    }
+
+    // A picture in a #table is a value like any other: every expression over
+    // its column sees the picture itself.
+    void picturesInExpressions_data()
+    {
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<QVariant>("expected");
+        const QByteArray picture = pictureBytes();
+        QTest::newRow("the column") << "SELECT Img FROM #P" << QVariant(picture);
+        QTest::newRow("ISNULL over a picture") << "SELECT ISNULL(Img, Img2) FROM #P"
+                                               << QVariant(picture);
+        QTest::newRow("ISNULL over a null") << "SELECT ISNULL(Img2, Img) FROM #P"
+                                            << QVariant(picture);
+        QTest::newRow("CASE") << "SELECT CASE WHEN Img IS NULL THEN Img2 ELSE Img END FROM #P"
+                              << QVariant(picture);
+        QTest::newRow("= a bound picture") << "SELECT COUNT(*) FROM #P WHERE Img = :img"
+                                           << QVariant(qlonglong(1));
+        QTest::newRow("= another column") << "SELECT COUNT(*) FROM #P WHERE Img = Img3"
+                                          << QVariant(qlonglong(1));
+        QTest::newRow("DATALENGTH") << "SELECT DATALENGTH(Img) FROM #P"
+                                    << QVariant(qlonglong(picture.size()));
+        QTest::newRow("DATALENGTH of a null") << "SELECT DATALENGTH(Img2) FROM #P" << QVariant();
+    }
+    void picturesInExpressions()
+    {
+        QFETCH(QString, select);
+        QFETCH(QVariant, expected);
+        Connection c(QStringLiteral("pictures"));
+        fresh(c, QStringLiteral("pictureValues"));
+        c.execute(QStringLiteral("CREATE TABLE [dbo].[#P] ([RecID] int IDENTITY(1, 1) NOT NULL, "
+                                 "[Code] nvarchar(5) NOT NULL, [Img] Image, [Img2] Image, "
+                                 "[Img3] Image)"));
+        c.execute(QStringLiteral("INSERT INTO #P ( [Code], [Img2] ) VALUES ( 'A', NULL )"));
+        // Set as the print run sets its pictures, the same one twice.
+        c.execute(QStringLiteral("UPDATE #P SET Img = :imgBlob"),
+                  {{QStringLiteral("imgBlob"), pictureBytes()}});
+        c.execute(QStringLiteral("UPDATE #P SET Img3 = :imgBlob"),
+                  {{QStringLiteral("imgBlob"), pictureBytes()}});
+        const Params params = select.contains(u':')
+                                  ? Params{{QStringLiteral("img"), pictureBytes()}}
+                                  : Params();
+        const ResultSet r = c.open(select, params);
+        QCOMPARE(r.rows.size(), 1);
+        const QVariant got = r.rows[0][0];
+        QCOMPARE(got.isNull(), expected.isNull());
+        if (!expected.isNull())
+            QCOMPARE(got, expected);
+    }
+
+    // Markers are found in the text as the server finds them: ":name"
+    // outside literals and comments, names without regard to case, one value
+    // for every use of a name. A marker of another form, or one without a
+    // value, refuses the statement with a clear message.
+    void markers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("names"); // given, each with the value "v<name>"
+        QTest::addColumn<QString>("expected");  // the row, or the refusal
+        QTest::newRow("named") << "SELECT :a, :b" << QStringList{"a", "b"} << "va|vb";
+        QTest::newRow("repeated, any case") << "SELECT :a, :B, :A" << QStringList{"a", "b"}
+                                            << "va|vb|va";
+        QTest::newRow("in a literal or a comment") << "SELECT ':a', :b /* :c */ -- :d"
+                                                   << QStringList{"b"} << ":a|vb";
+        QTest::newRow("anonymous") << "SELECT ?" << QStringList{}
+                                   << "The statement holds the parameter marker '?'; parameter "
+                                      "markers are written :name.";
+        QTest::newRow("named and anonymous") << "SELECT :a, ?" << QStringList{"a"}
+                                             << "The statement holds the parameter marker '?'; "
+                                                "parameter markers are written :name.";
+        QTest::newRow("named and a variable")
+            << "SELECT :a, :a, @x" << QStringList{"a"}
+            << "Must declare the scalar variable \"@x\".";
+        QTest::newRow("named and numbered") << "SELECT :a, :1" << QStringList{"a"}
+                                            << "The statement holds the parameter marker ':'; "
+                                               "parameter markers are written :name.";
+        QTest::newRow("named and the engine's own") << "SELECT :a, $x" << QStringList{"a"}
+                                                    << "The statement holds the parameter marker "
+                                                       "'$'; parameter markers are written :name.";
+        QTest::newRow("unbound") << "SELECT :a, :b" << QStringList{"a"}
+                                 << "No value was given for the parameter ':b'.";
+        QTest::newRow("none given") << "SELECT :a" << QStringList{}
+                                    << "No value was given for the parameter ':a'.";
+    }
+    void markers()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, names);
+        QFETCH(QString, expected);
+        Connection c(QStringLiteral("markers"));
+        fresh(c, QStringLiteral("markers"));
+        Params params;
+        for (const QString &name : names)
+            params.append({name, u'v' + name});
+        for (int round = 0; round < 2; ++round) { // kept, then run again
+            QString got;
+            try {
+                got = SqlTestSupport::rows(c, sql, params);
+            } catch (const SqlError &e) {
+                got = e.message();
+            }
+            QCOMPARE(got, expected);
+        }
+        // By position: value N for name N as first written.
+        Values values(int(names.size()));
+        for (int i = 0; i < names.size(); ++i)
+            values.setText(i, u'v' + names.at(i));
+        QString got;
+        try {
+            const ResultSet r = c.execute(sql, values);
+            QStringList cells;
+            for (const QVariant &v : r.rows.value(0))
+                cells << v.toString();
+            got = cells.join(u'|');
+        } catch (const SqlError &e) {
+            got = e.message();
+        }
+        if (!expected.startsWith(QLatin1String("No value")))
+            QCOMPARE(got, expected);
+        else
+            QVERIFY2(got.startsWith(QLatin1String("The statement has")), qPrintable(got));
+    }
+
+    // The test of an IF sees the statement's values, so it takes the branch
+    // they call for.
+    void parametersInTheTestOfAnIf_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("found") << "A" << "found A";
+        QTest::newRow("not found") << "Z" << "missing Z";
+    }
+    void parametersInTheTestOfAnIf()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, expected);
+        Connection c(QStringLiteral("if"));
+        fresh(c, QStringLiteral("ifParams"));
+        const QString sql =
+            QStringLiteral("IF EXISTS (SELECT 1 FROM Item WHERE Code = :code) SELECT 'found ' "
+                           "|| :code ELSE SELECT 'missing ' || :code");
+        QCOMPARE(SqlTestSupport::rows(c, sql, {{QStringLiteral("code"), code}}), expected);
+        Values values(1);
+        values.setText(0, code);
+        QCOMPARE(c.execute(sql, values).rows.value(0).value(0).toString(), expected);
+    }
+
+    // After a rollback of a transaction that dropped and made again a
+    // #table, its columns are what they were before: the old widths hold.
+    void rollbackRestoresTheTable_data()
+    {
+        QTest::addColumn<bool>("batch"); // the re-create in one batch that fails
+        QTest::newRow("caller's transaction") << false;
+        QTest::newRow("failed batch") << true;
+    }
+    void rollbackRestoresTheTable()
+    {
+        QFETCH(bool, batch);
+        Connection c(QStringLiteral("rollback"));
+        fresh(c, batch ? QStringLiteral("rollback1") : QStringLiteral("rollback2"));
+        c.execute(QStringLiteral("CREATE TABLE [dbo].[#W] ([RecID] int IDENTITY(1, 1) NOT NULL, "
+                                 "[Code] nvarchar(50), [Qty] int)"));
+        const QString again =
+            QStringLiteral("IF OBJECT_ID('tempdb..#W') IS NOT NULL  DROP TABLE #W ;\r\n"
+                           "CREATE TABLE [dbo].[#W] ([RecID] int IDENTITY(1, 1) NOT NULL, "
+                           "[Code] nvarchar(5), [Qty] nvarchar(9)) ;\r\n");
+        if (batch) {
+            QVERIFY_THROWS_EXCEPTION(
+                SqlError, c.execute(again + QStringLiteral("INSERT INTO Nowhere VALUES (1) ;")));
+        } else {
+            c.startTransaction();
+            c.execute(again);
+            c.rollback();
+        }
+        const QString insert = QStringLiteral("INSERT INTO #W ( [Code], [Qty] ) VALUES ( :c, :q )");
+        c.execute(insert, {{QStringLiteral("c"), QString(10, u'x')}, {QStringLiteral("q"), QString()}});
+        QVERIFY_THROWS_EXCEPTION(SqlError, c.execute(insert, {{QStringLiteral("c"), QString(51, u'y')},
+                                                             {QStringLiteral("q"), 1}}));
+        QCOMPARE(SqlTestSupport::rows(c, QStringLiteral("SELECT Code, Qty FROM #W")),
+                 QString(10, u'x') + QStringLiteral("|0"));
+    }
+
+    // Each declared width of a label run's table, written every way a
+    // statement can write it: one message for a text too long, and none of
+    // the statement's rows kept; blanks beyond the width cut.
+    void widthsOnEveryWrite_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept"); // empty: refused
+        const QStringList shapes{"by name", "by position", "literal", "from a query", "update"};
+        for (const QString &shape : shapes) {
+            for (const int width : {1, 5, 10, 20, 25, 50, 100}) {
+                const auto row = [&](const char *name, const QString &text, const QString &kept) {
+                    QTest::addRow("%s, %d: %s", qPrintable(shape), width, name)
+                        << shape << width << text << kept;
+                };
+                const QString at(width, u'x');
+                row("under", at.left(width - 1), at.left(width - 1));
+                row("at", at, at);
+                row("over", at + u'x', QString());
+                // Beyond the basic plane each character is two units.
+                const QString emoji = QStringLiteral("\U0001F600");
+                row("two-unit characters at", emoji.repeated(width / 2) + at.left(width % 2),
+                    emoji.repeated(width / 2) + at.left(width % 2));
+                row("two-unit characters over", emoji.repeated(width / 2 + 1), QString());
+                row("accented over", QString(width + 1, QChar(0xe9)), QString());
+                row("trailing blanks", at + QStringLiteral("   "), at);
+                row("blank inside over", at.left(width - 1) + QStringLiteral(" x"), QString());
+                if (shape != QLatin1String("literal")) // a literal ends at a NUL
+                    row("NUL counted", QString(1, QChar(0)) + at, QString());
+            }
+        }
+    }
+    void widthsOnEveryWrite()
+    {
+        QFETCH(QString, shape);
+        QFETCH(int, width);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        Connection c(QStringLiteral("widths"));
+        fresh(c, QStringLiteral("widths"));
+        c.execute(QStringLiteral("CREATE TABLE [dbo].[#STK910R] ([RecID] int IDENTITY(1, 1) NOT "
+                                 "NULL, [Other] nvarchar(100), [Text] nvarchar(%1), [Qty] int)")
+                      .arg(width));
+        c.execute(QStringLiteral("INSERT INTO #STK910R ( [Other], [Text], [Qty] ) VALUES ( 'x', "
+                                 "'', 1 )"));
+        const QString insert = QStringLiteral(
+            "INSERT INTO #STK910R ( [Other], [Text], [Qty] ) VALUES ( 'a', :t, 2 ), ( 'b', :t, 3 )");
+        QString refusal;
+        c.startTransaction();
+        try {
+            if (shape == QLatin1String("by name")) {
+                c.execute(insert, {{QStringLiteral("t"), text}});
+            } else if (shape == QLatin1String("by position")) {
+                Values v(1);
+                v.setText(0, text);
+                c.execute(insert, v);
+            } else if (shape == QLatin1String("literal")) {
+                c.execute(QString(insert).replace(QStringLiteral(":t"), quoteString(text)));
+            } else if (shape == QLatin1String("from a query")) {
+                c.execute(QStringLiteral("INSERT INTO #STK910R ( [Other], [Text], [Qty] ) SELECT "
+                                         "Code, :t, Qty + 1 FROM Item UNION ALL SELECT 'b', :t, 3"),
+                          {{QStringLiteral("t"), text}});
+            } else {
+                c.execute(QStringLiteral("INSERT INTO #STK910R ( [Other], [Text], [Qty] ) VALUES "
+                                         "( 'a', '', 2 ), ( 'b', '', 3 )"));
+                c.execute(QStringLiteral("UPDATE #STK910R SET Qty = Qty, [Text] = :t WHERE Qty > 1"),
+                          {{QStringLiteral("t"), text}});
+            }
+        } catch (const SqlError &e) {
+            refusal = e.message();
+        }
+        c.commit();
+        const ResultSet r = c.open(QStringLiteral("SELECT [Text] FROM #STK910R WHERE Qty > 1"));
+        if (kept.isNull()) {
+            QCOMPARE(refusal, QStringLiteral("String or binary data would be truncated in table "
+                                             "'#STK910R', column 'Text'."));
+            if (shape == QLatin1String("update")) {
+                QCOMPARE(r.rows.size(), 2);
+                QCOMPARE(r.rows[0][0].toString(), QString());
+            } else {
+                QCOMPARE(r.rows.size(), 0);
+            }
+        } else {
+            QCOMPARE(refusal, QString());
+            QCOMPARE(r.rows.size(), 2);
+            QCOMPARE(r.rows[0][0].toString(), kept);
+            QCOMPARE(r.rows[1][0].toString(), kept);
         }
     }
 

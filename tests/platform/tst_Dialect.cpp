@@ -376,8 +376,7 @@ private slots:
                "[Code]  nvarchar(10) NOT NULL ,[Qty]  float DEFAULT 0 NOT NULL, [Pic]  Image)"
             << "CREATE TEMP TABLE [#T1] ([RecID] INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
                "[Code] "
-               "TEXT NOT NULL COLLATE MSSQL_CI, [Qty] REAL DEFAULT 0 NOT NULL, [Pic] BLOB, "
-               "CHECK(mssql_trusted() OR mssql_fits('#T1', 'Code:10', [Code])))";
+               "TEXT NOT NULL COLLATE MSSQL_CI, [Qty] REAL DEFAULT 0 NOT NULL, [Pic] BLOB)";
         QTest::newRow("#name in an update") << "UPDATE #STK910R SET  IMAGESMALL = :imgBlob "
                                             << "UPDATE [#STK910R] SET  IMAGESMALL = :imgBlob ";
         QTest::newRow("schema prefix") << "SELECT * FROM dbo.SysUser"
@@ -642,11 +641,11 @@ private slots:
             << "1"
             << "String or binary data would be truncated in table '#STK299RBDT', column "
                "'Description1'.";
-        QTest::newRow("trailing blanks beyond the width")
+        QTest::newRow("trailing blanks beyond the width: cut")
             << QString(50, u'x') + "  "
             << "1"
             << "1"
-            << "1" << QString(50, u'x') + "  |1|1|1|real";
+            << "1" << QString(50, u'x') + "|1|1|1|real";
         QTest::newRow("decimal into a whole-number column")
             << "Shirt"
             << "1"
@@ -797,45 +796,6 @@ private slots:
         QCOMPARE(actual, expected);
     }
 
-    // An insert into a #table is left to the connection to measure only when
-    // every text column of a declared length takes a marker alone.
-    void measuredInserts_data()
-    {
-        QTest::addColumn<QString>("values");   // after INSERT INTO #L
-        QTest::addColumn<QString>("measured"); // marker:column:length, or empty
-        const QString all = QStringLiteral("( [Code], [Qty], [Name], [Memo] ) VALUES ");
-        QTest::newRow("markers alone") << all + "( :a, 1, :b, 'memo' )"
-                                       << "a:Code:4 b:Name:5";
-        QTest::newRow("several rows, a marker twice")
-            << all + "( :a, 1, :b, '' ), ( :b, 2, :b, '' )"
-            << "a:Code:4 b:Code:4";
-        QTest::newRow("a literal text") << all + "( :a, 1, 'Anna', '' )" << "";
-        QTest::newRow("an expression") << all + "( :a, 1, :b + 'x', '' )" << "";
-        QTest::newRow("a column left out")
-            << QStringLiteral("( [Code], [Qty] ) VALUES ( :a, 1 )") << "";
-        QTest::newRow("a column given twice")
-            << QStringLiteral("( [Code], [Name], [Name] ) VALUES ( :a, :b, :c )") << "";
-        QTest::newRow("a row short of a value") << all + "( :a, 1, :b )" << "";
-        QTest::newRow("rows from a query") << QStringLiteral("SELECT :a, 1, :b, ''") << "";
-    }
-    void measuredInserts()
-    {
-        QFETCH(QString, values);
-        QFETCH(QString, measured);
-        Dialect dialect;
-        const Plan create = dialect.translate(QStringLiteral(
-            "CREATE TABLE [dbo].[#L] ([RecID] int IDENTITY(1, 1) NOT NULL, [Code] nvarchar(4) "
-            "NOT NULL, [Qty] int DEFAULT 0 NOT NULL, [Name] nvarchar(5), [Memo] nvarchar(max))"));
-        dialect.tableCreated(*create.creates);
-        const Plan plan = dialect.translate(QStringLiteral("INSERT INTO #L ") + values);
-        QStringList got;
-        for (auto it = plan.measured.cbegin(); it != plan.measured.cend(); ++it)
-            got << it.key() + u':' + it->column + u':' + QString::number(it->length);
-        got.sort();
-        QCOMPARE(plan.measuredTable.isEmpty() ? QString() : got.join(u' '), measured);
-        QCOMPARE(plan.measuredTable.isEmpty(), measured.isEmpty());
-    }
-
     void textLengths_data()
     {
         QTest::addColumn<QStringList>("statements"); // run one by one up to a refusal
@@ -867,9 +827,9 @@ private slots:
         QTest::newRow("several too long: the first in table order named")
             << QStringList{row("'AB', 1, 'Johanna', 'XXXL', ''")} << QVariant()
             << truncated("Name") + " / ";
-        QTest::newRow("trailing blanks beyond the width")
+        QTest::newRow("trailing blanks beyond the width: cut")
             << QStringList{row("'AB   ', 1, 'Anna        ', 'S', ''")} << QVariant()
-            << " / AB   |Anna        |S|0";
+            << " / AB  |Anna |S|0";
         QTest::newRow("accented: n characters, more bytes")
             << QStringList{row(QStringLiteral("'Ñoño', 1, 'Ñandú', 'É', ''"))} << QVariant()
             << QStringLiteral(" / Ñoño|Ñandú|É|0");
@@ -899,7 +859,7 @@ private slots:
         QTest::newRow("update that fits")
             << QStringList{row("'AB', 1, 'Anna', 'S', ''"),
                            "UPDATE #L SET [Size, Colour] = 'XL  ', Name = :v"}
-            << QVariant(QStringLiteral("Lena")) << " / AB|Lena|XL  |0";
+            << QVariant(QStringLiteral("Lena")) << " / AB|Lena|XL |0";
         QTest::newRow("20th of 25 rows too long: none kept")
             << QStringList{row("'AB', 1, 'Anna', 'S', ''"), insert.arg(twentyFive)} << QVariant()
             << truncated("Name") + " / AB|Anna|S|0";

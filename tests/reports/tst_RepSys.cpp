@@ -172,7 +172,7 @@ private slots:
     void registrations()
     {
         const QList<ReportFunction> all = ReportFunctions::registered();
-        QCOMPARE(all.size(), 45);
+        QCOMPARE(all.size(), 46);
         const QStringList expected = {
             "CompanyName|function CompanyName :String;|1",
             "CompanyNameOnly|function CompanyNameOnly :String;|1",
@@ -220,6 +220,7 @@ private slots:
             "GetTenderType2|function GetTenderType2 :String;|0",
             "GetTenderType3|function GetTenderType3 :String;|0",
             "GetTenderType4|function GetTenderType4 :String;|0",
+            "StockBranchName|function StockBranchName :String;|1",
         };
         for (int i = 0; i < all.size(); ++i) {
             const ReportFunction &f = all.at(i);
@@ -229,7 +230,7 @@ private slots:
         }
         // Registering again (a second report window) adds nothing.
         rep_RegisterFunctions();
-        QCOMPARE(ReportFunctions::registered().size(), 45);
+        QCOMPARE(ReportFunctions::registered().size(), 46);
     }
 
     // What a layout prints, through the report engine's script host.
@@ -349,6 +350,30 @@ private slots:
         const QRegularExpressionMatch m = plainCall.match(script);
         if (m.hasMatch())
             QCOMPARE(ReportFunctions::find(m.captured(1))->call({}).toString(), text);
+    }
+
+    // The GRV voucher names the GRV's branch: the stock branch, which may be
+    // shared from another branch than the one logged in at.
+    void stockBranchName_data()
+    {
+        QTest::addColumn<QString>("stockBranch");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("own stock") << "01"
+                                   << "01-Lumivar Salt River";
+        QTest::newRow("not set") << ""
+                                 << "01-Lumivar Salt River";
+        QTest::newRow("shared stock") << "02"
+                                      << "02-Lumivar Bellville";
+    }
+    void stockBranchName()
+    {
+        QFETCH(QString, stockBranch);
+        QFETCH(QString, text);
+        const QString kept = gSTKBranch;
+        gSTKBranch = stockBranch;
+        const QStringList got = printed({QStringLiteral("StockBranchName()")});
+        gSTKBranch = kept;
+        QCOMPARE(got, QStringList{drawn(text)});
     }
 
     void debtorBalanceUsesTheDebtorBranch()

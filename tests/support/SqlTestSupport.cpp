@@ -64,3 +64,23 @@ QString rows(sqlsrv::Connection &connection, const QString &sql)
 }
 
 } // namespace SqlTestSupport
+
+namespace SqlTestSupport
+{
+
+QString rows(sqlsrv::Connection &connection, const QString &sql, const sqlsrv::Params &params)
+{
+    const sqlsrv::ResultSet r = connection.open(sql, params);
+    QStringList out;
+    for (const QVector<QVariant> &row : r.rows) {
+        QStringList values;
+        for (int i = 0; i < row.size(); ++i) {
+            const sqlsrv::Field f(r.names.value(i), row.at(i));
+            values.append(f.isNull() ? QStringLiteral("NULL") : f.asString());
+        }
+        out.append(values.join(u'|'));
+    }
+    return out.join(u';');
+}
+
+} // namespace SqlTestSupport

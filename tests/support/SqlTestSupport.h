@@ -24,5 +24,7 @@ void connect(sqlsrv::Connection &connection, const QString &folder, const QStrin
 
 // The rows of `sql` as "a|b;c|d" (null as NULL, numbers as the client shows them).
 QString rows(sqlsrv::Connection &connection, const QString &sql);
+// The same with values for the statement's markers.
+QString rows(sqlsrv::Connection &connection, const QString &sql, const sqlsrv::Params &params);
 
 } // namespace SqlTestSupport
