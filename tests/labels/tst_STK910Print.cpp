@@ -7,6 +7,7 @@
 #include "frame/SysTillLogIn.h"
 #include "labels/STK910.h"
 #include "labels/SysPrtPriceLabel01.h"
+#include "platform/machine/VclText.h"
 #include "platform/machine/WinPath.h"
 #include "platform/sql/Query.h"
 #include "platform/widgets/ColumnComboBox.h"
@@ -163,6 +164,46 @@ private slots:
     void cleanup() { stt_DropTempTable(QStringLiteral("STK910R")); }
 
     // ---- the values of a row ----
+
+    // A row's numbers and its print code are read where the line holds them;
+    // they are what the general readers give for the same cells.
+    void readersAgree_data()
+    {
+        QTest::addColumn<QString>("cell");
+        const char *const cells[] = {"", "   ", "0", "-0", "12.5", " 12.5 ", "-3.25", "+4",
+                                     "--1", "1e3", "1E-6", "2.5e+10", "12,50", "abc",
+                                     "1,5\u00e9", "\u00e9", "1234567890.123456789",
+                                     "0.1234567890123456789", "9999999.99", "-9999999.995",
+                                     "123456789012345678", "99999999999", "7", " A", "\t"};
+        for (const char *c : cells)
+            QTest::addRow("'%s'", c) << QString::fromUtf8(c);
+    }
+    void readersAgree()
+    {
+        QFETCH(QString, cell);
+        LabelLine line;
+        line.setCell(LabelLine::StockCode, QStringLiteral("A100"));
+        line.setCell(LabelLine::NoOfLabels, QStringLiteral("1"));
+        for (const int column : {int(LabelLine::SellExcl), int(LabelLine::SellIncl),
+                                 int(LabelLine::Units), int(LabelLine::MinBuy),
+                                 int(LabelLine::LinkCode)})
+            line.setCell(column, cell);
+        const QStringList names = stk910r_InsertColumns();
+        const QVector<QVariant> row = stk910r_RowValues(line, QStringLiteral("N"), QString());
+        const auto at = [&](const char *name) { return row.at(names.indexOf(QLatin1String(name))); };
+        const double decimal = VclText::floatToStr(line.number(LabelLine::SellExcl)).toDouble();
+        QCOMPARE(at("Excl01").toDouble(), decimal);
+        QCOMPARE(at("Incl01").toDouble(), decimal);
+        QCOMPARE(at("Units").toInt(), VclText::cellToInt(cell));
+        QCOMPARE(at("MinBuy").toInt(), VclText::cellToInt(cell));
+        QCOMPARE(line.integer(LabelLine::Units), VclText::cellToInt(cell));
+        QCOMPARE(at("PrintCode").toString(),
+                 VclText::trim(cell).isEmpty() ? QStringLiteral("A100") : cell.left(25));
+        LabelLine blank;
+        blank.setCell(LabelLine::StockCode, cell);
+        QCOMPARE(blank.isEmpty(), VclText::trim(cell).isEmpty());
+    }
+
 
     void rowValues_data()
     {
