@@ -81,6 +81,12 @@ QString numberedMarkers(const QString &engineSql, const QStringList &names)
     QString out;
     out.reserve(engineSql.size() + engineSql.size() / 4);
     for (const Token &t : tokenize(engineSql)) {
+        // The engine may end a comment elsewhere (a nested one): what it
+        // would read as a marker there is no text of ours.
+        if (t.kind == TokenKind::Comment) {
+            out += u' ';
+            continue;
+        }
         if (t.kind == TokenKind::Param) {
             const auto at = place.constFind(t.text.mid(1).toLower());
             if (at == place.constEnd())
@@ -120,9 +126,21 @@ Statement::Statement(sqlite3 *db, LockPolicy &locks, const QString &engineSql,
     }
     if (!m_stmt)
         return;
-    for (int i = 1; i <= sqlite3_bind_parameter_count(m_stmt); ++i)
-        if (const char *name = sqlite3_bind_parameter_name(m_stmt, i))
-            m_used[QByteArray(name + 1).toInt() - 1] = true;
+    // Every marker the engine found must be one numbered here.
+    const int count = sqlite3_bind_parameter_count(m_stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char *name = sqlite3_bind_parameter_name(m_stmt, i);
+        if (!name && i > m_names.size())
+            name = "?";
+        if (!name)
+            continue; // a number not used by the text
+        if (QByteArray(name) != '?' + QByteArray::number(i) || i > m_names.size()) {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            throw foreignMarker(QString::fromUtf8(name));
+        }
+        m_used[i - 1] = true;
+    }
 }
 
 Statement::~Statement()

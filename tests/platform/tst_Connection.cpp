@@ -477,6 +477,8 @@ private slots:
                                             << "va|vb|va";
         QTest::newRow("in a literal or a comment") << "SELECT ':a', :b /* :c */ -- :d"
                                                    << QStringList{"b"} << ":a|vb";
+        QTest::newRow("in a nested comment") << "SELECT :a /* x /* y */ :b, ? */"
+                                             << QStringList{"a"} << "va";
         QTest::newRow("anonymous") << "SELECT ?" << QStringList{}
                                    << "The statement holds the parameter marker '?'; parameter "
                                       "markers are written :name.";
