@@ -313,15 +313,10 @@ bool BarcodeEncoder::fill(BarcodeShape &shape, const QSizeF &box, const QString 
 
 BarcodeShape::Placed BarcodeShape::placed(double dotsPerMm) const
 {
-    std::lock_guard<std::mutex> locked(m_lock);
-    if (m_placed.dotsPerMm == dotsPerMm)
-        return m_placed;
+    ready();
     Placed p;
-    p.dotsPerMm = dotsPerMm;
-    if (m_width <= 0) {
-        m_placed = p;
+    if (m_width <= 0)
         return p;
-    }
     const double modules = m_width / m_unit;
     const double across = m_square ? std::min(m_box.width(), m_box.height()) : m_box.width();
     double module = across / modules;
@@ -334,14 +329,14 @@ BarcodeShape::Placed BarcodeShape::placed(double dotsPerMm) const
         module = snap(module);
     const double s = module / m_unit; // mm a zint unit across
     const double ox = snap((m_box.width() - m_width * s) / 2);
+    const double inset = dotsPerMm > 0 ? 0.1 / dotsPerMm : 0;
 
     if (m_square) {
         const double oy = snap((m_box.height() - m_height * s) / 2);
         p.bars.reserve(m_rects.size());
         for (const Rect &r : m_rects)
-            p.bars.append(
-                {float(ox + r.x * s), float(oy + r.y * s), float(r.w * s), float(r.h * s)});
-        m_placed = p;
+            p.bars.append({float(ox + r.x * s + inset), float(oy + r.y * s + inset),
+                           float(r.w * s - 2 * inset), float(r.h * s - 2 * inset)});
         return p;
     }
 
@@ -372,7 +367,8 @@ BarcodeShape::Placed BarcodeShape::placed(double dotsPerMm) const
     p.bars.reserve(m_rects.size());
     for (const Rect &r : m_rects) {
         const double y0 = mapY(r.y), y1 = mapY(r.y + r.h);
-        p.bars.append({float(ox + r.x * s), float(y0), float(r.w * s), float(y1 - y0)});
+        p.bars.append(
+            {float(ox + r.x * s + inset), float(y0), float(r.w * s - 2 * inset), float(y1 - y0)});
     }
     for (const String &str : m_strings) {
         Text t;
@@ -384,6 +380,5 @@ BarcodeShape::Placed BarcodeShape::placed(double dotsPerMm) const
         t.y = float(mapY(str.y));
         p.texts.append(t);
     }
-    m_placed = p;
     return p;
 }

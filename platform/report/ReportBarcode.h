@@ -31,16 +31,15 @@ public:
         float size; // em size in mm
         QString text;
     };
-    QVector<Bar> bars(double dotsPerMm = 0) const
-    {
-        ready();
-        return placed(dotsPerMm).bars;
-    }
-    QVector<Text> texts(double dotsPerMm = 0) const
-    {
-        ready();
-        return placed(dotsPerMm).texts;
-    }
+    struct Placed {
+        QVector<Bar> bars;
+        QVector<Text> texts;
+    };
+    // The bars and texts for a device of `dotsPerMm` (0: not known). With
+    // dots, the bars' edges fall a tenth of a dot inside the dots of a box
+    // placed on whole dots: a bar of 2 dots blackens 2 dots whether the
+    // device fills the dots it touches or those whose centre it covers.
+    Placed placed(double dotsPerMm) const;
 
 private:
     friend class BarcodeEncoder;
@@ -59,13 +58,7 @@ private:
         double em;  // width in ems of the text's font
         QString text;
     };
-    struct Placed {
-        double dotsPerMm = -1;
-        QVector<Bar> bars;
-        QVector<Text> texts;
-    };
     void ready() const;
-    Placed placed(double dotsPerMm) const;
 
     mutable QVector<Rect> m_rects;
     mutable QVector<String> m_strings;
@@ -74,8 +67,6 @@ private:
     mutable QSizeF m_box;
     mutable std::unique_ptr<Request> m_request; // still to encode
     mutable std::once_flag m_once;
-    mutable std::mutex m_lock; // guards m_placed
-    mutable Placed m_placed;
 };
 
 class BarcodeEncoder

@@ -234,29 +234,20 @@ void paintPage(PageSink &sink, const ReportDocument &doc, const ReportPage &page
             // layout is for
             const double dots =
                 sink.dotsPerMm() > 0 ? sink.dotsPerMm() : doc.page.resolution / 25.4;
-            const QVector<BarcodeShape::Bar> shapeBars = shape.bars(dots);
-            bars.resize(shapeBars.size());
-            for (int i = 0; i < shapeBars.size(); ++i) {
-                const BarcodeShape::Bar &b = shapeBars.at(i);
-                bars[i] = QRectF(r.x() + b.x, r.y() + b.y, b.w, b.h);
-                if (dots > 0) {
-                    // On the dots of the page, a tenth of a dot inside each
-                    // edge: a bar of 2 dots blackens 2 dots whether the
-                    // device fills the dots it touches or those whose centre
-                    // it covers.
-                    const double x0 = std::round(bars[i].left() * dots) + 0.1;
-                    const double x1 = std::round(bars[i].right() * dots) - 0.1;
-                    const double y0 = std::round(bars[i].top() * dots) + 0.1;
-                    const double y1 = std::round(bars[i].bottom() * dots) - 0.1;
-                    bars[i] = QRectF(x0 / dots, y0 / dots, std::max(0.0, x1 - x0) / dots,
-                                     std::max(0.0, y1 - y0) / dots);
-                }
+            const BarcodeShape::Placed placed = shape.placed(dots);
+            // the box on whole dots, so that the bars' edges are on them too
+            const double x = dots > 0 ? std::round(r.x() * dots) / dots : r.x();
+            const double y = dots > 0 ? std::round(r.y() * dots) / dots : r.y();
+            bars.resize(placed.bars.size());
+            for (int i = 0; i < placed.bars.size(); ++i) {
+                const BarcodeShape::Bar &b = placed.bars.at(i);
+                bars[i] = QRectF(x + b.x, y + b.y, b.w, b.h);
             }
             sink.fillRects(bars.constData(), int(bars.size()), Qt::black);
-            for (const BarcodeShape::Text &t : shape.texts(dots)) {
+            for (const BarcodeShape::Text &t : placed.texts) {
                 // em size in mm to points on paper
                 const TextFont &tf = fonts.get(it.style, e.font, t.size / kMmPerPoint);
-                sink.text(tf.font, QPointF(r.x() + t.x, r.y() + t.y), t.text, Qt::black);
+                sink.text(tf.font, QPointF(x + t.x, y + t.y), t.text, Qt::black);
             }
             break;
         }
