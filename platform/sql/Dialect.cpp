@@ -375,7 +375,7 @@ Tokens rewriteCalls(const Tokens &t, int sessionId)
     return out;
 }
 
-// ---- rule: string '+' ----------------------------------------------------------
+// ---- rule: '+' and '-' -----------------------------------------------------------
 
 bool isBoundaryWord(const Token &t)
 {
@@ -411,8 +411,32 @@ bool isBoundaryPunct(const Token &t)
     return t.kind == TokenKind::Punct && ops.contains(t.text);
 }
 
-// One element at a nesting level: a token, or a parenthesised group, by the
-// indices of its first and last token.
+// The ')' closing each '(' and the END closing each CASE (-1 for none): a
+// CASE is one operand of the expression around it, as a bracket is.
+QVector<int> groupPairs(const Tokens &t)
+{
+    QVector<int> close(t.size(), -1);
+    QVector<int> open;
+    for (int i = 0; i < t.size(); ++i) {
+        const Token &tok = t[i];
+        if (tok.isPunct("(")) {
+            open.append(i);
+        } else if (tok.isPunct(")")) {
+            while (!open.isEmpty() && !t[open.last()].isPunct("("))
+                open.removeLast(); // a CASE without its END
+            if (!open.isEmpty())
+                close[open.takeLast()] = i;
+        } else if (tok.isWord("CASE")) {
+            open.append(i);
+        } else if (tok.isWord("END") && !open.isEmpty() && t[open.last()].isWord("CASE")) {
+            close[open.takeLast()] = i;
+        }
+    }
+    return close;
+}
+
+// One element at a nesting level: a token, or a group (in brackets, or a
+// CASE ... END), by the indices of its first and last token.
 struct Unit {
     int first;
     int last;
@@ -433,8 +457,10 @@ public:
 
     Tokens run()
     {
+        // A CASE level holds what stands between CASE and END; its WHEN, THEN
+        // and ELSE end the chains inside it.
         const int n = m_t.size();
-        const QVector<int> pairs = bracketPairs(m_t);
+        const QVector<int> pairs = groupPairs(m_t);
         struct Level {
             int end;
             int open;
@@ -457,7 +483,7 @@ public:
                 i = close >= 0 ? close + 1 : done.end;
                 continue;
             }
-            if (m_t[i].isPunct("(")) {
+            if (m_t[i].isPunct("(") || (pairs[i] >= 0 && m_t[i].isWord("CASE"))) {
                 const int close = pairs[i];
                 levels.push_back(Level{close >= 0 ? close : levels.back().end, i, {}});
                 ++i;
@@ -576,7 +602,7 @@ private:
     {
         // Binary operators: '+' or '-' right after an operand.
         QVector<int> ops;
-        bool minus = false;
+        QVector<bool> minus;
         int lastSig = -1;
         for (int k = from; k < to; ++k) {
             if (!significant(units[k]))
@@ -585,11 +611,11 @@ private:
             if (!units[k].group && (t.isPunct("+") || t.isPunct("-")) && lastSig >= 0 &&
                 isOperandEnd(units[lastSig])) {
                 ops.append(k);
-                minus = minus || t.isPunct("-");
+                minus.append(t.isPunct("-"));
             }
             lastSig = k;
         }
-        if (ops.isEmpty() || minus)
+        if (ops.isEmpty())
             return;
 
         struct Term {
@@ -604,14 +630,19 @@ private:
             terms.append(Term{start, end, significantUnits(units, start, end), false});
             start = end + 1;
         }
-        bool text = false, allNumbers = true;
+        bool allText = !minus.contains(true), allNumbers = true;
         for (Term &term : terms) {
             const QVector<int> &sig = term.sig;
             if (sig.isEmpty())
                 return; // an operand this rule cannot see: leave it to the engine
-            text = text || isTextTerm(units, sig);
-            allNumbers = allNumbers && sig.size() == 1 && !units[sig[0]].group &&
-                         first(units[sig[0]]).kind == TokenKind::Number;
+            allText = allText && isTextTerm(units, sig);
+            for (int k : sig) {
+                const Token &tok = first(units[k]);
+                allNumbers = allNumbers && !units[k].group &&
+                             (tok.kind == TokenKind::Number || tok.isPunct("*") ||
+                              tok.isPunct("/") || tok.isPunct("%") || tok.isPunct("-") ||
+                              tok.isPunct("+"));
+            }
             term.atomic = sig.size() == 1 ||
                           (sig.size() == 2 && units[sig[1]].group && !units[sig[0]].group &&
                            first(units[sig[0]]).kind == TokenKind::Word);
@@ -629,7 +660,8 @@ private:
                 dropUnits(units, term.sig.last() + 1, term.to);
         }
         const int last = terms.size() - 1;
-        if (text) {
+        if (allText) {
+            // Texts only: the engine's join is the server's.
             for (int k = 0; k <= last; ++k) {
                 const Term &term = terms[k];
                 const int begin = units[term.sig.first()].first;
@@ -642,10 +674,12 @@ private:
                 }
             }
         } else {
-            // Types known only when the row is read: let the server's rule decide.
+            // Types known only when the row is read: the server's precedence
+            // decides, left to right.
             Tokens calls;
-            for (int k = 0; k < last; ++k) {
-                calls.append(word(QStringLiteral("mssql_add")));
+            for (int k = last; k > 0; --k) {
+                calls.append(word(minus[k - 1] ? QStringLiteral("mssql_sub")
+                                               : QStringLiteral("mssql_add")));
                 calls.append(punct(QStringLiteral("(")));
             }
             insertBefore(units[terms[0].sig.first()].first, calls);
@@ -670,73 +704,130 @@ Tokens rewritePlus(const Tokens &t)
 
 // ---- rule: TOP n -> LIMIT n ------------------------------------------------------
 
-bool rewriteOneTop(Tokens &t)
+// Every SELECT [DISTINCT] TOP n gives its count to a LIMIT at the end of its
+// query, worked out in one pass over the text: queries nested thousands deep
+// cost their length. A level holding UNION, EXCEPT or INTERSECT keeps its
+// TOP, which the engine refuses.
+Tokens rewriteTop(const Tokens &t)
 {
-    // The last SELECT ... TOP in the text: inner queries come before outer ones.
-    for (int s = t.size() - 1; s >= 0; --s) {
+    const int n = t.size();
+    const QVector<int> pairs = bracketPairs(t);
+    // The end of each level (the ')' closing it, or the text's end) and
+    // whether it joins queries, worked out once a level: key '(' + 1, 0 for the top.
+    struct Level {
+        int end = -1;
+        bool joins = false;
+    };
+    QHash<int, Level> levels;
+    const auto levelOf = [&](int open) {
+        auto it = levels.find(open + 1);
+        if (it != levels.end())
+            return *it;
+        Level level;
+        level.end = open < 0 || pairs[open] < 0 ? n : pairs[open];
+        for (int k = open + 1; k < level.end; ++k) {
+            if (t[k].isPunct("(")) {
+                if (pairs[k] < 0)
+                    break; // the rest lies inside it
+                k = pairs[k];
+            } else if (t[k].isWord("UNION") || t[k].isWord("EXCEPT") ||
+                       t[k].isWord("INTERSECT")) {
+                level.joins = true;
+            }
+        }
+        levels.insert(open + 1, level);
+        return level;
+    };
+
+    struct Top {
+        int countFrom, countTo, insertAt;
+    };
+    QVector<Top> tops;
+    std::vector<bool> drop(size_t(n), false);
+    QVector<int> open; // the '(' around the token
+    for (int s = 0; s < n; ++s) {
+        if (t[s].isPunct("(")) {
+            open.append(s);
+            continue;
+        }
+        if (t[s].isPunct(")")) {
+            if (!open.isEmpty())
+                open.removeLast();
+            continue;
+        }
         if (!t[s].isWord("SELECT"))
             continue;
         int i = nextSig(t, s + 1);
-        if (i < t.size() && (t[i].isWord("DISTINCT") || t[i].isWord("ALL")))
+        if (i < n && (t[i].isWord("DISTINCT") || t[i].isWord("ALL")))
             i = nextSig(t, i + 1);
-        if (i >= t.size() || !t[i].isWord("TOP"))
+        if (i >= n || !t[i].isWord("TOP"))
             continue;
         const int top = i;
-        int countFrom = nextSig(t, top + 1), countTo = -1, after = -1;
-        if (countFrom < t.size() && t[countFrom].isPunct("(")) {
-            const int close = matchingClose(t, countFrom);
-            if (close < 0)
-                return false;
-            countTo = close + 1;
-            after = close + 1;
-        } else if (countFrom < t.size() && (t[countFrom].kind == TokenKind::Number ||
-                                            t[countFrom].kind == TokenKind::Param)) {
+        const int countFrom = nextSig(t, top + 1);
+        int countTo = -1;
+        if (countFrom < n && t[countFrom].isPunct("(")) {
+            if (pairs[countFrom] < 0)
+                continue;
+            countTo = pairs[countFrom] + 1;
+        } else if (countFrom < n && (t[countFrom].kind == TokenKind::Number ||
+                                     t[countFrom].kind == TokenKind::Param)) {
             countTo = countFrom + 1;
-            after = countFrom + 1;
         } else {
-            return false;
+            continue;
         }
-        const int next = nextSig(t, after);
-        if (next < t.size() && (t[next].isWord("PERCENT") || t[next].isWord("WITH")))
-            return false; // no counterpart: the engine refuses TOP
-
-        // The end of this query: the ')' closing its level, or the text's end.
-        int depth = 0, end = t.size();
-        for (int k = s + 1; k < t.size(); ++k) {
-            if (t[k].isPunct("("))
-                ++depth;
-            else if (t[k].isPunct(")")) {
-                if (depth == 0) {
-                    end = k;
-                    break;
-                }
-                --depth;
-            } else if (depth == 0 && (t[k].isWord("UNION") || t[k].isWord("EXCEPT") ||
-                                      t[k].isWord("INTERSECT"))) {
-                return false;
-            }
-        }
-        const Tokens count = slice(t, countFrom, countTo);
-        int insertAt = end;
+        const int next = nextSig(t, countTo);
+        if (next < n && (t[next].isWord("PERCENT") || t[next].isWord("WITH")))
+            continue; // no counterpart: the engine refuses TOP
+        const Level level = levelOf(open.isEmpty() ? -1 : open.last());
+        if (level.joins)
+            continue;
+        int insertAt = level.end;
         while (insertAt > s && !t[insertAt - 1].isSignificant())
             --insertAt;
-        Tokens limit{space(), word(QStringLiteral("LIMIT")), space()};
-        limit += count;
-        t = slice(t, 0, insertAt) + limit + slice(t, insertAt, t.size());
-        t.remove(top, after - top);
-        if (top < t.size() && t[top].kind == TokenKind::Space && top > 0 &&
+        for (int k = top; k < countFrom; ++k)
+            drop[size_t(k)] = true;
+        if (countTo < n && t[countTo].kind == TokenKind::Space && top > 0 &&
             t[top - 1].kind == TokenKind::Space)
-            t.remove(top);
-        return true;
+            drop[size_t(countTo)] = true;
+        tops.append(Top{countFrom, countTo, insertAt});
     }
-    return false;
-}
+    if (tops.isEmpty())
+        return t;
 
-Tokens rewriteTop(Tokens t)
-{
-    while (rewriteOneTop(t)) {
+    // A count moves to its LIMIT with what was rewritten inside it; counts
+    // nest as their brackets do.
+    QHash<int, int> countAt, countEnd; // first / last token of a count -> its TOP
+    QHash<int, QVector<int>> limitsAt; // insertion point -> TOPs, inner queries first
+    for (int k = 0; k < tops.size(); ++k) {
+        countAt.insert(tops[k].countFrom, k);
+        countEnd.insert(tops[k].countTo - 1, k);
     }
-    return t;
+    for (int k = tops.size() - 1; k >= 0; --k)
+        limitsAt[tops[k].insertAt].append(k);
+    QVector<Tokens> counts(tops.size());
+    std::vector<Tokens> out(1);
+    out.back().reserve(n + 4 * tops.size());
+    for (int k = 0; k <= n; ++k) {
+        const auto limits = limitsAt.constFind(k);
+        if (limits != limitsAt.constEnd()) {
+            for (int top : *limits) {
+                out.back() += Tokens{space(), word(QStringLiteral("LIMIT")), space()};
+                out.back() += counts[top];
+            }
+        }
+        if (k == n)
+            break;
+        if (countAt.contains(k))
+            out.emplace_back();
+        if (!drop[size_t(k)])
+            out.back().append(t[k]);
+        const auto end = countEnd.constFind(k);
+        if (end != countEnd.constEnd()) {
+            counts[*end] = std::move(out.back());
+            out.pop_back();
+        }
+    }
+    return out.front();
 }
 
 // ---- rule: CREATE TABLE [dbo].[#name] ---------------------------------------
@@ -800,6 +891,44 @@ QString bracket(const QString &name)
     QString n = name;
     n.replace(QStringLiteral("]"), QStringLiteral("]]"));
     return u'[' + n + u']';
+}
+
+// ---- rule: literals, names and comments the engine reads otherwise ---------
+
+// Whether a block comment closes every comment it opens (the server nests them).
+bool blockCommentClosed(const QString &text)
+{
+    int depth = 0;
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == u'/' && text[i + 1] == u'*') {
+            ++depth;
+            ++i;
+        } else if (text[i] == u'*' && text[i + 1] == u'/') {
+            if (--depth == 0)
+                return i + 2 == text.size();
+            ++i;
+        }
+    }
+    return false;
+}
+
+// N'text' is the engine's 'text'; a comment is a blank, since the engine
+// would end a nested one at its first */; "name" is always a name, where the
+// engine would take an unknown one for a text.
+void normalizeLexemes(Tokens &t)
+{
+    for (Token &tok : t) {
+        if (tok.kind == TokenKind::Comment) {
+            if (tok.text.startsWith(u'/') && !blockCommentClosed(tok.text))
+                throw SqlError(QStringLiteral("Missing end comment mark '*/'."));
+            tok = space();
+        } else if (tok.kind == TokenKind::String) {
+            if (tok.text.startsWith(u'N') || tok.text.startsWith(u'n'))
+                tok.text.remove(0, 1);
+        } else if (tok.kind == TokenKind::QuotedId && tok.text.startsWith(u'"')) {
+            tok.text = bracket(identifierName(tok));
+        }
+    }
 }
 
 // Translates "CREATE TABLE #name ( columns )"; nullopt when the text is not
@@ -1057,7 +1186,7 @@ Plan translateSimple(const Tokens &input, const Dialect &dialect)
             schema = schema ||
                      identifierName(tok).compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0;
         } else if (tok.kind == TokenKind::Punct) {
-            plus = plus || tok.text == QLatin1String("+");
+            plus = plus || tok.text == QLatin1String("+") || tok.text == QLatin1String("-");
         }
     }
     Tokens t = schema ? stripSchema(input) : input;
@@ -1081,28 +1210,49 @@ Plan translateSimple(const Tokens &input, const Dialect &dialect)
     return plan;
 }
 
-// Index of the ELSE that belongs to the IF whose branch starts at `from`.
-int findElse(const Tokens &t, int from, int to)
+// The ELSE of each IF (-1 for none), found in one pass: an ELSE belongs to
+// the nearest IF before it, at its own level of brackets and CASEs, that has
+// none yet. An ELSE inside a CASE is the CASE's own.
+QVector<int> elsePairs(const Tokens &t)
 {
-    int depth = 0, cases = 0, ifs = 0;
-    for (int i = from; i < to; ++i) {
-        if (t[i].isPunct("("))
-            ++depth;
-        else if (t[i].isPunct(")"))
-            --depth;
-        else if (depth == 0 && t[i].isWord("CASE"))
-            ++cases;
-        else if (depth == 0 && t[i].isWord("END") && cases > 0)
-            --cases;
-        else if (depth == 0 && cases == 0 && t[i].isWord("IF"))
-            ++ifs;
-        else if (depth == 0 && cases == 0 && t[i].isWord("ELSE")) {
-            if (ifs == 0)
-                return i;
-            --ifs;
+    QVector<int> elseOf(t.size(), -1);
+    struct Frame {
+        int open; // the '(' or CASE, -1 for the statement
+        QVector<int> ifs;
+    };
+    std::vector<Frame> frames{Frame{-1, {}}};
+    const auto inCase = [&] {
+        return frames.back().open >= 0 && t[frames.back().open].isWord("CASE");
+    };
+    for (int i = 0; i < t.size(); ++i) {
+        const Token &tok = t[i];
+        if (tok.isPunct("(") || tok.isWord("CASE")) {
+            frames.push_back(Frame{i, {}});
+        } else if (tok.isPunct(")")) {
+            while (frames.size() > 1 && inCase())
+                frames.pop_back(); // a CASE without its END
+            if (frames.size() > 1)
+                frames.pop_back();
+        } else if (tok.isWord("END")) {
+            if (inCase())
+                frames.pop_back();
+        } else if (tok.isWord("IF")) {
+            frames.back().ifs.append(i);
+        } else if (tok.isWord("ELSE") && !inCase() && !frames.back().ifs.isEmpty()) {
+            elseOf[frames.back().ifs.takeLast()] = i;
         }
     }
-    return -1;
+    return elseOf;
+}
+
+// Whether [from, to) holds exactly `count` significant tokens; looks no
+// further than one past them.
+bool holdsSignificant(const Tokens &t, int from, int to, int count)
+{
+    int seen = 0;
+    for (int i = from; i < to && seen <= count; ++i)
+        seen += t[i].isSignificant() ? 1 : 0;
+    return seen == count;
 }
 
 } // namespace
@@ -1144,7 +1294,10 @@ void Dialect::forgetPlans() const
 
 Plan Dialect::translateText(const QString &statement) const
 {
-    const Tokens t = tokenize(statement);
+    Tokens t = tokenize(statement);
+    normalizeLexemes(t);
+    // The ELSE of every IF at once: tests nested thousands deep cost their length.
+    const QVector<int> elseOf = elsePairs(t);
     // Each branch is a range of the one token list, and a chain of ELSE IF is
     // worked through in a loop: long chains cost their length, not its square.
     struct Work {
@@ -1165,6 +1318,7 @@ Plan Dialect::translateText(const QString &statement) const
             simple();
             continue;
         }
+        const int ifAt = i;
         plan.kind = Plan::Kind::If;
         i = nextSig(t, i + 1, to);
         int branch = -1;
@@ -1221,18 +1375,18 @@ Plan Dialect::translateText(const QString &statement) const
             continue;
         }
 
-        const int elseAt = findElse(t, branch, to);
+        const int elseAt = elseOf[ifAt] >= branch && elseOf[ifAt] < to ? elseOf[ifAt] : -1;
         const int thenEnd = elseAt < 0 ? to : elseAt;
-        const Tokens thenPart = slice(t, branch, thenEnd);
-        if (significantCount(thenPart) == 0) {
+        if (nextSig(t, branch, thenEnd) >= thenEnd) {
             plan = Plan();
             simple();
             continue;
         }
 
-        if (plan.test == Plan::Test::TempTableExists && !plan.negate && elseAt < 0) {
+        if (plan.test == Plan::Test::TempTableExists && !plan.negate && elseAt < 0 &&
+            (holdsSignificant(t, branch, thenEnd, 3) || holdsSignificant(t, branch, thenEnd, 5))) {
             // The existence test before a drop: one statement of the engine.
-            const Tokens drop = stripSchema(thenPart);
+            const Tokens drop = stripSchema(slice(t, branch, thenEnd));
             if (droppedTempTable(drop).compare(plan.tempTable, Qt::CaseInsensitive) == 0 &&
                 significantCount(drop) == 3) {
                 const QString name = plan.tempTable;

@@ -403,9 +403,51 @@ bool isNumeric(int type)
     return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
 }
 
-// SQL Server's '+': numbers add, texts join, and a text meeting a number is
-// converted to that number's type or fails.
-void addFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+// A text met by a number is converted to the number's type, as SQL Server's
+// type precedence says (int and float both rank above every text type): the
+// integer, or nullopt with the server's message in `error`.
+std::optional<qint64> textToInt(const QString &text, QString &error)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    static const QRegularExpression integer(QStringLiteral("^[+-]?\\d+$"));
+    if (!integer.match(t).hasMatch()) {
+        error = QStringLiteral("Conversion failed when converting the varchar value '%1' to data "
+                               "type int.")
+                    .arg(text);
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    if (!ok || n < INT_MIN || n > INT_MAX) {
+        error = QStringLiteral("The conversion of the varchar value '%1' overflowed an int column.")
+                    .arg(text);
+        return std::nullopt;
+    }
+    return n;
+}
+
+std::optional<double> textToFloat(const QString &text, QString &error)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+    bool ok = number.match(t).hasMatch();
+    const double d = ok ? t.toDouble(&ok) : 0.0;
+    if (!ok) {
+        error = QStringLiteral("Error converting data type varchar to float.");
+        return std::nullopt;
+    }
+    return d;
+}
+
+// SQL Server's '+' and '-' on values whose types are known only in the row:
+// numbers add or subtract, two texts join (and cannot be subtracted), and a
+// text meeting a number is converted to that number's type or fails.
+void arithmeticFunction(sqlite3_context *ctx, sqlite3_value **argv, bool subtract)
 {
     const int ta = sqlite3_value_type(argv[0]);
     const int tb = sqlite3_value_type(argv[1]);
@@ -414,7 +456,11 @@ void addFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     if (!isNumeric(ta) && !isNumeric(tb)) {
-        resultText(ctx, valueText(argv[0]) + valueText(argv[1]));
+        if (subtract)
+            resultError(
+                ctx, QStringLiteral("Operand data type varchar is invalid for subtract operator."));
+        else
+            resultText(ctx, valueText(argv[0]) + valueText(argv[1]));
         return;
     }
     double da = 0, db = 0;
@@ -430,33 +476,84 @@ void addFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
             dv = sqlite3_value_double(v);
             continue;
         }
-        const QString text = valueText(v);
-        bool ok = false;
+        QString error;
         if (integer) {
-            iv = text.trimmed().toLongLong(&ok);
+            const auto n = textToInt(valueText(v), error);
+            iv = n.value_or(0);
             dv = double(iv);
-            if (!ok) {
-                resultError(ctx, QStringLiteral("Conversion failed when converting the varchar "
-                                                "value '%1' to data type int.")
-                                     .arg(text));
-                return;
-            }
         } else {
-            dv = text.trimmed().isEmpty() ? 0.0 : text.trimmed().toDouble(&ok);
-            if (!ok && !text.trimmed().isEmpty()) {
-                resultError(ctx, QStringLiteral("Error converting data type varchar to float."));
-                return;
-            }
+            dv = textToFloat(valueText(v), error).value_or(0.0);
+        }
+        if (!error.isEmpty()) {
+            resultError(ctx, error);
+            return;
         }
     }
-    qint64 sum = 0;
-    if (integer && __builtin_add_overflow(ia, ib, &sum))
+    qint64 result = 0;
+    const bool overflow = integer && (subtract ? __builtin_sub_overflow(ia, ib, &result)
+                                               : __builtin_add_overflow(ia, ib, &result));
+    if (overflow)
         resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data "
                                         "type bigint."));
     else if (integer)
-        sqlite3_result_int64(ctx, sum);
+        sqlite3_result_int64(ctx, result);
     else
-        sqlite3_result_double(ctx, da + db);
+        sqlite3_result_double(ctx, subtract ? da - db : da + db);
+}
+
+void addFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    arithmeticFunction(ctx, argv, false);
+}
+
+void subtractFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    arithmeticFunction(ctx, argv, true);
+}
+
+// UPPER and LOWER one character at a time, as the server maps case: every
+// letter of Unicode, not only A to Z, and a character never becomes two
+// ('ß' stays 'ß').
+void caseFunction(sqlite3_context *ctx, sqlite3_value **argv, bool upper)
+{
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (type == SQLITE_TEXT) {
+        const auto *s = sqlite3_value_text(argv[0]);
+        const int n = sqlite3_value_bytes(argv[0]);
+        bool ascii = true;
+        for (int i = 0; i < n && ascii; ++i)
+            ascii = s[i] < 0x80;
+        if (ascii) {
+            QByteArray out(reinterpret_cast<const char *>(s), n);
+            for (char &c : out) {
+                if (upper && c >= 'a' && c <= 'z')
+                    c = char(c - ('a' - 'A'));
+                else if (!upper && c >= 'A' && c <= 'Z')
+                    c = char(c + ('a' - 'A'));
+            }
+            sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+            return;
+        }
+    }
+    QList<uint> points = valueText(argv[0]).toUcs4();
+    for (uint &c : points)
+        c = upper ? QChar::toUpper(c) : QChar::toLower(c);
+    resultText(ctx, QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()),
+                                      points.size()));
+}
+
+void upperFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    caseFunction(ctx, argv, true);
+}
+
+void lowerFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    caseFunction(ctx, argv, false);
 }
 
 void textFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -647,6 +744,12 @@ bool registerFunctions(sqlite3 *db)
     ok = ok && sqlite3_create_function(db, "mssql_format", 2, flags, nullptr, formatFunction,
                                        nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(db, "mssql_add", 2, flags, nullptr, addFunction, nullptr,
+                                       nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function(db, "mssql_sub", 2, flags, nullptr, subtractFunction,
+                                       nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function(db, "upper", 1, flags, nullptr, upperFunction, nullptr,
+                                       nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function(db, "lower", 1, flags, nullptr, lowerFunction, nullptr,
                                        nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(db, "mssql_text", 1, flags, nullptr, textFunction, nullptr,
                                        nullptr) == SQLITE_OK;

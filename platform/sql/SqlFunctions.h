@@ -34,8 +34,9 @@ QString serverFloatText(double value);
 // significant digits, no trailing zeros, exponent as "1E-6" below 1E-5.
 QString clientFloatText(double value);
 
-// Registers MSSQL_CI, like(), concat(), mssql_datetime(), mssql_format(),
-// mssql_add(), mssql_text() and datalength() on an open embedded connection.
+// Registers MSSQL_CI, like(), upper(), lower(), concat(), mssql_datetime(),
+// mssql_format(), mssql_add(), mssql_sub(), mssql_text() and datalength() on an
+// open embedded connection.
 bool registerFunctions(sqlite3 *db);
 
 } // namespace sqlsrv

@@ -381,8 +381,22 @@ private slots:
                                             << "UPDATE [#STK910R] SET  IMAGESMALL = :imgBlob ";
         QTest::newRow("schema prefix") << "SELECT * FROM dbo.SysUser"
                                        << "SELECT * FROM SysUser";
-        QTest::newRow("text + chain") << "SELECT ' [ ' + FromAP + ']' AS P FROM X"
-                                      << "SELECT ' [ ' || FromAP || ']' AS P FROM X";
+        QTest::newRow("text + chain") << "SELECT ' [ ' + UPPER(FromAP) + ']' AS P FROM X"
+                                      << "SELECT ' [ ' || UPPER(FromAP) || ']' AS P FROM X";
+        QTest::newRow("+ chain of a column of unknown type")
+            << "SELECT ' [ ' + FromAP + ']' AS P FROM X"
+            << "SELECT mssql_add(mssql_add(' [ ', FromAP), ']') AS P FROM X";
+        QTest::newRow("CASE one term of a chain")
+            << "SELECT '[' + CASE WHEN A > 1 THEN B + 'x' ELSE 'y' END - 1 FROM X"
+            << "SELECT mssql_sub(mssql_add('[', CASE WHEN A > 1 THEN mssql_add(B, 'x') ELSE 'y' "
+               "END), 1) FROM X";
+        QTest::newRow("national literal, nested comment, quoted name")
+            << "SELECT N'abc' /* a /* b */ c */ AS \"X\"\"Y\" -- N'd'"
+            << "SELECT 'abc'   AS [X\"Y]  ";
+        QTest::newRow("TOP in sub-queries and in a count")
+            << "SELECT TOP (SELECT TOP 1 N FROM C) A FROM T WHERE B IN (SELECT TOP 3 B FROM U)"
+            << "SELECT A FROM T WHERE B IN (SELECT B FROM U LIMIT 3) LIMIT (SELECT N FROM C "
+               "LIMIT 1)";
         QTest::newRow("date conversion")
             << "WHERE CONVERT(DATETIME, CONCAT(T0.DTODATE, ' ', T0.DTOTIME), 111) BETWEEN 1 AND 2"
             << "WHERE mssql_datetime(CONCAT(T0.DTODATE, ' ', T0.DTOTIME), 111) BETWEEN 1 AND 2";
@@ -420,8 +434,8 @@ private slots:
                 << "ISNULL((" << " + 1), 0)"
                 << "IFNULL((mssql_add(" << ", 1)), 0)" << depth;
             QTest::newRow("text + in CAST, depth " + n)
-                << "x"
-                << "x"
+                << "'x'"
+                << "'x'"
                 << "CAST(" << " + 'a' AS nvarchar(9))"
                 << "mssql_text(" << " || 'a')" << depth;
             QTest::newRow("CONVERT in CONVERT, depth " + n)
@@ -529,6 +543,89 @@ private slots:
             QFAIL("the statement ran");
         } catch (const SqlError &e) {
             QCOMPARE(e.message(), message);
+        }
+    }
+
+    // SQL a shop may write into a report template: the server's answer, or
+    // the statement refused with a message; never a third answer.
+    void serverAnswers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("answer");  // the rows, or
+        QTest::addColumn<QString>("refusal"); // the message
+
+        const QString bolt = QStringLiteral(" FROM STKMaster WHERE RecID = 43"); // 4 units
+        const QString notInt = QStringLiteral(
+            "Conversion failed when converting the varchar value '%1' to data type int.");
+
+        // int ranks above every text type: the text is converted, or fails.
+        QTest::newRow("number + text") << "SELECT 49 + '21' AS X" << "70" << "";
+        QTest::newRow("text + number") << "SELECT '21' + 49 AS X" << "70" << "";
+        QTest::newRow("word + number") << "SELECT 'x' + 1 AS X" << "" << notInt.arg("x");
+        QTest::newRow("decimal text + int") << "SELECT '1.5' + 1 AS X" << "" << notInt.arg("1.5");
+        QTest::newRow("decimal text + decimal") << "SELECT '1.5' + 0.25 AS X" << "1.75" << "";
+        QTest::newRow("blank text + number") << "SELECT ' ' + 5 AS X" << "5" << "";
+        QTest::newRow("text + text, then a number")
+            << "SELECT 'a' + 'b' + 1 AS X" << "" << notInt.arg("ab");
+        QTest::newRow("number + number, then a text") << "SELECT 1 + 2 + '3' AS X" << "6" << "";
+        QTest::newRow("text beyond int")
+            << "SELECT 1 + '3000000000' AS X" << ""
+            << "The conversion of the varchar value '3000000000' overflowed an int column.";
+        QTest::newRow("caption + number column")
+            << "SELECT 'Units: ' + Units AS X" + bolt << "" << notInt.arg("Units: ");
+        QTest::newRow("caption + number column written as text")
+            << "SELECT 'Units: ' + CAST(Units AS nvarchar(5)) AS X" + bolt << "Units: 4" << "";
+        QTest::newRow("text + null") << "SELECT 'a' + NULL AS X" << "NULL" << "";
+        QTest::newRow("number column - text") << "SELECT Units - '1' AS X" + bolt << "3" << "";
+        QTest::newRow("number column - word")
+            << "SELECT Units - 'x' AS X" + bolt << "" << notInt.arg("x");
+        QTest::newRow("text - text")
+            << "SELECT 'a' - 'b' AS X" << ""
+            << "Operand data type varchar is invalid for subtract operator.";
+        // CASE is one operand of the chain around it.
+        QTest::newRow("text + CASE + text")
+            << "SELECT '[' + CASE WHEN Units > 1 THEN 'many' ELSE 'one' END + ']' AS X" + bolt
+            << "[many]" << "";
+        QTest::newRow("chain inside CASE")
+            << "SELECT CASE WHEN Units > 1 THEN StockCode + '*' ELSE StockCode END AS X" + bolt
+            << "B200*" << "";
+        QTest::newRow("CASE of numbers + number")
+            << "SELECT CASE WHEN Units > 1 THEN 10 ELSE 20 END + 1 AS X" + bolt << "11" << "";
+        // Literals, names and comments.
+        QTest::newRow("national literal") << "SELECT N'abc' AS X" << "abc" << "";
+        QTest::newRow("national literal compared")
+            << "SELECT StockCode FROM STKMaster WHERE Description1 = N'steel BOLT m8'"
+            << "B200" << "";
+        QTest::newRow("national literals joined") << "SELECT N'O''Brien ' + N'é' AS X"
+                                                  << "O'Brien é" << "";
+        QTest::newRow("nested comment") << "SELECT 1 /* a /* b */ c */ AS X" << "1" << "";
+        QTest::newRow("comment never closed")
+            << "SELECT 1 AS X /* a /* b */" << "" << "Missing end comment mark '*/'.";
+        QTest::newRow("quoted name") << "SELECT \"Description1\" AS X" + bolt << "Steel bolt M8"
+                                     << "";
+        QTest::newRow("quoted name of no column")
+            << "SELECT \"abc\" AS X" << "" << "no such column: abc";
+        // Case mapping of every letter, one character for one.
+        QTest::newRow("UPPER of an accent") << "SELECT UPPER('é') AS X" << "É" << "";
+        QTest::newRow("LOWER of accents") << "SELECT LOWER(N'ÉCOLE ÀÖ') AS X" << "école àö" << "";
+        QTest::newRow("UPPER keeps sharp s") << "SELECT UPPER(N'straße') AS X" << "STRAßE" << "";
+        QTest::newRow("UPPER of a column") << "SELECT UPPER(Description1) AS X" + bolt
+                                           << "STEEL BOLT M8" << "";
+        QTest::newRow("UPPER of a number") << "SELECT UPPER(12) AS X" << "12" << "";
+    }
+
+    void serverAnswers()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, answer);
+        QFETCH(QString, refusal);
+        try {
+            const QString rows = SqlTestSupport::rows(m_db, sql);
+            QVERIFY2(refusal.isEmpty(), qPrintable("ran: " + rows));
+            QCOMPARE(rows, answer);
+        } catch (const SqlError &e) {
+            QVERIFY2(!refusal.isEmpty(), qPrintable(e.message()));
+            QCOMPARE(e.message(), refusal);
         }
     }
 

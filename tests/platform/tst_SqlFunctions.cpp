@@ -218,19 +218,68 @@ private slots:
     {
         QFETCH(QString, expr);
         QFETCH(QString, expected);
+        QCOMPARE(evaluate(expr), expected);
+    }
+
+    // '+' and '-' as the server's type precedence decides them once the row
+    // is read, and the server's case mapping; a refusal reads as its message.
+    void serverFunctions_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("int + text") << "mssql_add(49, '21')" << "70";
+        QTest::newRow("text + int, blanks around") << "mssql_add(' 21 ', 49)" << "70";
+        QTest::newRow("empty text is 0") << "mssql_add('', 49)" << "49";
+        QTest::newRow("word + int") << "mssql_add('x', 1)"
+                                    << "Conversion failed when converting the varchar value 'x' "
+                                       "to data type int.";
+        QTest::newRow("exponent text + int")
+            << "mssql_add('1e3', 1)"
+            << "Conversion failed when converting the varchar value '1e3' to data type int.";
+        QTest::newRow("text + float") << "mssql_add('1e3', 0.5)" << "1000.5";
+        QTest::newRow("word + float") << "mssql_add('inf', 0.5)"
+                                      << "Error converting data type varchar to float.";
+        QTest::newRow("text + text") << "mssql_add('4', '21')" << "421";
+        QTest::newRow("int - text") << "mssql_sub(49, '21')" << "28";
+        QTest::newRow("text - text") << "mssql_sub('4', '21')"
+                                     << "Operand data type varchar is invalid for subtract "
+                                        "operator.";
+        QTest::newRow("below the smallest") << "mssql_sub(-9223372036854775807, 2)"
+                                            << "Arithmetic overflow error converting expression "
+                                               "to data type bigint.";
+        QTest::newRow("UPPER, ASCII") << "upper('abc-xyz 09')" << "ABC-XYZ 09";
+        QTest::newRow("UPPER, accents") << "upper('àéîõü ÿ')" << "ÀÉÎÕÜ Ÿ";
+        QTest::newRow("UPPER, Greek and Cyrillic") << "upper('αβγ жз')" << "ΑΒΓ ЖЗ";
+        QTest::newRow("UPPER, one for one") << "upper('ß ﬁ')" << "ß ﬁ";
+        QTest::newRow("LOWER, accents") << "lower('ÀÉÎÕÜ Straße')" << "àéîõü straße";
+        QTest::newRow("UPPER of null") << "quote(upper(NULL))" << "NULL";
+    }
+
+    void serverFunctions()
+    {
+        QFETCH(QString, expr);
+        QFETCH(QString, expected);
+        QCOMPARE(evaluate(expr), expected);
+    }
+
+private:
+    // The value of one expression on a fresh engine, or its error message.
+    static QString evaluate(const QString &expr)
+    {
         sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
-        QVERIFY(registerFunctions(db));
+        if (sqlite3_open(":memory:", &db) != SQLITE_OK || !registerFunctions(db))
+            return QStringLiteral("no engine");
         sqlite3_stmt *st = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(db, qPrintable("SELECT " + expr), -1, &st, nullptr), SQLITE_OK);
-        const int rc = sqlite3_step(st);
-        const QString actual =
-            rc == SQLITE_ROW
-                ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
-                : QString::fromUtf8(sqlite3_errmsg(db));
+        QString actual;
+        if (sqlite3_prepare_v2(db, ("SELECT " + expr).toUtf8().constData(), -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            actual = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        else
+            actual = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(st);
         sqlite3_close(db);
-        QCOMPARE(actual, expected);
+        return actual;
     }
 };
 

@@ -26,6 +26,9 @@ private slots:
         QTest::newRow("semicolon in comments")
             << "SELECT 1 -- one; two\r\n/* three; */ ;"
             << QStringList{"SELECT 1 -- one; two\r\n/* three; */ "};
+        QTest::newRow("semicolons in a nested comment")
+            << "SELECT 1 /* a; /* b; */ c; */ ;SELECT 2"
+            << QStringList{"SELECT 1 /* a; /* b; */ c; */ ", "SELECT 2"};
         QTest::newRow("statement over lines")
             << "SELECT *\r\n FROM T\r\n WHERE A = 'x' ;\r\n"
             << QStringList{"SELECT *\r\n FROM T\r\n WHERE A = 'x' "};

@@ -1,0 +1,1 @@
+SELECT '[' + CASE WHEN Units > 1 THEN Description1 + '*' ELSE 'one' END + ']' AS X, CASE WHEN Units > 1 THEN 10 ELSE 20 END - 1 AS Y FROM STKMaster

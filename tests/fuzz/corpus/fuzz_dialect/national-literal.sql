@@ -1,0 +1,1 @@
+SELECT N'abc' + N'O''Brien' AS X, "StockCode" FROM STKMaster WHERE Description1 = N'Peaches'

@@ -1,0 +1,1 @@
+SELECT 1 /* a /* b; */ c */ AS X ; SELECT 2 /* never /* closed */

@@ -1,0 +1,1 @@
+SELECT 49 + '21' AS A, '21' + 49 AS B, 'x' + 1 AS C, Units - '1' AS D, 'a' - 'b' AS E, '' + Units AS F FROM STKMaster

@@ -1,0 +1,1 @@
+SELECT UPPER(N'é straße') AS U, LOWER(Description1) AS L FROM STKMaster WHERE UPPER(StockCode) = N'A'
