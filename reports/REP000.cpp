@@ -2,31 +2,25 @@
 
 #include "ui_REP000.h"
 
-#include "data/DataUTIL.h"
 #include "frame/DialogService.h"
 #include "frame/Pictures.h"
 #include "frame/SysFuncGlobal.h"
 #include "frame/SysMDI.h"
 #include "platform/machine/VclText.h"
 #include "platform/machine/WinPath.h"
-#include "platform/report/RecordSource.h"
-#include "platform/report/ReportBuilder.h"
+#include "platform/report/ReportDocument.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportOutput.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/reportview/ReportPreview.h"
+#include "platform/reportview/ReportPrint.h"
 #include "platform/widgets/ActionMap.h"
-#include "reports/RepSys.h"
-#include "reports/SysReport.h"
 
 #include <QAbstractTableModel>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGroupBox>
 #include <QPlainTextEdit>
-#include <QSet>
 #include <QVBoxLayout>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -35,54 +29,6 @@
 
 namespace
 {
-
-// A pipeline over one of the window's data sets; a closed one has no rows.
-// Over a forward-only query it keeps the row before the current one (group
-// footers still see the last record of their group) and nothing else.
-class QueryRecordSource : public RecordSource
-{
-public:
-    explicit QueryRecordSource(sqlsrv::Query *query) : m_query(query) {}
-    QStringList fieldNames() const override
-    {
-        return m_query->isActive() ? m_query->fieldNames() : QStringList();
-    }
-    int rowCount() const override { return m_query->recordCount(); }
-    QVariant value(int row, int field) const override
-    {
-        if (m_query->forwardOnly() && row == m_row - 1)
-            return m_previous.value(field);
-        return m_query->value(row, field);
-    }
-    bool fetch(int row) const override
-    {
-        if (!m_query->forwardOnly())
-            return RecordSource::fetch(row);
-        while (m_row < row && m_query->isActive() && !m_query->eof()) {
-            m_previous = m_query->currentValues(); // shared, not copied
-            if (m_previous.size() != m_query->fieldCount())
-                m_previous.resize(m_query->fieldCount());
-            m_query->next();
-            ++m_row;
-        }
-        return m_row == row && m_query->isActive() && !m_query->eof();
-    }
-    bool rewind() const override
-    {
-        if (m_query->forwardOnly() && m_row > 0 && m_query->isActive()) {
-            m_query->close();
-            m_query->open(); // the statement again
-            m_row = 0;
-            m_previous.clear();
-        }
-        return true;
-    }
-
-private:
-    sqlsrv::Query *m_query;
-    mutable int m_row = 0; // forward only: the row the query stands on
-    mutable QVector<QVariant> m_previous;
-};
 
 // The rows of a data set for a read-only grid, one column per field.
 class QueryTableModel : public QAbstractTableModel
@@ -126,12 +72,6 @@ private:
     int m_rows = 0;
 };
 
-QString quoted(const QString &value)
-{
-    return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QStringLiteral("''")) +
-           QLatin1Char('\'');
-}
-
 bool blank(const QString &text)
 {
     return VclText::trim(text).isEmpty();
@@ -147,32 +87,11 @@ QString fileNamePart(const QString &text)
     return out;
 }
 
-// Warnings name the stock item of their label.
-const QString kWarningKey = QStringLiteral("StockCode");
-
-QString appTitle()
-{
-    const QString name = QGuiApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("labelprint") : name;
-}
-
 } // namespace
 
-// The built-in layout lives in the library's resources.
-static void initReportResources()
-{
-    Q_INIT_RESOURCE(REP000);
-}
-
-TfrmREP000::TfrmREP000(QWidget *parent)
-    : QDialog(parent), ds01(&rQuery01), ds02(&rQuery02), ds03(&rQuery03), ds04(&rQuery04),
-      ds05(&rQuery05), ui(std::make_unique<Ui::TfrmREP000>())
+TfrmREP000::TfrmREP000(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmREP000>())
 {
     ui->setupUi(this);
-    for (sqlsrv::Query *q : {&rQuery01, &rQuery02, &rQuery03, &rQuery04, &rQuery05}) {
-        q->setConnection(&tData->LumivarTILL);
-        q->setParamCheck(false);
-    }
     cxGrid1 = ui->cxGrid1;
     cxGrid2 = ui->cxGrid2;
     cxGrid3 = ui->cxGrid3;
@@ -232,39 +151,9 @@ TfrmREP000::TfrmREP000(QWidget *parent)
     ActionList1->bind(QStringLiteral("acLast"), Qt::Key_End, [this] { btnLastClick(); });
     ActionList1->bind(QStringLiteral("acDown"), Qt::Key_Down, nullptr);
     ActionList1->bind(QStringLiteral("acEMail"), QKeySequence(Qt::CTRL | Qt::Key_E), nullptr);
-
-    rep_RegisterFunctions();
 }
 
-TfrmREP000::~TfrmREP000()
-{
-    if (m_started)
-        FormClose();
-}
-
-sqlsrv::Query *TfrmREP000::dataSet(int n) const
-{
-    switch (n) {
-    case 1:
-        return ds01;
-    case 2:
-        return ds02;
-    case 3:
-        return ds03;
-    case 4:
-        return ds04;
-    case 5:
-        return ds05;
-    default:
-        return nullptr;
-    }
-}
-
-sqlsrv::Query *TfrmREP000::query(int n)
-{
-    sqlsrv::Query *queries[] = {&rQuery01, &rQuery02, &rQuery03, &rQuery04, &rQuery05};
-    return n >= 1 && n <= 5 ? queries[n - 1] : nullptr;
-}
+TfrmREP000::~TfrmREP000() = default;
 
 // ---------------------------------------------------------------------------
 // Start of the run
@@ -309,168 +198,40 @@ void TfrmREP000::FormShow()
 
 void TfrmREP000::fail(const QString &message)
 {
-    // What the program's default error handling does: show the text. No
-    // report came out, so the window has nothing left to show.
-    m_runError = message;
-    DialogService::message(appTitle(), message);
+    // No report came out, so the window has nothing left to show.
+    m_run.showError(message);
     Timer_FormClose->stop();
     reject();
 }
 
+ReportRun::Request TfrmREP000::request() const
+{
+    ReportRun::Request r;
+    r.repName = xRepName;
+    const QString where[] = {xWhere01, xWhere02, xWhere03, xWhere04, xWhere05};
+    const QString orderBy[] = {xOrderBy01, xOrderBy02, xOrderBy03, xOrderBy04, xOrderBy05};
+    const bool use[] = {xUseCDS1, xUseCDS2, xUseCDS3, xUseCDS4, xUseCDS5};
+    for (int i = 0; i < 5; ++i) {
+        r.where[i] = where[i];
+        r.orderBy[i] = orderBy[i];
+        r.useDataSet[i] = use[i];
+    }
+    r.streamed = m_streamed;
+    return r;
+}
+
 bool TfrmREP000::BuildSQL()
 {
-    m_started = true;
-    sqlsrv::Query &t = tData->tLoadQuery1;
-    const QString sql = QStringLiteral("SELECT * FROM SysRepTemplates ") +
-                        QStringLiteral(" WHERE RepName = ") + quoted(xRepName);
-    try {
-        t.close();
-        t.clearSql();
-        t.addSql(sql);
-        t.open();
-    } catch (const sqlsrv::SqlError &e) {
-        m_runError = QStringLiteral("SQL Error on Table: SysReports\r") + e.message();
-        sfg_ErrorDlg(QStringLiteral("100028"), m_runError, QStringLiteral("REP000"),
-                     QStringLiteral("BuildSQL"));
-        return false;
-    }
-    if (t.recordCount() == 0) {
-        m_runError = QStringLiteral("Report Template Name NOT FOUND\rRepName : ") + xRepName;
-        sfg_ErrorDlg(QStringLiteral("100027"), m_runError, QStringLiteral("REP000"),
-                     QStringLiteral("BuildSQL"));
-        return false;
-    }
-
-    t.first();
-    auto text = [&t](const QString &field) { return t.fieldByName(field).asString(); };
-    gRepName = text(QStringLiteral("RepName"));
-    gRepDesc = text(QStringLiteral("Description"));
-    sTemplate = text(QStringLiteral("Template"));
-    QString *sqls[] = {&sSQL01, &sSQL02, &sSQL03, &sSQL04, &sSQL05};
-    QString *orders[] = {&sOrderBy01, &sOrderBy02, &sOrderBy03, &sOrderBy04, &sOrderBy05};
-    QString *groups[] = {&sGroupBy01, &sGroupBy02, &sGroupBy03, &sGroupBy04, &sGroupBy05};
-    const QString *xOrders[] = {&xOrderBy01, &xOrderBy02, &xOrderBy03, &xOrderBy04, &xOrderBy05};
-    const QString *xWheres[] = {&xWhere01, &xWhere02, &xWhere03, &xWhere04, &xWhere05};
-    QString *runs[] = {&sRunSQL01, &sRunSQL02, &sRunSQL03, &sRunSQL04, &sRunSQL05};
-    for (int i = 0; i < 5; ++i) {
-        const QString n = QString::number(i + 1).rightJustified(2, QLatin1Char('0'));
-        *sqls[i] = text(QStringLiteral("SQL") + n);
-        *orders[i] = blank(*xOrders[i]) ? text(QStringLiteral("OrderBy") + n) : *xOrders[i];
-        *groups[i] = text(QStringLiteral("GroupBy") + n);
-    }
-
-    if (xUseCDS1 || xUseCDS2 || xUseCDS3 || xUseCDS4 || xUseCDS5) {
-        sfg_SetCursor(QStringLiteral("SQL"));
-        try {
-            OpenDataSets();
-        } catch (...) {
-            sfg_SetCursor(QStringLiteral("RESET"));
-            throw;
-        }
-        sfg_SetCursor(QStringLiteral("RESET"));
-        return true;
-    }
-
-    for (int i = 0; i < 5; ++i) {
-        QString run;
-        if (!blank(*sqls[i])) {
-            run = *sqls[i];
-            if (!blank(*xWheres[i]))
-                run += *xWheres[i];
-            if (!blank(*groups[i]))
-                run += QStringLiteral(" GROUP BY ") + *groups[i];
-            if (!blank(*orders[i]))
-                run += QStringLiteral(" ORDER BY ") + *orders[i];
-        }
-        *runs[i] = run;
-    }
-    if (blank(sRunSQL01)) {
-        m_runError = QStringLiteral("NO Master SQL Statement found for Report");
-        sfg_ErrorDlg(QStringLiteral("500079"), m_runError, QStringLiteral("REP000"),
-                     QStringLiteral("BuildSQL"));
-        return false;
-    }
-    OpenReportQueries();
-    return true;
-}
-
-void TfrmREP000::OpenReportQueries()
-{
-    const QString *runs[] = {&sRunSQL01, &sRunSQL02, &sRunSQL03, &sRunSQL04, &sRunSQL05};
-    for (int i = 0; i < 5; ++i) {
-        if (i > 0 && blank(*runs[i]))
-            continue;
-        sqlsrv::Query *q = query(i + 1);
-        q->close();
-        // Pages written as they are laid out walk the master once: its rows
-        // are read one at a time and not kept.
-        q->setForwardOnly(i == 0 && m_streamed);
-        q->clearSql();
-        q->setSql(*runs[i]);
-        q->open();
-    }
-}
-
-void TfrmREP000::OpenDataSets()
-{
-    sqlsrv::Query *sets[] = {&tData->cds01, &tData->cds02, &tData->cds03, &tData->cds04,
-                             &tData->cds05};
-    const bool flags[] = {xUseCDS1, xUseCDS2, xUseCDS3, xUseCDS4, xUseCDS5};
-    for (int i = 0; i < 5; ++i)
-        if (flags[i])
-            sets[i]->open();
+    m_run.request = request();
+    return m_run.open();
 }
 
 // ---------------------------------------------------------------------------
 // Layout and output
 
-ReportLayout TfrmREP000::builtInLayout()
-{
-    initReportResources();
-    QFile file(QStringLiteral(":/reports/REP000.json"));
-    file.open(QIODevice::ReadOnly);
-    ReportLayout layout = ReportFormat::parse(file.readAll(), QStringLiteral("REP000"));
-    layout.anyFields = true; // shown over whatever the template's statements give
-    return layout;
-}
-
-ReportLayout TfrmREP000::ReadLayout()
-{
-    const QByteArray stored =
-        tData->tLoadQuery1.findField(QStringLiteral("ReportTemplate")).asBytes();
-    ReportLayout layout;
-    // A layout of 50 bytes or less is no layout: the built-in one serves.
-    m_builtInLayout = stored.size() <= 50;
-    if (m_builtInLayout) {
-        layout = builtInLayout();
-    } else {
-        try {
-            layout = ReportFormat::parse(stored, xRepName);
-        } catch (const ReportError &e) {
-            const QString text = e.message();
-            if (text.contains(xRepName))
-                throw;
-            throw ReportError(QStringLiteral("Report %1: %2").arg(xRepName, text));
-        }
-    }
-    layout.master = QStringLiteral("SQL01");
-    rep_RegisterFunctions();
-    return layout;
-}
-
-ReportBuilder::Pipelines TfrmREP000::Pipelines()
-{
-    ReportBuilder::Pipelines pipelines;
-    for (int n = 1; n <= 5; ++n) {
-        m_sources[n - 1] = std::make_unique<QueryRecordSource>(dataSet(n));
-        pipelines.insert(QStringLiteral("SQL0%1").arg(n), m_sources[n - 1].get());
-    }
-    return pipelines;
-}
-
 void TfrmREP000::LoadLayout()
 {
-    const ReportLayout layout = ReadLayout();
+    const ReportLayout layout = m_run.layout();
     // A long run stays answerable: closing the window stops it within a
     // moment and the pages laid out so far are freed.
     QElapsedTimer sinceEvents;
@@ -483,64 +244,34 @@ void TfrmREP000::LoadLayout()
         return !m_stopLayout;
     };
     m_layingOut = true;
-    std::shared_ptr<ReportDocument> document;
+    std::shared_ptr<const ReportDocument> document;
     try {
-        document = ReportBuilder::build(layout, Pipelines(), kWarningKey, keepGoing);
+        document = m_run.preview(layout, keepGoing);
     } catch (...) {
         m_layingOut = false;
         throw;
     }
     m_layingOut = false;
     if (!document) {
-        FormClose(); // put off by the close while the queries were read
+        m_run.close(); // put off by the close while the queries were read
         return;
     }
-    m_document = std::move(document);
     ShowDocument();
 }
 
 void TfrmREP000::ShowDocument()
 {
     ShowMessages();
-    ppViewer1->setDocument(m_document);
+    ppViewer1->setDocument(m_run.document());
     ppViewer1->setZoomPercent(100);
     ppViewer1->firstPage();
 }
 
-bool TfrmREP000::StreamReport(const ReportLayout &layout, const QString &fileName, QString *error)
-{
-    auto doc = std::make_shared<ReportDocument>();
-    const bool ok =
-        fileName.isEmpty()
-            ? ReportOutput::print(layout, Pipelines(), gDefaultPrinter, *doc, error, kWarningKey)
-            : ReportOutput::writePdf(layout, Pipelines(), fileName, *doc, error, kWarningKey);
-    m_document = doc;
-    if (ok)
-        ShowDocument();
-    return ok;
-}
-
 void TfrmREP000::ShowMessages()
 {
-    // Labels name the stock item concerned; other reports the element.
-    const QString key = kWarningKey;
-    const RecordSource *master = m_sources[0].get();
-    QStringList lines, shown;
-    QSet<QString> items;
-    for (const ReportWarning &w : m_document->warnings) {
-        lines << describeWarning(w, master, key);
-        // the element and what was drawn, for the layout's author, in a column
-        shown << lines.last() + QLatin1Char('\t') + warningDetail(w);
-        items.insert(warningKey(w, master, key));
-    }
-    sr_RunMessages = lines;
-    sr_RunFirstStockCode = m_document->warnings.isEmpty()
-                               ? QString()
-                               : warningKey(m_document->warnings.first(), master, key);
-    sr_RunLabels = m_document->rowsWithWarnings();
-    sr_RunItems = int(items.size());
-    memMessages->setPlainText(shown.join(QLatin1Char('\n')));
-    grpMessages->setVisible(!lines.isEmpty());
+    const ReportRun::Warnings &w = m_run.warnings();
+    memMessages->setPlainText(w.details.join(QLatin1Char('\n')));
+    grpMessages->setVisible(!w.lines.isEmpty());
 }
 
 QString TfrmREP000::PdfFileName() const
@@ -556,20 +287,22 @@ void TfrmREP000::PrintReport(const QString &xPrintToPDF)
     Q_UNUSED(xPrintToPDF); // the output type decides
     QString error;
     if (xOutPutType == QLatin1String("P")) {
-        const ReportLayout layout = ReadLayout();
+        const ReportLayout layout = m_run.layout();
         const QString folder = gEXEPath + QStringLiteral("PDF");
         if (!WinPath::dirExists(folder))
             QDir().mkdir(WinPath::local(folder));
         m_printDialog = false;
         const QString file = WinPath::local(PdfFileName());
-        if (!StreamReport(layout, file, &error))
+        if (!m_run.writePdf(layout, file, &error))
             throw std::runtime_error(error.toStdString());
+        ShowDocument();
         m_outputFile = file;
         Timer_FormClose->start();
     } else if (xOutPutType == QLatin1String("D") || xOutPutType == QLatin1String("Y")) {
         m_printDialog = false;
-        if (!StreamReport(ReadLayout(), QString(), &error))
+        if (!m_run.print(m_run.layout(), gDefaultPrinter, &error))
             throw std::runtime_error(error.toStdString());
+        ShowDocument();
         Timer_FormClose->start();
     } else {
         LoadLayout();
@@ -578,39 +311,27 @@ void TfrmREP000::PrintReport(const QString &xPrintToPDF)
 
 bool TfrmREP000::runToPdf(const QString &fileName, QString *error)
 {
-    QString reason;
     m_streamed = true;
-    try {
-        if (BuildSQL()) {
-            if (StreamReport(ReadLayout(), fileName, &reason)) {
-                m_outputFile = fileName;
-                FormClose();
-                return true;
-            }
-            m_runError = reason;
-            DialogService::message(appTitle(), reason);
-        }
-    } catch (const sqlsrv::SqlError &e) {
-        m_runError = e.message();
-        DialogService::message(appTitle(), m_runError);
-    } catch (const std::exception &e) {
-        m_runError = QString::fromUtf8(e.what());
-        DialogService::message(appTitle(), m_runError);
+    m_run.request = request();
+    if (m_run.runToPdf(fileName)) {
+        m_outputFile = fileName;
+        ShowDocument();
+        return true;
     }
-    FormClose();
     if (error)
-        *error = m_runError;
+        *error = m_run.error();
     return false;
 }
 
 void TfrmREP000::GridOutPutOnly()
 {
-    bindGrid(cxGrid1, ds01);
+    sqlsrv::Query *data = m_run.dataSet(1);
+    bindGrid(cxGrid1, data);
     // Run again so the grid shows the rows as they are now.
-    if (ds01 == &rQuery01) {
-        rQuery01.close();
-        rQuery01.open();
-        bindGrid(cxGrid1, ds01);
+    if (data == m_run.query(1)) {
+        data->close();
+        data->open();
+        bindGrid(cxGrid1, data);
     }
     ui->pgMain->setTabVisible(0, false);
     ui->pgMain->setTabVisible(1, true);
@@ -636,27 +357,24 @@ void TfrmREP000::bindGrid(QTableView *grid, sqlsrv::Query *data)
 
 void TfrmREP000::btnPrintClick()
 {
-    if (m_document) {
+    if (const std::shared_ptr<const ReportDocument> doc = m_run.document()) {
         QString error;
         bool ok = true;
         if (m_printDialog) {
             QPrinter printer(QPrinter::HighResolution);
-            printer.setDocName(m_document->page.documentName);
-            if (m_document->page.printer != QLatin1String("Default") &&
-                !m_document->page.printer.isEmpty())
-                printer.setPrinterName(m_document->page.printer);
-            printer.setPageLayout(ReportOutput::pageLayout(*m_document));
+            printer.setDocName(doc->page.documentName);
+            if (doc->page.printer != QLatin1String("Default") && !doc->page.printer.isEmpty())
+                printer.setPrinterName(doc->page.printer);
+            printer.setPageLayout(ReportOutput::pageLayout(*doc));
             QPrintDialog dialog(&printer, this);
-            dialog.setMinMax(1, m_document->pageCount());
+            dialog.setMinMax(1, doc->pageCount());
             if (DialogService::execModal(&dialog) == QDialog::Accepted)
-                ok = ReportOutput::print(*m_document, printer, &error);
+                ok = ReportPrint::print(*doc, printer, &error);
         } else {
-            ok = ReportOutput::print(*m_document, gDefaultPrinter, &error);
+            ok = ReportPrint::print(*doc, gDefaultPrinter, &error);
         }
-        if (!ok) {
-            m_runError = error;
-            DialogService::message(appTitle(), error);
-        }
+        if (!ok)
+            m_run.showError(error);
     }
     close();
 }
@@ -677,9 +395,8 @@ void TfrmREP000::btnDataGridClick()
     }
     pg->setTabVisible(0, true);
     pg->setTabVisible(1, true);
-    const QString *sqls[] = {&sSQL02, &sSQL03, &sSQL04, &sSQL05};
     for (int n = 2; n <= 5; ++n)
-        pg->setTabVisible(n, !blank(*sqls[n - 2]));
+        pg->setTabVisible(n, !blank(m_run.statement(n)));
     pg->setCurrentIndex(1);
 
     sfg_SetCursor(QStringLiteral("SQL"));
@@ -687,7 +404,7 @@ void TfrmREP000::btnDataGridClick()
     sfg_DisplayBar(QStringLiteral("Info"), QStringLiteral("Loading Grid....."), ui->StatusBar1, 1);
     QTableView *grids[] = {cxGrid1, cxGrid2, cxGrid3, cxGrid4, cxGrid5};
     for (int n = 1; n <= 5; ++n)
-        bindGrid(grids[n - 1], dataSet(n));
+        bindGrid(grids[n - 1], m_run.dataSet(n));
     sfg_ResetStatusBar(ui->StatusBar1, 1);
     sfg_SetCursor(QStringLiteral("RESET"));
 }
@@ -754,18 +471,6 @@ void TfrmREP000::done(int result)
     if (m_layingOut)
         m_stopLayout = true;
     else
-        FormClose();
+        m_run.close();
     QDialog::done(result);
-}
-
-void TfrmREP000::FormClose()
-{
-    if (!tData)
-        return;
-    tData->tLoadQuery1.close();
-    for (sqlsrv::Query *q : {&rQuery01, &rQuery02, &rQuery03, &rQuery04, &rQuery05})
-        q->close();
-    for (sqlsrv::Query *q :
-         {&tData->cds01, &tData->cds02, &tData->cds03, &tData->cds04, &tData->cds05})
-        q->close();
 }

@@ -5,6 +5,7 @@
 #include "frame/SysFuncGlobal.h"
 #include "platform/machine/VclText.h"
 #include "reports/REP000.h"
+#include "reports/ReportRun.h"
 
 #include <algorithm>
 
@@ -16,11 +17,16 @@ QString flag(const QString &value)
     return VclText::trim(value).isEmpty() ? QStringLiteral("N") : value;
 }
 
-void fillRequest(TfrmREP000 &frm, const QString &xModCode, const QString &xRepName)
+void clearRunMessages()
 {
     sr_RunMessages.clear();
     sr_RunFirstStockCode.clear();
     sr_RunLabels = sr_RunItems = 0;
+}
+
+void fillRequest(TfrmREP000 &frm, const QString &xModCode, const QString &xRepName)
+{
+    clearRunMessages();
     frm.xModCode = xModCode;
     frm.xRepName = xRepName;
     frm.xDocNo = sr_DocumentNo;
@@ -45,16 +51,6 @@ void fillRequest(TfrmREP000 &frm, const QString &xModCode, const QString &xRepNa
     frm.xGroupBy03 = sr_GroupBy03;
     frm.xGroupBy04 = sr_GroupBy04;
     frm.xGroupBy05 = sr_GroupBy05;
-    if (sr_UseDS1)
-        frm.ds01 = &tData->cds01;
-    if (sr_UseDS2)
-        frm.ds02 = &tData->cds02;
-    if (sr_UseDS3)
-        frm.ds03 = &tData->cds03;
-    if (sr_UseDS4)
-        frm.ds04 = &tData->cds04;
-    if (sr_UseDS5)
-        frm.ds05 = &tData->cds05;
 }
 
 } // namespace
@@ -86,11 +82,23 @@ void sr_PrintReport(const QString &xModCode, const QString &xRepName, const QStr
 
 bool sr_PrintReportToPdf(const QString &xRepName, const QString &xFileName, QString *xError)
 {
-    TfrmREP000 frm;
-    fillRequest(frm, QStringLiteral("STK"), xRepName);
-    frm.xGridOutPut = QStringLiteral("N");
-    frm.xOutPutType = QStringLiteral("N");
-    return frm.runToPdf(xFileName, xError);
+    clearRunMessages();
+    ReportRun run; // no window
+    run.request.repName = xRepName;
+    const QString *where[] = {&sr_Where01, &sr_Where02, &sr_Where03, &sr_Where04, &sr_Where05};
+    const QString *orderBy[] = {&sr_OrderBy01, &sr_OrderBy02, &sr_OrderBy03, &sr_OrderBy04,
+                                &sr_OrderBy05};
+    const bool use[] = {sr_UseDS1, sr_UseDS2, sr_UseDS3, sr_UseDS4, sr_UseDS5};
+    for (int i = 0; i < 5; ++i) {
+        run.request.where[i] = *where[i];
+        run.request.orderBy[i] = *orderBy[i];
+        run.request.useDataSet[i] = use[i];
+    }
+    if (run.runToPdf(xFileName))
+        return true;
+    if (xError)
+        *xError = run.error();
+    return false;
 }
 
 QString sr_RunSummary()

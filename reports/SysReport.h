@@ -49,7 +49,8 @@ void sr_PrintReport(const QString &xModCode, const QString &xRepName, const QStr
                     const QString &xDirectPrint);
 
 // Runs report xRepName with the current request as sr_PrintReport would, but
-// without showing a window, and writes every page to the PDF file xFileName.
+// with no window at all (a ReportRun), and writes every page to the PDF file
+// xFileName.
 // False, with the reason in `xError`, when no report came out; errors are
 // still shown as the report window shows them.
 bool sr_PrintReportToPdf(const QString &xRepName, const QString &xFileName,

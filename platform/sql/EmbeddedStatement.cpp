@@ -135,9 +135,10 @@ Statement::Statement(sqlite3 *db, LockPolicy &locks, const QString &engineSql,
         if (!name)
             continue; // a number not used by the text
         if (QByteArray(name) != '?' + QByteArray::number(i) || i > m_names.size()) {
+            const SqlError e = foreignMarker(QString::fromUtf8(name)); // before the name goes
             sqlite3_finalize(m_stmt);
             m_stmt = nullptr;
-            throw foreignMarker(QString::fromUtf8(name));
+            throw e;
         }
         m_used[i - 1] = true;
     }

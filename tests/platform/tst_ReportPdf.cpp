@@ -6,6 +6,7 @@
 #include "platform/report/ReportBuilder.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/reportview/ReportPrint.h"
 #include "tests/support/FailingDisk.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TestSupport.h"
@@ -418,7 +419,7 @@ private slots:
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(2, 3);
         QString error;
-        QVERIFY2(ReportOutput::print(*doc, printer, &error), qPrintable(error));
+        QVERIFY2(ReportPrint::print(*doc, printer, &error), qPrintable(error));
         QCOMPARE(printer.docName(), QStringLiteral("Report"));
         if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
             QSKIP("pdfinfo is not installed");
@@ -729,7 +730,7 @@ private slots:
                 QPrinter printer(QPrinter::HighResolution);
                 printer.setOutputFormat(QPrinter::PdfFormat);
                 printer.setOutputFileName(pdf);
-                ok = ReportOutput::print(*doc, printer, &error);
+                ok = ReportPrint::print(*doc, printer, &error);
             } else {
                 ok = ReportOutput::writePdf(*doc, pdf, &error);
             }
@@ -766,7 +767,7 @@ private slots:
         ReportDocument failed;
         QString error;
         try {
-            QVERIFY(!ReportOutput::print(layoutFailingAt(9), {{QStringLiteral("SQL01"), &src}},
+            QVERIFY(!ReportPrint::print(layoutFailingAt(9), {{QStringLiteral("SQL01"), &src}},
                                          QStringLiteral("Labels"), failed, &error));
         } catch (const ReportError &e) {
             error = e.message();
@@ -774,7 +775,7 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("noSuchThing")), qPrintable(error));
 
         ReportDocument whole;
-        QVERIFY2(ReportOutput::print(layoutFailingAt(100), {{QStringLiteral("SQL01"), &src}},
+        QVERIFY2(ReportPrint::print(layoutFailingAt(100), {{QStringLiteral("SQL01"), &src}},
                                      QStringLiteral("Labels"), whole, &error),
                  qPrintable(error));
         QTRY_VERIFY_WITH_TIMEOUT(cups.output(QStringLiteral("Labels")).size() > 1000, 20000);
@@ -787,7 +788,7 @@ private slots:
         QStringList codes;
         const auto doc = labels(QStringLiteral("LBLSHELF"), 1, &codes);
         QString error;
-        QVERIFY(!ReportOutput::print(*doc, QStringLiteral("no-such-printer-here"), &error));
+        QVERIFY(!ReportPrint::print(*doc, QStringLiteral("no-such-printer-here"), &error));
         QVERIFY(error.contains(QStringLiteral("no-such-printer-here")));
     }
 };

@@ -1,6 +1,6 @@
 #include "platform/report/RecordSource.h"
 #include "platform/report/ReportBuilder.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/reportview/ReportPreview.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -9,7 +9,7 @@
 #include "platform/report/ReportBuilder.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportFunctions.h"
-#include "platform/report/ReportPreview.h"
+#include "platform/reportview/ReportPreview.h"
 #include "platform/widgets/StatusBarEx.h"
 #include "reports/RepSys.h"
 #include "reports/SysReport.h"
@@ -20,6 +20,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/TillSession.h"
 
+#include <QApplication>
 #include <QDir>
 #include <cups/cups.h>
 #include <QFile>
@@ -209,7 +210,8 @@ private slots:
         QCOMPARE(frm.windowTitle(), QStringLiteral("Report Viewer"));
         QCOMPARE(gRepName, QStringLiteral("LBLSHELF"));
         QCOMPARE(gRepDesc, QStringLiteral("Shelf labels, 3 x 8 on an A4 sheet"));
-        QCOMPARE(frm.sRunSQL01, QStringLiteral("SELECT * FROM #STK910R ORDER BY RecID"));
+        QCOMPARE(frm.run().runStatement(1),
+                 QStringLiteral("SELECT * FROM #STK910R ORDER BY RecID"));
         QVERIFY(!frm.usesBuiltInLayout());
         QVERIFY(visibleTabs(frm).isEmpty());
         QCOMPARE(pager(frm)->currentIndex(), 0);
@@ -256,7 +258,7 @@ private slots:
 
         QTest::keyClick(&frm, Qt::Key_Escape);
         QVERIFY(!frm.isVisible());
-        QVERIFY(!frm.rQuery01.isActive());
+        QVERIFY(!frm.run().query(1)->isActive());
         QVERIFY(!tData->tLoadQuery1.isActive());
         QVERIFY(dialogs.requests().isEmpty());
     }
@@ -325,7 +327,7 @@ private slots:
         QCOMPARE(frm.outputFile(), file);
         QVERIFY(QFile::exists(file));
         // written as laid out: the master read once, forward, no row kept
-        QVERIFY(frm.rQuery01.forwardOnly());
+        QVERIFY(frm.run().query(1)->forwardOnly());
         QCOMPARE(frm.document()->pageCount(), 2);
         QCOMPARE(QDir(pdfFolder()).entryList(QDir::Files), QStringList{"A_1__.._x_-20240307.PDF"});
         QCOMPARE(pdfPageCount(file), 2);
@@ -570,10 +572,10 @@ private slots:
         } catch (const sqlsrv::SqlError &) {
             QVERIFY(where == QLatin1String("WHERE 1 = 1")); // the glued text is refused
         }
-        QCOMPARE(frm.sRunSQL01, run1);
-        QCOMPARE(frm.sRunSQL02, QString());
-        QCOMPARE(frm.sRunSQL03, run3);
-        QCOMPARE(frm.rQuery02.isActive(), false);
+        QCOMPARE(frm.run().runStatement(1), run1);
+        QCOMPARE(frm.run().runStatement(2), QString());
+        QCOMPARE(frm.run().runStatement(3), run3);
+        QCOMPARE(frm.run().query(2)->isActive(), false);
     }
 
     // A request that hands over prepared data sets runs no statement at all.
@@ -592,9 +594,9 @@ private slots:
                     return 0;
                 built = frm->BuildSQL();
                 pipelineRows = frm->dataSet(2)->recordCount();
-                dataSetsOnly = frm->dataSet(2) == &tData->cds02 &&
-                               frm->dataSet(1) == &frm->rQuery01 && !frm->rQuery01.isActive() &&
-                               frm->sRunSQL01.isEmpty();
+                dataSetsOnly =
+                    frm->dataSet(2) == &tData->cds02 && frm->dataSet(1) == frm->run().query(1) &&
+                    !frm->run().query(1)->isActive() && frm->run().runStatement(1).isEmpty();
                 return 0;
             });
             sr_PrintReport(QStringLiteral("STK"), QStringLiteral("NOSQL1"), QString(), QString());
@@ -701,6 +703,59 @@ private slots:
         QCOMPARE(error, QStringLiteral("Report Template Name NOT FOUND\rRepName : NOSUCH"));
         QVERIFY(!QFile::exists(file + "2"));
         QCOMPARE(dialogs.errors().size(), 1);
+    }
+
+    // The unattended run opens no window, not even a hidden one, while the
+    // report is laid out or after; its file is the one the report window
+    // writes for the same request.
+    void reportToPdfWithoutWindow()
+    {
+        DialogScript dialogs;
+        const QWidgetList before = QApplication::topLevelWidgets();
+        QStringList windows; // top-level widgets that were not there before
+        auto newWindows = [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (!before.contains(w))
+                    windows << QString::fromLatin1(w->metaObject()->className());
+        };
+        ReportFunctions::registerFunction(QStringLiteral("NoteWindows"),
+                                          QStringLiteral("function NoteWindows :Integer;"), false,
+                                          QStringLiteral("Test"), [&](const QVariantList &) {
+                                              newWindows();
+                                              return 0;
+                                          });
+        addTemplate(QStringLiteral("WINDOWLESS"), QStringLiteral("SELECT * FROM #STK910R"),
+                    QString(),
+                    R"json({"format": "lvq-report/1", "name": "WINDOWLESS",
+                        "page": {"size": [70, 20], "margins": [0, 0, 0, 0]},
+                        "bands": {"detail": {"height": 20, "elements": [
+                          {"type": "expr", "x": 0, "y": 0, "w": 10, "h": 5, "expr": "NoteWindows()"},
+                          {"type": "field", "x": 10, "y": 0, "w": 60, "h": 5, "field": "SQL01.Description1"},
+                          {"type": "barcode", "x": 10, "y": 6, "w": 40, "h": 12, "symbology": "EAN13",
+                           "field": "SQL01.Barcode"}]}}})json",
+                    QStringLiteral("RecID"));
+
+        sr_InitRepCriteria();
+        const QString alone = m_dir.filePath(QStringLiteral("windowless.pdf"));
+        QString error;
+        QVERIFY2(sr_PrintReportToPdf(QStringLiteral("WINDOWLESS"), alone, &error),
+                 qPrintable(error));
+        newWindows();
+        QVERIFY2(windows.isEmpty(), qPrintable(windows.join(QLatin1Char(' '))));
+        QVERIFY(!tData->tLoadQuery1.isActive());
+
+        const QString viaWindow = m_dir.filePath(QStringLiteral("window.pdf"));
+        {
+            TfrmREP000 frm;
+            frm.xRepName = QStringLiteral("WINDOWLESS");
+            QVERIFY2(frm.runToPdf(viaWindow, &error), qPrintable(error));
+        }
+        QFile a(alone), b(viaWindow);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        const QByteArray bytes = a.readAll();
+        QCOMPARE(pdfPageCount(alone), kLabels);
+        QVERIFY(bytes == b.readAll());
+        QVERIFY(dialogs.errors().isEmpty());
     }
 };
 

@@ -1,4 +1,4 @@
-#include "platform/report/ReportPreview.h"
+#include "platform/reportview/ReportPreview.h"
 
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportPainter.h"
