@@ -896,18 +896,9 @@ private:
 
     static bool isNumber(const QVariant &v, const QString &format)
     {
-        switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
+        if (ReportText::isNumericType(v.typeId()))
             return true;
+        switch (v.typeId()) {
         case QMetaType::QString: {
             // a text that the format shows as a number
             bool ok = false;

@@ -65,22 +65,13 @@ QJSValue toScript(const QVariant &v)
 {
     if (v.isNull())
         return QJSValue(QString());
+    if (ReportText::isNumericType(v.typeId()))
+        return QJSValue(v.toDouble());
     switch (v.typeId()) {
     case QMetaType::QString:
         return QJSValue(v.toString());
     case QMetaType::Bool:
         return QJSValue(v.toBool());
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return QJSValue(v.toDouble());
     case QMetaType::QByteArray:
         return QJSValue(QString());
     default:

@@ -302,19 +302,9 @@ QString formatNumber(double value, const QString &format)
     return text;
 }
 
-QString formatValue(const QVariant &value, const QString &format)
+bool isNumericType(int typeId)
 {
-    if (value.isNull())
-        return QString();
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        if (!format.isEmpty()) {
-            bool ok = false;
-            const double d = value.toString().trimmed().toDouble(&ok);
-            if (ok)
-                return formatNumber(d, format);
-        }
-        return value.toString();
+    switch (typeId) {
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::Int:
@@ -325,7 +315,27 @@ QString formatValue(const QVariant &value, const QString &format)
     case QMetaType::ULong:
     case QMetaType::Short:
     case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString formatValue(const QVariant &value, const QString &format)
+{
+    if (value.isNull())
+        return QString();
+    if (isNumericType(value.typeId()))
         return formatNumber(value.toDouble(), format);
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        if (!format.isEmpty()) {
+            bool ok = false;
+            const double d = value.toString().trimmed().toDouble(&ok);
+            if (ok)
+                return formatNumber(d, format);
+        }
+        return value.toString();
     case QMetaType::QDate:
         return value.toDate().toString(format.isEmpty() ? QStringLiteral("yyyy/MM/dd") : format);
     case QMetaType::QTime:

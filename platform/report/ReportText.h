@@ -27,4 +27,7 @@ QString formatNumber(double value, const QString &format);
 // nulls as "".
 QString formatValue(const QVariant &value, const QString &format = QString());
 
+// Whether a value of this type is a number (what formatNumber shows).
+bool isNumericType(int typeId);
+
 } // namespace ReportText
