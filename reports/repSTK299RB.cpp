@@ -155,13 +155,11 @@ public:
     }
 
     // The same insert with the values bound as texts (:v1, :v2, ...), so that
-    // one statement text serves every row of its kind.
-    QString statement(const QString &table, Names names, sqlsrv::Params &params,
-                      const QVector<int> &skip = {}) const
+    // one statement text serves every row of its kind. `texts` keeps the
+    // texts a run has built, by table, spelling and columns left out.
+    QString statement(const QString &table, Names names, QHash<QString, QString> &texts,
+                      sqlsrv::Params &params, const QVector<int> &skip = {}) const
     {
-        // The text depends on the table, the spelling and the columns left
-        // out only: built once for each.
-        static QHash<QString, QString> texts;
         QString key = table + QLatin1Char('/') + QString::number(int(names));
         for (int i : skip)
             key += QLatin1Char('/') + QString::number(i);
@@ -343,166 +341,12 @@ QString printCode(const QString &stockCode, const QString &linkCode)
     return VclText::trim(linkCode).isEmpty() ? stockCode : linkCode;
 }
 
-// Set by the first row that could not be written: no more rows, no report.
-bool g_failed = false;
-
-// One row, one statement in its own transaction. A refused row stops the
-// run with the reason shown.
-bool insertRow(const Row &row, const QString &table, Names names, const QString &routine,
-               const QVector<int> &skip = {})
-{
-    if (g_failed)
-        return false;
-    static sqlsrv::Params params;
-    const QString sql = row.statement(table, names, params, skip);
-    sqlsrv::Connection &till = tData->LumivarTILL;
-    gErrorMsg.clear();
-    try {
-        if (!till.isConnected())
-            tData->ConnectDB_TIL();
-        if (till.isConnected()) {
-            till.execute(sql, params);
-            return true;
-        }
-        gErrorMsg = kProgram + QStringLiteral(" - Not connected to the TILL database.");
-    } catch (const std::exception &e) {
-        // The error file shows the row with its values written in.
-        DataModules::saveBatch(gSQLPath + QStringLiteral("SQLError-TILL.log"),
-                               row.insert(table, names, skip) + QStringLiteral(" ;"));
-        gErrorMsg = kProgram + QStringLiteral(" - Error Executing SQL Command. Reason: ") +
-                    DataModules::errorText(e);
-    }
-    g_failed = true;
-    sqlError(QStringLiteral("999999"), QLatin1Char('#') + table, gErrorMsg, routine);
-    return false;
-}
-
-// The detail rows of the current line that the three kinds share.
-void fillShared(Row &row, const sqlsrv::Query &d)
-{
-    row.set("Description1", str(d, "Description1"));
-    row.set("RecvQty", num(d, "RecvQty"));
-    row.set("RecvFreeQty", num(d, "RecvFreeQty"));
-    row.set("PrevGRVNo", repB_PrevGRVNo);
-    row.set("PrevGRVDate", repB_PrevGRVDate);
-    row.set("PrevGRVQty", repB_PrevRecvQty);
-    row.set("PrevGRVFreeQty", repB_PrevRecvFreeQty);
-    row.set("PrevGRVPrice", repB_PrevRecvPrice);
-    row.set("BarCode", str(d, "Barcode"));
-    row.set("SuppCode", str(d, "SuppCode"));
-}
-
-double lineTotalMC(const sqlsrv::Query &d)
-{
-    return VclText::trim(repB_TaxIndicator) == QLatin1String("I") ? num(d, "RecvCCYTotalIncl")
-                                                                  : num(d, "RecvCCYTotalExcl");
-}
-
-// Price, discount, tax and total of the line, in the GRV's currency under MC.
-void fillAmounts(Row &row, const sqlsrv::Query &d)
-{
-    const bool m = mc();
-    row.set("RecvPrice", m ? num(d, "RecvCCYPrice") : num(d, "RecvPrice"));
-    row.set("RecvDiscount", m ? num(d, "RecvCCYDiscount") : num(d, "RecvDiscount"));
-    row.set("RecvTax", m ? num(d, "RecvCCYTax") : num(d, "RecvTax"));
-    row.set("RecvTotal", m ? lineTotalMC(d) : num(d, "RecvTotal"));
-}
-
 Row detailRow()
 {
     return Row(kDetail, count(kDetail));
 }
 
-// The two columns the selling-price and discount rows leave to their default.
-const QVector<int> &docColumns()
-{
-    static const QVector<int> skip = {Row::indexIn(kDetail, count(kDetail), "RecvDocCharges"),
-                                      Row::indexIn(kDetail, count(kDetail), "RecvDocDisc")};
-    return skip;
-}
-
-bool insertStandard(const sqlsrv::Query &d)
-{
-    const bool sizes = sizesOn();
-    Row row = detailRow();
-    const QString stockCode = str(d, "StockCode"), linkCode = str(d, "LinkCode");
-    row.set("StockCode", stockCode);
-    row.set("LinkCode", linkCode);
-    row.set("PrintCode", printCode(stockCode, linkCode));
-    fillShared(row, d);
-    fillAmounts(row, d);
-    if (mc()) {
-        const bool rated = repB_CCYRate > 0;
-        row.set("RecvDocCharges", rated ? convert(num(d, "RecvDocCharges"), repB_CCYRate) : 0.0);
-        row.set("RecvDocDisc", rated ? convert(num(d, "RecvDocDisc"), repB_CCYRate) : 0.0);
-    } else {
-        row.set("RecvDocCharges", num(d, "RecvDocCharges"));
-        row.set("RecvDocDisc", num(d, "RecvDocDisc"));
-    }
-    row.set("RecvCases", whole(d, "RecvCases"));
-    row.set("InvCases", whole(d, "InvCases"));
-    row.set("ScaleType", str(d, "ScaleType"));
-    row.set("SizeItem", str(d, "SizeItem"));
-    if (sizes) {
-        const double qty = num(d, "SizeQty");
-        row.set("SizeCode", str(d, "SizeCode"));
-        row.set("SizeQty", qty);
-        row.set("CostIncl", num(d, "CostIncl"));
-        row.set("CostExcl", num(d, "CostExcl"));
-        row.set("TotalCostIncl", num(d, "CostIncl") * qty);
-        row.set("TotalCostExcl", num(d, "CostExcl") * qty);
-    } else {
-        row.set("SizeQty", QString());
-    }
-    if (serialsJoined())
-        row.set("SerialNo", str(d, "SerialNo"));
-    return insertRow(row, QStringLiteral("STK299RBDT"), Names::Plain,
-                     QStringLiteral("rep_STK299RB_Create_Details"));
-}
-
-bool insertReturn(const sqlsrv::Query &d)
-{
-    Row row(kReturn, count(kReturn));
-    row.set("StockCode", str(d, "StockCode"));
-    row.set("LinkCode", str(d, "LinkCode"));
-    row.set("Description1", str(d, "Description1"));
-    row.set("RecvQty", num(d, "RecvQty"));
-    row.set("RecvFreeQty", num(d, "RecvFreeQty"));
-    fillAmounts(row, d);
-    row.set("Barcode", str(d, "Barcode"));
-    row.set("SuppCode", str(d, "SuppCode"));
-    return insertRow(row, QStringLiteral("STK299RBRTN"), Names::Capitals,
-                     QStringLiteral("rep_STK299RB_Create_Details"));
-}
-
 const char *const kTables[] = {"STK299RBHD", "STK299RBDT", "STK299RBRTN", "STK299RBRSR"};
-
-void closeQueries()
-{
-    for (sqlsrv::Query *query : {&gData->vQuery1, &gData->vQuery2, &gData->vQuery3, &gData->vQuery4,
-                                 &gData->vQuery5, &gData->vLoadQuery1})
-        query->close();
-}
-
-void dropTables()
-{
-    // The reason of a failed run outlives the drops' own batches.
-    const QString reason = gErrorMsg;
-    for (const char *table : kTables) {
-        try {
-            stt_DropTempTable(QLatin1String(table));
-        } catch (...) {
-            // A session that is gone took its tables with it.
-        }
-    }
-    gErrorMsg = reason;
-}
-
-// The selling prices of the whole GRV, read once a run: a statement a line
-// costs more than the line's rows. Rows by item, in PriceCode order.
-bool g_pricesRead = false;
-bool g_pricesOk = false;
-QHash<QString, QVector<int>> g_prices;
 
 // Codes compared as the server compares them: without regard to case or
 // trailing blanks.
@@ -512,48 +356,72 @@ QString itemKey(const QString &stockCode, const QString &linkCode)
            VclText::trimRight(linkCode).toUpper();
 }
 
-bool loadPrices()
+// What became of a line's discounts.
+enum class Discounts {
+    Written, // the line went as its discount rows
+    None,    // none found (or they could not be read, shown): the line goes as usual
+    Refused, // a row was refused, shown: the run stops
+};
+
+// One run of the document, and all it keeps while it runs: made by
+// rep_STK299RB and gone with it, so that nothing passes from one run to the
+// next. Every step that writes rows returns false once a row is refused
+// (the reason shown), and the run stops there.
+class GrvRun
 {
-    if (g_pricesRead)
-        return g_pricesOk;
-    g_pricesRead = true;
-    g_prices.clear();
-    const QString sql = QStringLiteral(
-        "SELECT * FROM STKGRVDPrice WITH (NOLOCK) WHERE CO = :co AND Branch = :branch AND TxTp = "
-        ":txTp AND GRVNo = :grvNo ORDER BY [StockCode], [LinkCode], [PriceCode]");
-    sqlsrv::Query &price = gData->vQuery3;
-    g_pricesOk = open(price, sql, QStringLiteral("900002"), QStringLiteral("STKGRVDPrice"),
-                      QStringLiteral("rep_STK299RB_SellingPrices"),
-                      {{"co", gCO},
-                       {"branch", repB_Branch},
-                       {"txTp", repB_TxTp},
-                       {"grvNo", QString::number(repB_GRVNo)}});
-    if (!g_pricesOk)
-        return false;
-    for (price.first(); !price.eof(); price.next())
-        g_prices[itemKey(str(price, "StockCode"), str(price, "LinkCode"))].append(price.recNo());
-    return true;
+public:
+    GrvRun();
+    bool run();
+
+private:
+    bool readGrv();
+    bool createTables();
+    bool createDetails();
+    bool insertStandard(const sqlsrv::Query &d);
+    bool insertReturn(const sqlsrv::Query &d);
+    bool sellingPrices(const QString &stockCode, const QString &linkCode);
+    Discounts lineDiscounts();
+    void previousReceipt(const QString &stockCode, const QString &linkCode);
+    bool createSerials();
+    bool createHeader();
+    bool insertRow(const Row &row, const QString &table, Names names, const QString &routine,
+                   const QVector<int> &skip = {});
+    bool loadPrices();
+    void fillShared(Row &row, const sqlsrv::Query &d) const;
+    double lineTotalMC(const sqlsrv::Query &d) const;
+    void fillAmounts(Row &row, const sqlsrv::Query &d) const;
+    void closeQueries();
+    void dropTables();
+
+    QString m_taxIndicator;
+    double m_ccyRate = 0; // home-currency amount / rate = GRV currency
+    double m_lineDiscounts = 0;
+    // The item's previous receipt (the highest other GRV number), per detail row.
+    int m_prevGrvNo = 0;
+    QString m_prevGrvDate;
+    double m_prevQty = 0;
+    double m_prevFreeQty = 0;
+    double m_prevPrice = 0;
+    // The selling prices of the whole GRV, read at the first line that needs
+    // them: a statement a line costs more than the line's rows. Rows by item,
+    // in PriceCode order.
+    bool m_pricesRead = false;
+    bool m_pricesOk = false;
+    QHash<QString, QVector<int>> m_prices;
+    // The two columns the selling-price and discount rows leave to their default.
+    const QVector<int> m_docColumns;
+    // The insert texts built so far, and the values of the row being written.
+    QHash<QString, QString> m_texts;
+    sqlsrv::Params m_params;
+};
+
+GrvRun::GrvRun()
+    : m_docColumns{Row::indexIn(kDetail, count(kDetail), "RecvDocCharges"),
+                   Row::indexIn(kDetail, count(kDetail), "RecvDocDisc")}
+{
 }
 
-} // namespace
-
-bool rep_STK299RB_FlagOn(const QString &xFlag)
-{
-    return VclText::trim(xFlag) == QLatin1String("Y");
-}
-
-QString rep_STK299RB_ReportName()
-{
-    if (rep_STK299RB_FlagOn(repB_PrtSizes))
-        return QStringLiteral("STK299S");
-    if (rep_STK299RB_FlagOn(repB_PrtMultiCurrency))
-        return QStringLiteral("STK299BA");
-    if (rep_STK299RB_FlagOn(repB_PrtSerials))
-        return QStringLiteral("STK299G");
-    return QStringLiteral("STK299B");
-}
-
-bool rep_STK299RB_ReadGRV()
+bool GrvRun::readGrv()
 {
     const QString routine = QStringLiteral("rep_STK299RB_ReadGRV");
     const QString header =
@@ -614,7 +482,7 @@ bool rep_STK299RB_ReadGRV()
                 routine);
 }
 
-bool rep_STK299RB_CreateTempTable()
+bool GrvRun::createTables()
 {
     struct Table {
         const char *name;
@@ -636,52 +504,210 @@ bool rep_STK299RB_CreateTempTable()
     return true;
 }
 
-void rep_STK299RB_Get_PrevRecvPrice(const QString &xStockCode, const QString &xLinkCode)
+// One row, one statement. A refused row is shown with its reason; false.
+bool GrvRun::insertRow(const Row &row, const QString &table, Names names, const QString &routine,
+                       const QVector<int> &skip)
 {
-    repB_PrevGRVNo = 0;
-    repB_PrevGRVDate.clear();
-    repB_PrevRecvQty = 0;
-    repB_PrevRecvFreeQty = 0;
-    repB_PrevRecvPrice = 0;
+    const QString sql = row.statement(table, names, m_texts, m_params, skip);
+    sqlsrv::Connection &till = tData->LumivarTILL;
+    gErrorMsg.clear();
+    try {
+        if (!till.isConnected())
+            tData->ConnectDB_TIL();
+        if (till.isConnected()) {
+            till.execute(sql, m_params);
+            return true;
+        }
+        gErrorMsg = kProgram + QStringLiteral(" - Not connected to the TILL database.");
+    } catch (const std::exception &e) {
+        // The error file shows the row with its values written in.
+        DataModules::saveBatch(gSQLPath + QStringLiteral("SQLError-TILL.log"),
+                               row.insert(table, names, skip) + QStringLiteral(" ;"));
+        gErrorMsg = kProgram + QStringLiteral(" - Error Executing SQL Command. Reason: ") +
+                    DataModules::errorText(e);
+    }
+    sqlError(QStringLiteral("999999"), QLatin1Char('#') + table, gErrorMsg, routine);
+    return false;
+}
+
+// The detail rows of the current line that the three kinds share.
+void GrvRun::fillShared(Row &row, const sqlsrv::Query &d) const
+{
+    row.set("Description1", str(d, "Description1"));
+    row.set("RecvQty", num(d, "RecvQty"));
+    row.set("RecvFreeQty", num(d, "RecvFreeQty"));
+    row.set("PrevGRVNo", m_prevGrvNo);
+    row.set("PrevGRVDate", m_prevGrvDate);
+    row.set("PrevGRVQty", m_prevQty);
+    row.set("PrevGRVFreeQty", m_prevFreeQty);
+    row.set("PrevGRVPrice", m_prevPrice);
+    row.set("BarCode", str(d, "Barcode"));
+    row.set("SuppCode", str(d, "SuppCode"));
+}
+
+double GrvRun::lineTotalMC(const sqlsrv::Query &d) const
+{
+    return VclText::trim(m_taxIndicator) == QLatin1String("I") ? num(d, "RecvCCYTotalIncl")
+                                                               : num(d, "RecvCCYTotalExcl");
+}
+
+// Price, discount, tax and total of the line, in the GRV's currency under MC.
+void GrvRun::fillAmounts(Row &row, const sqlsrv::Query &d) const
+{
+    const bool m = mc();
+    row.set("RecvPrice", m ? num(d, "RecvCCYPrice") : num(d, "RecvPrice"));
+    row.set("RecvDiscount", m ? num(d, "RecvCCYDiscount") : num(d, "RecvDiscount"));
+    row.set("RecvTax", m ? num(d, "RecvCCYTax") : num(d, "RecvTax"));
+    row.set("RecvTotal", m ? lineTotalMC(d) : num(d, "RecvTotal"));
+}
+
+bool GrvRun::insertStandard(const sqlsrv::Query &d)
+{
+    const bool sizes = sizesOn();
+    Row row = detailRow();
+    const QString stockCode = str(d, "StockCode"), linkCode = str(d, "LinkCode");
+    row.set("StockCode", stockCode);
+    row.set("LinkCode", linkCode);
+    row.set("PrintCode", printCode(stockCode, linkCode));
+    fillShared(row, d);
+    fillAmounts(row, d);
+    if (mc()) {
+        const bool rated = m_ccyRate > 0;
+        row.set("RecvDocCharges", rated ? convert(num(d, "RecvDocCharges"), m_ccyRate) : 0.0);
+        row.set("RecvDocDisc", rated ? convert(num(d, "RecvDocDisc"), m_ccyRate) : 0.0);
+    } else {
+        row.set("RecvDocCharges", num(d, "RecvDocCharges"));
+        row.set("RecvDocDisc", num(d, "RecvDocDisc"));
+    }
+    row.set("RecvCases", whole(d, "RecvCases"));
+    row.set("InvCases", whole(d, "InvCases"));
+    row.set("ScaleType", str(d, "ScaleType"));
+    row.set("SizeItem", str(d, "SizeItem"));
+    if (sizes) {
+        const double qty = num(d, "SizeQty");
+        row.set("SizeCode", str(d, "SizeCode"));
+        row.set("SizeQty", qty);
+        row.set("CostIncl", num(d, "CostIncl"));
+        row.set("CostExcl", num(d, "CostExcl"));
+        row.set("TotalCostIncl", num(d, "CostIncl") * qty);
+        row.set("TotalCostExcl", num(d, "CostExcl") * qty);
+    } else {
+        row.set("SizeQty", QString());
+    }
+    if (serialsJoined())
+        row.set("SerialNo", str(d, "SerialNo"));
+    return insertRow(row, QStringLiteral("STK299RBDT"), Names::Plain,
+                     QStringLiteral("rep_STK299RB_Create_Details"));
+}
+
+bool GrvRun::insertReturn(const sqlsrv::Query &d)
+{
+    Row row(kReturn, count(kReturn));
+    row.set("StockCode", str(d, "StockCode"));
+    row.set("LinkCode", str(d, "LinkCode"));
+    row.set("Description1", str(d, "Description1"));
+    row.set("RecvQty", num(d, "RecvQty"));
+    row.set("RecvFreeQty", num(d, "RecvFreeQty"));
+    fillAmounts(row, d);
+    row.set("Barcode", str(d, "Barcode"));
+    row.set("SuppCode", str(d, "SuppCode"));
+    return insertRow(row, QStringLiteral("STK299RBRTN"), Names::Capitals,
+                     QStringLiteral("rep_STK299RB_Create_Details"));
+}
+
+void GrvRun::closeQueries()
+{
+    for (sqlsrv::Query *query : {&gData->vQuery1, &gData->vQuery2, &gData->vQuery3, &gData->vQuery4,
+                                 &gData->vQuery5, &gData->vLoadQuery1})
+        query->close();
+}
+
+void GrvRun::dropTables()
+{
+    // The reason of a failed run outlives the drops' own batches.
+    const QString reason = gErrorMsg;
+    for (const char *table : kTables) {
+        try {
+            stt_DropTempTable(QLatin1String(table));
+        } catch (...) {
+            // A session that is gone took its tables with it.
+        }
+    }
+    gErrorMsg = reason;
+}
+
+// False when the prices cannot be read (shown once; the lines then go
+// without their price rows).
+bool GrvRun::loadPrices()
+{
+    if (m_pricesRead)
+        return m_pricesOk;
+    m_pricesRead = true;
+    const QString sql = QStringLiteral(
+        "SELECT * FROM STKGRVDPrice WITH (NOLOCK) WHERE CO = :co AND Branch = :branch AND TxTp = "
+        ":txTp AND GRVNo = :grvNo ORDER BY [StockCode], [LinkCode], [PriceCode]");
+    sqlsrv::Query &price = gData->vQuery3;
+    m_pricesOk = open(price, sql, QStringLiteral("900002"), QStringLiteral("STKGRVDPrice"),
+                      QStringLiteral("rep_STK299RB_SellingPrices"),
+                      {{"co", gCO},
+                       {"branch", repB_Branch},
+                       {"txTp", repB_TxTp},
+                       {"grvNo", QString::number(repB_GRVNo)}});
+    if (!m_pricesOk)
+        return false;
+    for (price.first(); !price.eof(); price.next())
+        m_prices[itemKey(str(price, "StockCode"), str(price, "LinkCode"))].append(price.recNo());
+    return true;
+}
+
+void GrvRun::previousReceipt(const QString &stockCode, const QString &linkCode)
+{
+    m_prevGrvNo = 0;
+    m_prevGrvDate.clear();
+    m_prevQty = 0;
+    m_prevFreeQty = 0;
+    m_prevPrice = 0;
     const QString sql = QStringLiteral(
         "SELECT TOP(10) GRVNo, GRVDate, RecvQty, RecvFreeQty, RecvPrice, RecvDocDisc, "
         "RecvDiscount, RecvDocCharges, RecvCCYPrice FROM STKGRVDetl WITH (NOLOCK) WHERE CO = :co "
         "AND Branch = :branch AND StockCode = :stockCode AND LinkCode = :linkCode AND TxTp = "
         "'STKGRV' AND GRVNo <> :grvNo ORDER BY GRVNo DESC");
     sqlsrv::Query &prev = gData->vLoadQuery1;
+    // Unreadable: shown, and the line goes without its previous receipt.
     if (!open(prev, sql, QStringLiteral("999999"), QStringLiteral("STKGRVDetl"),
               QStringLiteral("rep_STK299RB_Get_PrevRecvPrice"),
               {{"co", gCO},
                {"branch", repB_Branch},
-               {"stockCode", xStockCode},
-               {"linkCode", xLinkCode},
+               {"stockCode", stockCode},
+               {"linkCode", linkCode},
                {"grvNo", QString::number(repB_GRVNo)}}))
         return;
     if (prev.recordCount() > 0) {
         prev.first();
-        repB_PrevGRVNo = whole(prev, "GRVNo");
-        repB_PrevGRVDate = str(prev, "GRVDate");
-        repB_PrevRecvQty = num(prev, "RecvQty");
-        repB_PrevRecvFreeQty = num(prev, "RecvFreeQty");
-        repB_PrevRecvPrice = mc() ? num(prev, "RecvCCYPrice") : num(prev, "RecvPrice");
+        m_prevGrvNo = whole(prev, "GRVNo");
+        m_prevGrvDate = str(prev, "GRVDate");
+        m_prevQty = num(prev, "RecvQty");
+        m_prevFreeQty = num(prev, "RecvFreeQty");
+        m_prevPrice = mc() ? num(prev, "RecvCCYPrice") : num(prev, "RecvPrice");
     }
     release(prev);
 }
 
-bool rep_STK299RB_SellingPrices(const QString &xStockCode, const QString &xLinkCode)
+// The item's selling-price rows; prices that cannot be read write none.
+bool GrvRun::sellingPrices(const QString &stockCode, const QString &linkCode)
 {
     if (!loadPrices())
-        return false;
+        return true;
     sqlsrv::Query &price = gData->vQuery3;
-    const QVector<int> rows = g_prices.value(itemKey(xStockCode, xLinkCode));
+    const QVector<int> rows = m_prices.value(itemKey(stockCode, linkCode));
     const sqlsrv::Query &d = gData->vQuery2;
     for (int recNo : rows) {
         price.setRecNo(recNo);
         Row row = detailRow();
-        const QString stockCode = str(price, "StockCode"), linkCode = str(price, "LinkCode");
-        row.set("StockCode", stockCode);
-        row.set("LinkCode", linkCode);
-        row.set("PrintCode", printCode(stockCode, linkCode));
+        const QString priceStock = str(price, "StockCode"), priceLink = str(price, "LinkCode");
+        row.set("StockCode", priceStock);
+        row.set("LinkCode", priceLink);
+        row.set("PrintCode", printCode(priceStock, priceLink));
         fillShared(row, d);
         // Home-currency amounts whatever the currency flag says.
         row.set("RecvPrice", num(d, "RecvPrice"));
@@ -694,13 +720,13 @@ bool rep_STK299RB_SellingPrices(const QString &xStockCode, const QString &xLinkC
             row.set(c, num(price, c));
         row.set("SizeQty", 0.0);
         if (!insertRow(row, QStringLiteral("STK299RBDT"), Names::Plain,
-                       QStringLiteral("rep_STK299RB_SellingPrices"), docColumns()))
-            break;
+                       QStringLiteral("rep_STK299RB_SellingPrices"), m_docColumns))
+            return false;
     }
     return true;
 }
 
-bool rep_STK299RB_Create_LineDiscounts()
+Discounts GrvRun::lineDiscounts()
 {
     const sqlsrv::Query &d = gData->vQuery2;
     const QString stockCode = str(d, "StockCode"), linkCode = str(d, "LinkCode");
@@ -717,12 +743,13 @@ bool rep_STK299RB_Create_LineDiscounts()
                {"grvNo", QString::number(repB_GRVNo)},
                {"stockCode", stockCode},
                {"linkCode", linkCode}}))
-        return false;
+        return Discounts::None;
     if (disc.recordCount() == 0) {
         release(disc);
-        return false;
+        return Discounts::None;
     }
     const bool m = mc();
+    Discounts outcome = Discounts::Written;
     for (disc.first(); !disc.eof(); disc.next()) {
         Row row = detailRow();
         row.set("StockCode", stockCode);
@@ -740,39 +767,45 @@ bool rep_STK299RB_Create_LineDiscounts()
         row.set("SizeItem", sizeItem);
         row.set("SizeQty", 0.0);
         if (!insertRow(row, QStringLiteral("STK299RBDT"), Names::Plain,
-                       QStringLiteral("rep_STK299RB_Create_LineDiscounts"), docColumns()))
+                       QStringLiteral("rep_STK299RB_Create_LineDiscounts"), m_docColumns)) {
+            outcome = Discounts::Refused;
             break;
+        }
     }
     release(disc);
-    return true;
+    return outcome;
 }
 
-bool rep_STK299RB_Create_Details()
+bool GrvRun::createDetails()
 {
     repB_DetlLines = 0;
     sqlsrv::Query &d = gData->vQuery2;
     const bool m = mc();
-    for (d.first(); !d.eof() && !g_failed; d.next()) {
+    for (d.first(); !d.eof(); d.next()) {
         const double lineDiscount = m ? num(d, "RecvCCYDiscount") : num(d, "RecvDiscount");
-        repB_GRVLineDiscounts += lineDiscount;
+        m_lineDiscounts += lineDiscount;
         const QString stockCode = str(d, "StockCode"), linkCode = str(d, "LinkCode");
-        rep_STK299RB_Get_PrevRecvPrice(stockCode, linkCode);
+        previousReceipt(stockCode, linkCode);
         ++repB_DetlLines;
         if (str(d, "ReturnLine") == QLatin1String("Y")) {
-            insertReturn(d);
+            if (!insertReturn(d))
+                return false;
             continue;
         }
-        if (lineDiscount > 0 && rep_STK299RB_Create_LineDiscounts())
-            continue;
-        if (g_failed)
-            break;
-        rep_STK299RB_SellingPrices(stockCode, linkCode);
-        insertStandard(d);
+        if (lineDiscount > 0) {
+            const Discounts discounts = lineDiscounts();
+            if (discounts == Discounts::Refused)
+                return false;
+            if (discounts == Discounts::Written)
+                continue;
+        }
+        if (!sellingPrices(stockCode, linkCode) || !insertStandard(d))
+            return false;
     }
-    return !g_failed;
+    return true;
 }
 
-bool rep_STK299RB_Create_Serials()
+bool GrvRun::createSerials()
 {
     sfg_ClearSQL();
     sqlsrv::Query &s = gData->vQuery4;
@@ -785,13 +818,12 @@ bool rep_STK299RB_Create_Serials()
     }
     if (tData->til_ExecSQL(1))
         return true;
-    g_failed = true;
     sqlError(QStringLiteral("999999"), QStringLiteral("#STK299RBRSR"), gErrorMsg,
              QStringLiteral("rep_STK299RB_Create_Serials"));
     return false;
 }
 
-bool rep_STK299RB_Create_Header()
+bool GrvRun::createHeader()
 {
     const sqlsrv::Query &h = gData->vQuery1;
     Row row(kHeader, count(kHeader));
@@ -814,27 +846,23 @@ bool rep_STK299RB_Create_Header()
     for (const char *c : {"GRVTotalExcl", "GRVTotalIncl", "GRVTax"})
         row.set(c, !m ? num(h, c) : rate > 0 ? convert(num(h, c), rate) : 0.0);
     row.set("GRVDiscount", num(h, "GRVDiscount"));
-    row.set("GRVLineDiscounts", repB_GRVLineDiscounts);
+    row.set("GRVLineDiscounts", m_lineDiscounts);
     row.set("GRVLines", repB_DetlLines);
     return insertRow(row, QStringLiteral("STK299RBHD"), Names::Bracketed,
                      QStringLiteral("rep_STK299RB_Create_Header"));
 }
 
-bool rep_STK299RB()
+bool GrvRun::run()
 {
     repB_ReturnMsg.clear();
     repB_DetlLines = 0;
-    repB_GRVLineDiscounts = 0;
-    g_failed = false;
-    g_pricesRead = false;
-    g_prices.clear();
     gErrorMsg.clear();
 
-    if (!rep_STK299RB_ReadGRV())
+    if (!readGrv())
         return false;
     bool created = false;
     try {
-        created = rep_STK299RB_CreateTempTable();
+        created = createTables();
     } catch (const std::exception &e) {
         // A till connection that cannot be opened again.
         gErrorMsg = DataModules::errorText(e);
@@ -846,19 +874,19 @@ bool rep_STK299RB()
     try {
         if (repB_AfterCreateTables)
             repB_AfterCreateTables();
-        repB_TaxIndicator = str(gData->vQuery1, "TaxIndicator");
-        repB_CCYRate = num(gData->vQuery1, "CCYRate");
+        m_taxIndicator = str(gData->vQuery1, "TaxIndicator");
+        m_ccyRate = num(gData->vQuery1, "CCYRate");
         sfg_ClearSQL();
         // The rows of the lines in one transaction: a refused row fails the
         // document anyway, and a thousand commits cost more than the rows.
         sqlsrv::Connection &till = tData->LumivarTILL;
         till.startTransaction();
-        written = rep_STK299RB_Create_Details();
+        written = createDetails();
         if (written)
             till.commit();
         else
             DataModules::rollbackQuietly(till);
-        written = written && rep_STK299RB_Create_Serials() && rep_STK299RB_Create_Header();
+        written = written && createSerials() && createHeader();
         if (written) {
             sr_InitRepCriteria();
             sr_PrintReport(QStringLiteral("STK"), rep_STK299RB_ReportName(), QString(),
@@ -869,8 +897,31 @@ bool rep_STK299RB()
         DataModules::rollbackQuietly(tData->LumivarTILL);
         written = false;
     }
-    g_prices.clear();
     closeQueries();
     dropTables();
     return written;
+}
+
+} // namespace
+
+bool rep_STK299RB_FlagOn(const QString &xFlag)
+{
+    return VclText::trim(xFlag) == QLatin1String("Y");
+}
+
+QString rep_STK299RB_ReportName()
+{
+    if (rep_STK299RB_FlagOn(repB_PrtSizes))
+        return QStringLiteral("STK299S");
+    if (rep_STK299RB_FlagOn(repB_PrtMultiCurrency))
+        return QStringLiteral("STK299BA");
+    if (rep_STK299RB_FlagOn(repB_PrtSerials))
+        return QStringLiteral("STK299G");
+    return QStringLiteral("STK299B");
+}
+
+bool rep_STK299RB()
+{
+    GrvRun run;
+    return run.run();
 }

@@ -20,20 +20,11 @@ inline QString repB_PrtSizes;         // "Y": size lines, layout STK299S
 inline QString repB_PrtSerials;       // "Y": serial numbers on the lines, layout STK299G
 inline QString repB_PrtMultiCurrency; // "Y": amounts in the GRV's currency, layout STK299BA
 
-// ---- Working values of a run ----
+// ---- What the last run left for its caller ----
 // Why the GRV was not read ("No GRV Header Record Found", "No GRV Details
 // Records Found"); cleared at the start of a run.
 inline QString repB_ReturnMsg;
-inline QString repB_TaxIndicator;
-inline double repB_CCYRate = 0; // home-currency amount / rate = GRV currency
-inline int repB_DetlLines = 0;  // detail rows read
-inline double repB_GRVLineDiscounts = 0;
-// The item's previous receipt (the highest other GRV number), per detail row.
-inline int repB_PrevGRVNo = 0;
-inline QString repB_PrevGRVDate;
-inline double repB_PrevRecvQty = 0;
-inline double repB_PrevRecvFreeQty = 0;
-inline double repB_PrevRecvPrice = 0;
+inline int repB_DetlLines = 0; // detail rows read
 
 // The run. False when the GRV cannot be read (reason in repB_ReturnMsg), the
 // tables cannot be created, or a row cannot be written (reason in gErrorMsg,
@@ -44,16 +35,6 @@ bool rep_STK299RB();
 // Called once the four tables exist, before the first row is written; tests
 // plant a refusal through it.
 inline void (*repB_AfterCreateTables)() = nullptr;
-
-// Steps of the run, for the tests.
-bool rep_STK299RB_ReadGRV();
-bool rep_STK299RB_CreateTempTable();
-bool rep_STK299RB_Create_Details();
-bool rep_STK299RB_SellingPrices(const QString &xStockCode, const QString &xLinkCode);
-bool rep_STK299RB_Create_LineDiscounts();
-bool rep_STK299RB_Create_Serials();
-bool rep_STK299RB_Create_Header();
-void rep_STK299RB_Get_PrevRecvPrice(const QString &xStockCode, const QString &xLinkCode);
 
 // True when `xFlag`, trimmed, is exactly "Y".
 bool rep_STK299RB_FlagOn(const QString &xFlag);

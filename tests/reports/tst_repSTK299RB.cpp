@@ -151,9 +151,17 @@ const char *kFixture[] = {
     "('01', '01', 'STKGRV', 9101, 'CAPOS')",
 };
 
-const QString kRefuseRow =
-    QStringLiteral("CREATE TEMP TRIGGER refuse_row BEFORE INSERT ON [#STK299RBDT] WHEN "
-                   "NEW.StockCode = 'FXC' BEGIN SELECT RAISE(ABORT, 'row refused'); END");
+// A trigger that refuses the rows of `table` that meet `when`.
+QString refusal(const QString &table, const QString &when)
+{
+    static int n = 0;
+    return QStringLiteral("CREATE TEMP TRIGGER refuse_%1 BEFORE INSERT ON [#%2] WHEN %3 BEGIN "
+                          "SELECT RAISE(ABORT, 'row refused'); END")
+        .arg(++n)
+        .arg(table, when);
+}
+
+QStringList g_refusals; // planted once the tables exist
 
 } // namespace
 
@@ -385,27 +393,68 @@ private slots:
         QVERIFY(!anyTable());
     }
 
-    // A refused row: the reason is shown, no report, the tables go, False.
-    // The next run works again.
+    // Rows are written in this order: the lines' rows (price, discount,
+    // standard and return rows), the serial numbers, the header. Each case
+    // refuses one row and every row that would be written after it, so that
+    // a run that went on past the refusal would show a second error.
+    void refusedRow_data()
+    {
+        QTest::addColumn<QStringList>("refused"); // table: condition
+        QTest::addColumn<QString>("routine");
+        const QString later = QStringLiteral("STK299RBRSR:1;STK299RBHD:1");
+        const auto row = [&](const char *name, const QString &refused, const char *routine) {
+            QTest::newRow(name) << (refused + QLatin1Char(';') + later).split(QLatin1Char(';'))
+                                << QString::fromLatin1(routine);
+        };
+        row("a selling-price row", "STK299RBDT:NEW.StockCode >= 'FXC';STK299RBRTN:1",
+            "rep_STK299RB_SellingPrices");
+        row("a discount row",
+            "STK299RBDT:NEW.DiscDesc = 'Settlement' OR NEW.StockCode > 'FXB';STK299RBRTN:1",
+            "rep_STK299RB_Create_LineDiscounts");
+        row("a standard row", "STK299RBDT:NEW.StockCode >= 'FXD';STK299RBRTN:1",
+            "rep_STK299RB_Create_Details");
+        row("a return row", "STK299RBRTN:1;STK299RBDT:NEW.StockCode > 'FXE'",
+            "rep_STK299RB_Create_Details");
+        QTest::newRow("a serial number")
+            << later.split(QLatin1Char(';')) << "rep_STK299RB_Create_Serials";
+        QTest::newRow("the header")
+            << QStringList{QStringLiteral("STK299RBHD:1")} << "rep_STK299RB_Create_Header";
+    }
+    // A refused row stops the run: the reason is shown once, no report, the
+    // tables go, False. The next run writes every row again.
     void refusedRow()
     {
+        QFETCH(QStringList, refused);
+        QFETCH(QString, routine);
         request(9100, QStringLiteral("CAPOS"));
-        repB_AfterCreateTables = [] { g_till->execRaw(kRefuseRow); };
+        g_refusals.clear();
+        for (const QString &r : refused)
+            g_refusals << refusal(r.section(QLatin1Char(':'), 0, 0),
+                                  r.section(QLatin1Char(':'), 1));
+        repB_AfterCreateTables = [] {
+            for (const QString &sql : g_refusals)
+                g_till->execRaw(sql);
+        };
         {
             ReportSpy spy;
             QVERIFY(!rep_STK299RB());
             QVERIFY(spy.seen.reports.isEmpty());
             QCOMPARE(spy.errors.size(), 1);
             QCOMPARE(spy.errors.first().prgName, QStringLiteral("repSTK299RB"));
+            QCOMPARE(spy.errors.first().routine, routine);
             QVERIFY(spy.errors.first().message.contains(QStringLiteral("row refused")));
             QVERIFY(gErrorMsg.contains(QStringLiteral("row refused")));
             QVERIFY(repB_ReturnMsg.isEmpty());
             QVERIFY(!anyTable());
         }
         repB_AfterCreateTables = nullptr;
-        ReportSpy spy;
+        ReportSpy spy(QStringLiteral("PrintCode"));
         QVERIFY(rep_STK299RB());
         QCOMPARE(spy.seen.reports, QStringList{QStringLiteral("STK299B")});
+        QCOMPARE(spy.seen.detail.split(QLatin1Char(';')).size(), 10);
+        QCOMPARE(spy.seen.returns, QStringLiteral("FXE|3|50"));
+        QCOMPARE(spy.seen.serials, QStringLiteral("FXA|SN-1;FXA|SN-2"));
+        QVERIFY(spy.errors.isEmpty());
     }
 
     // The demo GRV as the clerk gets it.
