@@ -359,10 +359,29 @@ Tokens rewriteCalls(const Tokens &t, int sessionId)
                 }
                 const int type = as > 0 ? nextSig(t, as + 1, close) : -1;
                 if (type > 0 && type < close && isTextType(t[type])) {
+                    // The length as the server takes it: 30 when none is written,
+                    // none for max and the text types without one.
+                    const QString typeName = identifierName(t[type]).toUpper();
+                    int length = typeName == QLatin1String("SYSNAME") ? 128 : 30;
+                    if (typeName.endsWith(QLatin1String("TEXT")))
+                        length = -1;
+                    const int lp = nextSig(t, type + 1, close);
+                    if (lp < close && t[lp].isPunct("(") && pairs[lp] > lp) {
+                        const int arg = nextSig(t, lp + 1, pairs[lp]);
+                        if (arg < pairs[lp] && t[arg].isWord("MAX"))
+                            length = -1;
+                        else if (arg < pairs[lp] && t[arg].kind == TokenKind::Number)
+                            length = t[arg].text.toInt();
+                    }
                     out.append(word(QStringLiteral("mssql_text")));
                     out.append(punct(QStringLiteral("(")));
                     const auto value = trimmedRange(t, open + 1, as);
-                    frames.append(Frame{value.second, Tokens{punct(QStringLiteral(")"))},
+                    frames.append(Frame{value.second,
+                                        Tokens{punct(QStringLiteral(",")), space(),
+                                               Token{TokenKind::Number, QString::number(length)},
+                                               punct(QStringLiteral(",")), space(),
+                                               Token{TokenKind::String, quoteString(typeName)},
+                                               punct(QStringLiteral(")"))},
                                         close + 1});
                     i = value.first;
                     continue;
@@ -537,7 +556,8 @@ private:
 
     bool isTextTerm(const QVector<Unit> &units, const QVector<int> &sig) const
     {
-        if (sig.size() == 1 && !units[sig[0]].group && first(units[sig[0]]).kind == TokenKind::String)
+        if (sig.size() == 1 && !units[sig[0]].group &&
+            first(units[sig[0]]).kind == TokenKind::String)
             return true;
         static const QSet<QString> textFunctions{
             QStringLiteral("CONCAT"), QStringLiteral("MSSQL_TEXT"), QStringLiteral("MSSQL_FORMAT"),
@@ -638,10 +658,10 @@ private:
             allText = allText && isTextTerm(units, sig);
             for (int k : sig) {
                 const Token &tok = first(units[k]);
-                allNumbers = allNumbers && !units[k].group &&
-                             (tok.kind == TokenKind::Number || tok.isPunct("*") ||
-                              tok.isPunct("/") || tok.isPunct("%") || tok.isPunct("-") ||
-                              tok.isPunct("+"));
+                allNumbers =
+                    allNumbers && !units[k].group &&
+                    (tok.kind == TokenKind::Number || tok.isPunct("*") || tok.isPunct("/") ||
+                     tok.isPunct("%") || tok.isPunct("-") || tok.isPunct("+"));
             }
             term.atomic = sig.size() == 1 ||
                           (sig.size() == 2 && units[sig[1]].group && !units[sig[0]].group &&
@@ -678,8 +698,8 @@ private:
             // decides, left to right.
             Tokens calls;
             for (int k = last; k > 0; --k) {
-                calls.append(word(minus[k - 1] ? QStringLiteral("mssql_sub")
-                                               : QStringLiteral("mssql_add")));
+                calls.append(
+                    word(minus[k - 1] ? QStringLiteral("mssql_sub") : QStringLiteral("mssql_add")));
                 calls.append(punct(QStringLiteral("(")));
             }
             insertBefore(units[terms[0].sig.first()].first, calls);
@@ -730,8 +750,7 @@ Tokens rewriteTop(const Tokens &t)
                 if (pairs[k] < 0)
                     break; // the rest lies inside it
                 k = pairs[k];
-            } else if (t[k].isWord("UNION") || t[k].isWord("EXCEPT") ||
-                       t[k].isWord("INTERSECT")) {
+            } else if (t[k].isWord("UNION") || t[k].isWord("EXCEPT") || t[k].isWord("INTERSECT")) {
                 level.joins = true;
             }
         }
@@ -1049,8 +1068,7 @@ QString literalFor(const QVariant &v)
 
 // The #table a statement starting with `verb` (and `INTO` after INSERT) writes
 // to, known to the dialect; `i` is left on its name.
-const TempTable *writtenTempTable(const Tokens &t, const Dialect &dialect, const char *verb,
-                                  int &i)
+const TempTable *writtenTempTable(const Tokens &t, const Dialect &dialect, const char *verb, int &i)
 {
     i = nextSig(t, 0);
     if (i >= t.size() || !t[i].isWord(verb))

@@ -556,13 +556,36 @@ void lowerFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     caseFunction(ctx, argv, false);
 }
 
+// CAST(x AS type(length)): a text is cut to the length (CHAR and NCHAR padded
+// to it); a number that does not fit is an overflow, except that a whole
+// number within int becomes "*" in CHAR and VARCHAR, as on the server.
 void textFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    const int kind = sqlite3_value_type(argv[0]);
+    if (kind == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    resultText(ctx, valueText(argv[0]));
+    QString text = valueText(argv[0]);
+    const int length = sqlite3_value_int(argv[1]);
+    const QString type = valueText(argv[2]).toLower();
+    if (length >= 0 && text.size() > length) {
+        if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT) {
+            const qint64 v = sqlite3_value_int64(argv[0]);
+            if (kind == SQLITE_INTEGER && !type.startsWith(u'n') && v >= INT_MIN && v <= INT_MAX) {
+                resultText(ctx, QStringLiteral("*"));
+            } else {
+                resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression "
+                                                "to data type %1.")
+                                     .arg(type));
+            }
+            return;
+        }
+        text.truncate(length);
+    }
+    if (length > 0 && (type == QLatin1String("char") || type == QLatin1String("nchar")))
+        text = text.leftJustified(length, u' ');
+    resultText(ctx, text);
 }
 
 } // namespace
@@ -751,7 +774,7 @@ bool registerFunctions(sqlite3 *db)
                                        nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(db, "lower", 1, flags, nullptr, lowerFunction, nullptr,
                                        nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_create_function(db, "mssql_text", 1, flags, nullptr, textFunction, nullptr,
+    ok = ok && sqlite3_create_function(db, "mssql_text", 3, flags, nullptr, textFunction, nullptr,
                                        nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(db, "datalength", 1, flags, nullptr, datalengthFunction,
                                        nullptr, nullptr) == SQLITE_OK;

@@ -388,13 +388,15 @@ private slots:
                                                << ""
                                                << "12;11;10;9;8;7;6;5;4;3";
         QTest::newRow("TOP in a sub-query")
-            << "SELECT A FROM T WHERE B IN (SELECT TOP 3 B FROM U ORDER BY B) ORDER BY A" << ""
+            << "SELECT A FROM T WHERE B IN (SELECT TOP 3 B FROM U ORDER BY B) ORDER BY A"
+            << ""
             << "10;11;12";
         QTest::newRow("TOP in sub-queries and in a count")
             << "SELECT TOP (SELECT TOP 1 N FROM C) A FROM T WHERE B IN (SELECT TOP 3 B FROM U)"
             << ""
             << "8;10";
-        QTest::newRow("unknown construct passed on") << "SELECT TOP 10 PERCENT A FROM T" << ""
+        QTest::newRow("unknown construct passed on") << "SELECT TOP 10 PERCENT A FROM T"
+                                                     << ""
                                                      << "near \"10\": syntax error";
         // Names, literals and comments.
         QTest::newRow("schema prefix") << "SELECT * FROM dbo.SysUser"
@@ -404,9 +406,10 @@ private slots:
             << "SELECT N'abc' /* a /* b */ c */ AS \"X\"\"Y\" -- N'd'"
             << "X\"Y"
             << "abc";
-        QTest::newRow("quoted names: a keyword, a blank") << "SELECT \"Group\" AS \"Group No\" FROM X"
-                                                          << "Group No"
-                                                          << "7";
+        QTest::newRow("quoted names: a keyword, a blank")
+            << "SELECT \"Group\" AS \"Group No\" FROM X"
+            << "Group No"
+            << "7";
         // + and -.
         QTest::newRow("text + chain") << "SELECT ' [ ' + UPPER(FromAP) + ']' AS P FROM X"
                                       << "P"
@@ -414,14 +417,14 @@ private slots:
         QTest::newRow("+ chain of a text column") << "SELECT ' [ ' + FromAP + ']' AS P FROM X"
                                                   << ""
                                                   << " [ ab]";
-        QTest::newRow("+ chain of a number column") << "SELECT ' [ ' + A + ']' AS P FROM X" << ""
-                                                    << notInt.arg(" [ ");
+        QTest::newRow("+ chain of a number column") << "SELECT ' [ ' + A + ']' AS P FROM X"
+                                                    << "" << notInt.arg(" [ ");
         QTest::newRow("CASE one term of a chain")
-            << "SELECT '[' + CASE WHEN A > 1 THEN B + 'x' ELSE 'y' END - 1 FROM X" << ""
-            << notInt.arg("[5x");
+            << "SELECT '[' + CASE WHEN A > 1 THEN B + 'x' ELSE 'y' END - 1 FROM X"
+            << "" << notInt.arg("[5x");
         QTest::newRow("CASE one term of a chain, ELSE taken")
-            << "SELECT '[' + CASE WHEN A > 5 THEN B + 'x' ELSE 'y' END - 1 FROM X" << ""
-            << notInt.arg("[y");
+            << "SELECT '[' + CASE WHEN A > 5 THEN B + 'x' ELSE 'y' END - 1 FROM X"
+            << "" << notInt.arg("[y");
         QTest::newRow("number arithmetic untouched") << "SELECT 1 + 2 * 3 - 4"
                                                      << ""
                                                      << "3";
@@ -437,6 +440,27 @@ private slots:
                "SYSAudit T0 WHERE T0.FormCode = 'STKPRC'"
             << ""
             << "2024-03-07 23:59:59.000";
+        // CAST to a text type: the server's lengths and overflows.
+        const auto cast = [](const char *name, const char *sql, const char *expected) {
+            QTest::newRow(name) << QString::fromUtf8(sql) << QString()
+                                << QString::fromUtf8(expected);
+        };
+        cast("CAST text cut to its length", "SELECT CAST('abcdefghijkl' AS nvarchar(9))",
+             "abcdefghi");
+        cast("CAST text without a length: 30",
+             "SELECT CAST('xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx' AS varchar)",
+             "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx");
+        cast("CAST text to max", "SELECT CAST('abcdefghijkl' AS nvarchar(max))", "abcdefghijkl");
+        cast("CAST text to char padded", "SELECT '[' + CAST('ab' AS char(4)) + ']'", "[ab  ]");
+        cast("CAST number that fits", "SELECT CAST(12345 AS nvarchar(5))", "12345");
+        cast("CAST int too long for varchar", "SELECT CAST(123456 AS varchar(5))", "*");
+        cast("CAST int too long for nvarchar", "SELECT CAST(123456 AS nvarchar(5))",
+             "Arithmetic overflow error converting expression to data type nvarchar.");
+        cast("CAST large number too long", "SELECT CAST(12345678901 AS varchar(5))",
+             "Arithmetic overflow error converting expression to data type varchar.");
+        cast("CAST decimal too long", "SELECT CAST(1.5 AS nvarchar(2))",
+             "Arithmetic overflow error converting expression to data type nvarchar.");
+        cast("CAST NULL", "SELECT ISNULL(CAST(NULL AS nvarchar(3)), 'null')", "null");
     }
 
     void translatedStatements()
@@ -536,13 +560,19 @@ private slots:
             const bool parsed = depth < 8000;
             const QString tooDeep = QStringLiteral("parser stack overflow");
             QTest::newRow("number + in ISNULL, depth " + n)
-                << "ISNULL((" << "T0.Qty" << " + 1), 0)" << depth
+                << "ISNULL(("
+                << "T0.Qty"
+                << " + 1), 0)" << depth
                 << (parsed ? QStringLiteral("%1;%2").arg(5 + depth).arg(depth - 1) : tooDeep);
             QTest::newRow("text + in CAST, depth " + n)
-                << "CAST(" << "'x'" << " + 'a' AS nvarchar(9))" << depth
+                << "CAST("
+                << "'x'"
+                << " + 'a' AS nvarchar(9))" << depth
                 << (parsed ? twice(u'x' + QString(depth, u'a')) : tooDeep);
             QTest::newRow("CONVERT in CONVERT, depth " + n)
-                << "CONVERT(DATETIME, " << "'2024/03/07'" << " , 111)" << depth
+                << "CONVERT(DATETIME, "
+                << "'2024/03/07'"
+                << " , 111)" << depth
                 << (parsed ? twice(QStringLiteral("2024-03-07 00:00:00.000")) : tooDeep);
         }
     }
@@ -653,59 +683,97 @@ private slots:
             "Conversion failed when converting the varchar value '%1' to data type int.");
 
         // int ranks above every text type: the text is converted, or fails.
-        QTest::newRow("number + text") << "SELECT 49 + '21' AS X" << "70" << "";
-        QTest::newRow("text + number") << "SELECT '21' + 49 AS X" << "70" << "";
-        QTest::newRow("word + number") << "SELECT 'x' + 1 AS X" << "" << notInt.arg("x");
-        QTest::newRow("decimal text + int") << "SELECT '1.5' + 1 AS X" << "" << notInt.arg("1.5");
-        QTest::newRow("decimal text + decimal") << "SELECT '1.5' + 0.25 AS X" << "1.75" << "";
-        QTest::newRow("blank text + number") << "SELECT ' ' + 5 AS X" << "5" << "";
-        QTest::newRow("text + text, then a number")
-            << "SELECT 'a' + 'b' + 1 AS X" << "" << notInt.arg("ab");
-        QTest::newRow("number + number, then a text") << "SELECT 1 + 2 + '3' AS X" << "6" << "";
+        QTest::newRow("number + text") << "SELECT 49 + '21' AS X"
+                                       << "70"
+                                       << "";
+        QTest::newRow("text + number") << "SELECT '21' + 49 AS X"
+                                       << "70"
+                                       << "";
+        QTest::newRow("word + number") << "SELECT 'x' + 1 AS X"
+                                       << "" << notInt.arg("x");
+        QTest::newRow("decimal text + int") << "SELECT '1.5' + 1 AS X"
+                                            << "" << notInt.arg("1.5");
+        QTest::newRow("decimal text + decimal") << "SELECT '1.5' + 0.25 AS X"
+                                                << "1.75"
+                                                << "";
+        QTest::newRow("blank text + number") << "SELECT ' ' + 5 AS X"
+                                             << "5"
+                                             << "";
+        QTest::newRow("text + text, then a number") << "SELECT 'a' + 'b' + 1 AS X"
+                                                    << "" << notInt.arg("ab");
+        QTest::newRow("number + number, then a text") << "SELECT 1 + 2 + '3' AS X"
+                                                      << "6"
+                                                      << "";
         QTest::newRow("text beyond int")
-            << "SELECT 1 + '3000000000' AS X" << ""
+            << "SELECT 1 + '3000000000' AS X"
+            << ""
             << "The conversion of the varchar value '3000000000' overflowed an int column.";
         QTest::newRow("caption + number column")
             << "SELECT 'Units: ' + Units AS X" + bolt << "" << notInt.arg("Units: ");
         QTest::newRow("caption + number column written as text")
-            << "SELECT 'Units: ' + CAST(Units AS nvarchar(5)) AS X" + bolt << "Units: 4" << "";
-        QTest::newRow("text + null") << "SELECT 'a' + NULL AS X" << "NULL" << "";
-        QTest::newRow("number column - text") << "SELECT Units - '1' AS X" + bolt << "3" << "";
+            << "SELECT 'Units: ' + CAST(Units AS nvarchar(5)) AS X" + bolt << "Units: 4"
+            << "";
+        QTest::newRow("text + null") << "SELECT 'a' + NULL AS X"
+                                     << "NULL"
+                                     << "";
+        QTest::newRow("number column - text") << "SELECT Units - '1' AS X" + bolt << "3"
+                                              << "";
         QTest::newRow("number column - word")
             << "SELECT Units - 'x' AS X" + bolt << "" << notInt.arg("x");
         QTest::newRow("text - text")
-            << "SELECT 'a' - 'b' AS X" << ""
+            << "SELECT 'a' - 'b' AS X"
+            << ""
             << "Operand data type varchar is invalid for subtract operator.";
         // CASE is one operand of the chain around it.
         QTest::newRow("text + CASE + text")
             << "SELECT '[' + CASE WHEN Units > 1 THEN 'many' ELSE 'one' END + ']' AS X" + bolt
-            << "[many]" << "";
+            << "[many]"
+            << "";
         QTest::newRow("chain inside CASE")
             << "SELECT CASE WHEN Units > 1 THEN StockCode + '*' ELSE StockCode END AS X" + bolt
-            << "B200*" << "";
+            << "B200*"
+            << "";
         QTest::newRow("CASE of numbers + number")
-            << "SELECT CASE WHEN Units > 1 THEN 10 ELSE 20 END + 1 AS X" + bolt << "11" << "";
+            << "SELECT CASE WHEN Units > 1 THEN 10 ELSE 20 END + 1 AS X" + bolt << "11"
+            << "";
         // Literals, names and comments.
-        QTest::newRow("national literal") << "SELECT N'abc' AS X" << "abc" << "";
+        QTest::newRow("national literal") << "SELECT N'abc' AS X"
+                                          << "abc"
+                                          << "";
         QTest::newRow("national literal compared")
             << "SELECT StockCode FROM STKMaster WHERE Description1 = N'steel BOLT m8'"
-            << "B200" << "";
+            << "B200"
+            << "";
         QTest::newRow("national literals joined") << "SELECT N'O''Brien ' + N'é' AS X"
-                                                  << "O'Brien é" << "";
-        QTest::newRow("nested comment") << "SELECT 1 /* a /* b */ c */ AS X" << "1" << "";
-        QTest::newRow("comment never closed")
-            << "SELECT 1 AS X /* a /* b */" << "" << "Missing end comment mark '*/'.";
+                                                  << "O'Brien é"
+                                                  << "";
+        QTest::newRow("nested comment") << "SELECT 1 /* a /* b */ c */ AS X"
+                                        << "1"
+                                        << "";
+        QTest::newRow("comment never closed") << "SELECT 1 AS X /* a /* b */"
+                                              << ""
+                                              << "Missing end comment mark '*/'.";
         QTest::newRow("quoted name") << "SELECT \"Description1\" AS X" + bolt << "Steel bolt M8"
                                      << "";
-        QTest::newRow("quoted name of no column")
-            << "SELECT \"abc\" AS X" << "" << "no such column: abc";
+        QTest::newRow("quoted name of no column") << "SELECT \"abc\" AS X"
+                                                  << ""
+                                                  << "no such column: abc";
         // Case mapping of every letter, one character for one.
-        QTest::newRow("UPPER of an accent") << "SELECT UPPER('é') AS X" << "É" << "";
-        QTest::newRow("LOWER of accents") << "SELECT LOWER(N'ÉCOLE ÀÖ') AS X" << "école àö" << "";
-        QTest::newRow("UPPER keeps sharp s") << "SELECT UPPER(N'straße') AS X" << "STRAßE" << "";
-        QTest::newRow("UPPER of a column") << "SELECT UPPER(Description1) AS X" + bolt
-                                           << "STEEL BOLT M8" << "";
-        QTest::newRow("UPPER of a number") << "SELECT UPPER(12) AS X" << "12" << "";
+        QTest::newRow("UPPER of an accent") << "SELECT UPPER('é') AS X"
+                                            << "É"
+                                            << "";
+        QTest::newRow("LOWER of accents") << "SELECT LOWER(N'ÉCOLE ÀÖ') AS X"
+                                          << "école àö"
+                                          << "";
+        QTest::newRow("UPPER keeps sharp s") << "SELECT UPPER(N'straße') AS X"
+                                             << "STRAßE"
+                                             << "";
+        QTest::newRow("UPPER of a column")
+            << "SELECT UPPER(Description1) AS X" + bolt << "STEEL BOLT M8"
+            << "";
+        QTest::newRow("UPPER of a number") << "SELECT UPPER(12) AS X"
+                                           << "12"
+                                           << "";
     }
 
     void serverAnswers()
