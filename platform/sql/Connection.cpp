@@ -20,7 +20,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <sqlite3.h>
+#include <sql.h>
+#include <sqlext.h>
 
 #include <algorithm>
 #include <cstring>
@@ -37,6 +40,12 @@ QString &driverName()
 {
     static QString name = QStringLiteral("FreeTDS");
     return name;
+}
+
+QString &driverAttributes()
+{
+    static QString attributes;
+    return attributes;
 }
 
 const QString kLinkLost = QStringLiteral("Communication link failure");
@@ -74,6 +83,34 @@ QString serverReason(const QSqlError &e, bool connecting = false)
     if (records.isEmpty())
         return text;
     return connecting ? records.last() : records.first();
+}
+
+// A statement that waited out the command timeout, or the server's own lock
+// timeout, met a lock: 1222 "Lock request time out period exceeded", HYT00
+// "Timeout expired"; and "database is locked" of the SQLite driver the tests use.
+bool isServerLock(const QSqlError &e)
+{
+    const QString code = e.nativeErrorCode();
+    const QString text = e.databaseText();
+    return code.contains(QLatin1String("HYT00")) || code.contains(QLatin1String("1222")) ||
+           text.contains(QLatin1String("Timeout expired"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("Lock request time out"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive);
+}
+
+// Every statement on the server may wait this long, as the embedded engine
+// waits out a lock for a while rather than for ever.
+void setQueryTimeout(QSqlQuery &q)
+{
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    // Qt's ODBC driver hands the statement handle out as a plain pointer.
+    if (!h.isValid() || h.metaType() != QMetaType::fromType<SQLHANDLE>())
+        return;
+    SQLHANDLE statement = *static_cast<const SQLHANDLE *>(h.constData());
+    if (statement)
+        SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(SQLULEN(Connection::kCommandTimeout)),
+                       SQL_IS_UINTEGER);
 }
 
 // ODBC attribute values are enclosed in braces when they hold ';' or braces.
@@ -181,6 +218,8 @@ QString odbcConnectionText(const QString &server, const QString &database, const
         odbc += QStringLiteral("PORT=") + odbcValue(port) + u';';
     odbc += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;TDS_Version=7.4")
                 .arg(odbcValue(database), odbcValue(user), odbcValue(password));
+    if (!driverAttributes().isEmpty())
+        odbc += u';' + driverAttributes();
     return odbc;
 }
 
@@ -189,9 +228,10 @@ QString odbcDriver()
     return driverName();
 }
 
-void setOdbcDriver(const QString &name)
+void setOdbcDriver(const QString &name, const QString &attributes)
 {
     driverName() = name;
+    driverAttributes() = attributes;
 }
 
 // The embedded engine's session: the driver's handle, the statements kept
@@ -289,8 +329,7 @@ class Connection::Embedded::Reader : public RowReader
 {
 public:
     Reader(std::unique_ptr<embedded::Statement> statement, Embedded *owner)
-        : m_statement(std::move(statement)), m_alive(owner->alive), m_owner(owner),
-          m_db(owner->db)
+        : m_statement(std::move(statement)), m_alive(owner->alive), m_owner(owner), m_db(owner->db)
     {
         owner->readers.insert(this);
         names = embedded::columnNames(m_statement->handle());
@@ -342,9 +381,9 @@ Connection::Embedded::~Embedded()
 }
 
 std::unique_ptr<RowReader> Connection::Embedded::reader(const QString &sql,
-                                                       const QStringList &names,
-                                                       const QHash<QString, ColumnKind> &kinds,
-                                                       const Params &params)
+                                                        const QStringList &names,
+                                                        const QHash<QString, ColumnKind> &kinds,
+                                                        const Params &params)
 {
     locks.beforeStatement();
     auto statement = std::make_unique<embedded::Statement>(db, locks, sql, names);
@@ -442,6 +481,7 @@ void Connection::connectServer(const QString &server, const QString &database, c
         dropLink();
         throw SqlError(reason, SqlError::Kind::Connect);
     }
+    m_serverDatabase = database;
     m_engine = Engine::SqlServer;
 }
 
@@ -694,6 +734,8 @@ ResultSet Connection::runServer(const QString &sql, const Params &params)
             m_db.rollback();
         if (lost)
             dropLink();
+        if (!lost && isServerLock(e))
+            throw SqlError::databaseLocked(m_serverDatabase);
         throw SqlError(serverReason(e),
                        lost ? SqlError::Kind::ConnectionLost : SqlError::Kind::Statement);
     };
@@ -701,14 +743,12 @@ ResultSet Connection::runServer(const QString &sql, const Params &params)
     {
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
-        bool ok;
-        if (params.isEmpty()) {
-            ok = q.exec(sql);
-        } else {
-            ok = q.prepare(sql);
+        bool ok = q.prepare(sql);
+        if (ok) {
+            setQueryTimeout(q);
             for (const Param &p : params)
                 q.bindValue(u':' + p.name, p.value);
-            ok = ok && q.exec();
+            ok = q.exec();
         }
         if (!ok)
             fail(q.lastError());

@@ -126,6 +126,9 @@ public:
 class Connection
 {
 public:
+    // Seconds a statement on SQL Server may run, waits on a lock included.
+    static constexpr int kCommandTimeout = 30;
+
     explicit Connection(const QString &name = QString());
     ~Connection();
     Connection(const Connection &) = delete;
@@ -194,6 +197,7 @@ private:
     QString m_name;
     QString m_dbName; // the QSqlDatabase connection name, unique per object
     QString m_connectionString;
+    QString m_serverDatabase; // named in the lock message
     bool m_localFailover = false;
     Engine m_engine = Engine::None;
     QSqlDatabase m_db;
@@ -214,8 +218,9 @@ QString odbcConnectionText(const QString &server, const QString &database, const
                            const QString &password);
 
 // The registered name of that ODBC driver, "FreeTDS". The tests name another
-// packaged driver to run the same path without a SQL Server.
+// packaged driver, with attributes of its own, to run the same path without a
+// SQL Server.
 QString odbcDriver();
-void setOdbcDriver(const QString &name);
+void setOdbcDriver(const QString &name, const QString &attributes = QString());
 
 } // namespace sqlsrv

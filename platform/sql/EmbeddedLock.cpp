@@ -34,8 +34,7 @@ SqlError LockPolicy::failure()
     if (!m_lockedSince.isValid())
         sqlite3_busy_timeout(m_db, 0);
     m_lockedSince.start();
-    return SqlError(QStringLiteral("Database \"%1\" is locked by another session.").arg(m_database),
-                    SqlError::Kind::Locked);
+    return SqlError::databaseLocked(m_database);
 }
 
 } // namespace sqlsrv::embedded

@@ -26,6 +26,14 @@ public:
     bool locked() const { return m_kind == Kind::Locked; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
+    // Another session held `database` longer than a statement waits for it.
+    static SqlError databaseLocked(const QString &database)
+    {
+        return SqlError(
+            QStringLiteral("Database \"%1\" is locked by another session.").arg(database),
+            Kind::Locked);
+    }
+
 private:
     QString m_message;
     Kind m_kind;

@@ -56,6 +56,17 @@ class tst_MAIN000 : public QObject
     QStringList m_locale;
     QStringList m_calls;
 
+    // Start-up reads the machine configuration on `drive`; the till log-in is
+    // recorded, not made.
+    void startFrom(const QTemporaryDir &drive)
+    {
+        qputenv("LABELPRINT_SYSTEM_DRIVE", drive.path().toLocal8Bit());
+        gMainHooks.connectTill = [this] {
+            m_calls << "till";
+            return true;
+        };
+    }
+
 private slots:
     void initTestCase()
     {
@@ -74,11 +85,7 @@ private slots:
     void missingConfigurationEndsTheProgram()
     {
         QTemporaryDir drive;
-        qputenv("LABELPRINT_SYSTEM_DRIVE", drive.path().toLocal8Bit());
-        gMainHooks.connectTill = [this] {
-            m_calls << "till";
-            return true;
-        };
+        startFrom(drive);
         DialogScript dialogs;
         TfrmMAIN000 w;
         w.FormShow();
@@ -122,11 +129,7 @@ private slots:
         QVERIFY(cnf.open(QIODevice::Append));
         cnf.write("\r\n;" + QByteArray(1024 * 1024, ' ') + "\r\n");
         cnf.close();
-        qputenv("LABELPRINT_SYSTEM_DRIVE", drive.path().toLocal8Bit());
-        gMainHooks.connectTill = [this] {
-            m_calls << "till";
-            return true;
-        };
+        startFrom(drive);
         DialogScript dialogs;
         TfrmMAIN000 w;
         w.FormShow();

@@ -31,8 +31,13 @@ class tst_Connection : public QObject
 
     QTemporaryDir m_dir;
 
-    void fresh(Connection &c, const QString &database)
+    // Connects `c` to a database of its own for the running test and data row.
+    void fresh(Connection &c)
     {
+        QString database = QString::fromLatin1(QTest::currentTestFunction());
+        for (const QChar ch : QString::fromUtf8(QTest::currentDataTag()))
+            if (ch.isLetterOrNumber() && ch.unicode() < 128)
+                database += ch;
         SqlTestSupport::createDatabase(m_dir.path(), database, QString::fromUtf8(kSchema));
         SqlTestSupport::connect(c, m_dir.path(), database);
     }
@@ -125,7 +130,7 @@ private slots:
     {
         QFETCH(QString, text);
         Connection c(QStringLiteral("bound"));
-        fresh(c, QStringLiteral("bound"));
+        fresh(c);
         c.execute(QStringLiteral("CREATE TABLE [dbo].[#B] ([RecID]                  int "
                                  "IDENTITY(1, 1) NOT NULL, [Code]  nvarchar(7) NOT NULL )"));
         c.execute(QStringLiteral("INSERT INTO #B ( [Code] ) VALUES ( :code )"),
@@ -146,7 +151,7 @@ private slots:
     void boundTextsOfOneStatement()
     {
         Connection c(QStringLiteral("many"));
-        fresh(c, QStringLiteral("many"));
+        fresh(c);
         c.execute(QStringLiteral("CREATE TABLE [dbo].[#M] ([RecID] int IDENTITY(1, 1) NOT NULL, "
                                  "[A] nvarchar(20), [B] nvarchar(20), [C] nvarchar(20), "
                                  "[D] float DEFAULT 0 NOT NULL)"));
@@ -192,7 +197,7 @@ private slots:
     void valuesByPosition()
     {
         Connection c(QStringLiteral("values"));
-        fresh(c, QStringLiteral("values"));
+        fresh(c);
         c.execute(QStringLiteral("CREATE TABLE [dbo].[#V] ([RecID] int IDENTITY(1, 1) NOT NULL, "
                                  "[Code] nvarchar(7) NOT NULL, [Name] nvarchar(20), [Qty] int, "
                                  "[Price] float, [Pic] Image)"));
@@ -324,7 +329,7 @@ private slots:
         QStringList outcomes;
         for (const bool positional : {false, true}) {
             Connection c(QStringLiteral("measured"));
-            fresh(c, positional ? QStringLiteral("measured1") : QStringLiteral("measured0"));
+            fresh(c);
             c.execute(QStringLiteral("CREATE TABLE [dbo].[#L] ([RecID] int IDENTITY(1, 1) NOT NULL, "
                                      "[Code] nvarchar(4) NOT NULL, [Name] nvarchar(5), "
                                      "[Size, Colour] nvarchar(3), [Qty] int)"));
@@ -365,7 +370,7 @@ private slots:
     void picturesOfATempTable()
     {
         Connection c(QStringLiteral("pictures"));
-        fresh(c, QStringLiteral("pictures"));
+        fresh(c);
         const QString create =
             QStringLiteral("CREATE TABLE [dbo].[#P] ([RecID] int IDENTITY(1, 1) NOT NULL, "
                            "[Code] nvarchar(5) NOT NULL, [Small] Image, [Large] Image)");
@@ -443,7 +448,7 @@ private slots:
         QFETCH(QString, select);
         QFETCH(QVariant, expected);
         Connection c(QStringLiteral("pictures"));
-        fresh(c, QStringLiteral("pictureValues"));
+        fresh(c);
         c.execute(QStringLiteral("CREATE TABLE [dbo].[#P] ([RecID] int IDENTITY(1, 1) NOT NULL, "
                                  "[Code] nvarchar(5) NOT NULL, [Img] Image, [Img2] Image, "
                                  "[Img3] Image)"));
@@ -506,7 +511,7 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(QString, expected);
         Connection c(QStringLiteral("markers"));
-        fresh(c, QStringLiteral("markers"));
+        fresh(c);
         Params params;
         for (const QString &name : names)
             params.append({name, u'v' + name});
@@ -553,7 +558,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, expected);
         Connection c(QStringLiteral("if"));
-        fresh(c, QStringLiteral("ifParams"));
+        fresh(c);
         const QString sql =
             QStringLiteral("IF EXISTS (SELECT 1 FROM Item WHERE Code = :code) SELECT 'found ' "
                            "|| :code ELSE SELECT 'missing ' || :code");
@@ -575,7 +580,7 @@ private slots:
     {
         QFETCH(bool, batch);
         Connection c(QStringLiteral("rollback"));
-        fresh(c, batch ? QStringLiteral("rollback1") : QStringLiteral("rollback2"));
+        fresh(c);
         c.execute(QStringLiteral("CREATE TABLE [dbo].[#W] ([RecID] int IDENTITY(1, 1) NOT NULL, "
                                  "[Code] nvarchar(50), [Qty] int)"));
         const QString again =
@@ -639,7 +644,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, kept);
         Connection c(QStringLiteral("widths"));
-        fresh(c, QStringLiteral("widths"));
+        fresh(c);
         c.execute(QStringLiteral("CREATE TABLE [dbo].[#STK910R] ([RecID] int IDENTITY(1, 1) NOT "
                                  "NULL, [Other] nvarchar(100), [Text] nvarchar(%1), [Qty] int)")
                       .arg(width));
@@ -719,7 +724,7 @@ private slots:
     {
         QFETCH(bool, forward);
         Connection c(QStringLiteral("types"));
-        fresh(c, forward ? QStringLiteral("types1") : QStringLiteral("types2"));
+        fresh(c);
         c.execute(QStringLiteral("CREATE TABLE T (N INTEGER, T TEXT, I INTEGER, F REAL, B BLOB, "
                                  "X TEXT)"));
         const QByteArray one(100, 'a'), two = QByteArray(99, 'a') + 'b';
@@ -776,7 +781,7 @@ private slots:
     void refusedRowsUndoTheRun()
     {
         Connection c(QStringLiteral("refused"));
-        fresh(c, QStringLiteral("refused"));
+        fresh(c);
         c.execute(QStringLiteral("CREATE TABLE [dbo].[#R] ([RecID] int IDENTITY(1, 1) NOT NULL, "
                                  "[Code] nvarchar(4) NOT NULL, [Qty] int DEFAULT 0 NOT NULL, "
                                  "[Price] float DEFAULT 0 NOT NULL, [Pic] Image)"));
@@ -866,7 +871,7 @@ private slots:
     void reconnectStartsANewSession()
     {
         Connection c(QStringLiteral("again"));
-        fresh(c, QStringLiteral("again"));
+        fresh(c);
         c.execute(QStringLiteral(
             "CREATE TABLE [dbo].[#T] ([RecID]                  int IDENTITY(1, 1) NOT NULL) ;"));
         c.connect(); // while connected: closed and opened again
@@ -886,7 +891,7 @@ private slots:
     {
         QFETCH(bool, callerTransaction);
         Connection c(QStringLiteral("batch"));
-        fresh(c, callerTransaction ? QStringLiteral("batch1") : QStringLiteral("batch2"));
+        fresh(c);
         const QString batch = QStringLiteral("INSERT INTO Item VALUES ('B', 2) ;\r\n"
                                              "INSERT INTO Nowhere VALUES ('C', 3) ;\r\n"
                                              "UPDATE Item SET Qty = 9 ;\r\n");
@@ -930,7 +935,7 @@ private slots:
         QFETCH(bool, raises);
         QFETCH(bool, connectedAfter);
         Connection c(QStringLiteral("lost"));
-        fresh(c, QStringLiteral("lost%1%2%3").arg(execute).arg(mode).arg(losses));
+        fresh(c);
         c.setLocalFailover(true);
         QVector<LostCause> causes;
         c.onConnectionLost = [&](Connection &, LostCause cause, RetryMode &retry) {
@@ -962,7 +967,7 @@ private slots:
         // later one cannot, since the statements before it went with the
         // old session.
         Connection c(QStringLiteral("tx"));
-        fresh(c, QStringLiteral("tx"));
+        fresh(c);
         c.setLocalFailover(true);
         c.onConnectionLost = [](Connection &, LostCause, RetryMode &retry) {
             retry = RetryMode::ReconnectExecute;
@@ -990,7 +995,7 @@ private slots:
     void lostLinkWithoutFailover()
     {
         Connection c(QStringLiteral("plain"));
-        fresh(c, QStringLiteral("plain"));
+        fresh(c);
         c.onConnectionLost = [](Connection &, LostCause, RetryMode &retry) {
             retry = RetryMode::ReconnectExecute; // not asked: failover is off
         };

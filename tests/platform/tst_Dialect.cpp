@@ -42,6 +42,16 @@ CREATE TABLE SYSAudit (CO TEXT COLLATE MSSQL_CI, Branch TEXT COLLATE MSSQL_CI, M
 INSERT INTO SYSAudit VALUES ('01','01','STK','STKSPU','A100','','Price up','2024/03/07','08:15:00'), ('01','01','STK','STKPRC','B200','','Price set','2024/03/07','23:59:59'), ('01','01','STK','STKSPU','A100','','Yesterday','2024/03/06','23:59:59'), ('01','01','STK','STKXXX','A100','','Not price','2024/03/07','10:00:00');
 CREATE TABLE STKCprHdr (RECID INTEGER PRIMARY KEY, CO TEXT COLLATE MSSQL_CI, Branch TEXT COLLATE MSSQL_CI, CprNo INTEGER, Description TEXT COLLATE MSSQL_CI, FromDate TEXT COLLATE MSSQL_CI, ToDate TEXT COLLATE MSSQL_CI);
 INSERT INTO STKCprHdr (CO, Branch, CprNo, Description, FromDate, ToDate) VALUES ('01','01',5,'Easter','2024/03/01','2024/03/31'), ('01','01',12,'Winter','2024/06/01','2024/06/30');
+CREATE TABLE T (A INTEGER, B INTEGER);
+INSERT INTO T VALUES (1,12), (2,11), (3,10), (4,9), (5,8), (6,7), (7,6), (8,5), (9,4), (10,3), (11,2), (12,1);
+CREATE TABLE U (B INTEGER);
+INSERT INTO U VALUES (5), (3), (1), (4), (2);
+CREATE TABLE C (N INTEGER);
+INSERT INTO C VALUES (2), (9);
+CREATE TABLE X (A INTEGER, B TEXT COLLATE MSSQL_CI, FromAP TEXT COLLATE MSSQL_CI, [Group] INTEGER);
+INSERT INTO X VALUES (2, '5', 'ab', 7);
+CREATE TABLE T0 (RecID INTEGER PRIMARY KEY, Qty INTEGER);
+INSERT INTO T0 VALUES (1, 5), (2, NULL);
 )";
 
 // The temporary-table statements, exactly as the temporary-table routines build them.
@@ -353,155 +363,239 @@ private slots:
         }
     }
 
-    void translatedText_data()
+    // Each construct the translation handles gives the server's rows, or is
+    // refused. T holds A 1 to 12 with B = 13 - A; U holds B 5, 3, 1, 4, 2;
+    // C holds N 2, 9; X one row: A 2, B '5', FromAP 'ab', Group 7.
+    void translatedStatements_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("names");    // the columns joined by '|'; empty: not checked
+        QTest::addColumn<QString>("expected"); // the rows, or the refusal's message
 
+        const QString notInt = QStringLiteral(
+            "Conversion failed when converting the varchar value '%1' to data type int.");
+
+        // Lock hints.
         QTest::newRow("lock hint dropped")
-            << "SELECT PriceCode FROM SysPrices WITH (NOLOCK)  WHERE CO = '01'"
-            << "SELECT PriceCode FROM SysPrices   WHERE CO = '01'";
+            << "SELECT PriceCode FROM SysPrices WITH (NOLOCK)  WHERE CO = '01' ORDER BY PriceCode"
+            << ""
+            << "01;02";
         QTest::newRow("bare hint dropped") << "SELECT * FROM T (NOLOCK) WHERE A = 1"
-                                           << "SELECT * FROM T  WHERE A = 1";
-        QTest::newRow("TOP(n) to LIMIT") << "SELECT TOP(10) GRVNo FROM T ORDER BY GRVNo DESC"
-                                         << "SELECT GRVNo FROM T ORDER BY GRVNo DESC LIMIT (10)";
+                                           << "A|B"
+                                           << "1|12";
+        // TOP.
+        QTest::newRow("TOP(n) after ORDER BY") << "SELECT TOP(10) A FROM T ORDER BY A DESC"
+                                               << ""
+                                               << "12;11;10;9;8;7;6;5;4;3";
         QTest::newRow("TOP in a sub-query")
-            << "SELECT A FROM T WHERE B IN (SELECT TOP 3 B FROM U ORDER BY B) ORDER BY A"
-            << "SELECT A FROM T WHERE B IN (SELECT B FROM U ORDER BY B LIMIT 3) ORDER BY A";
-        QTest::newRow("existence test before a drop")
-            << "IF OBJECT_ID('tempdb..#STK910R') IS NOT NULL  DROP TABLE #STK910R "
-            << "DROP TABLE IF EXISTS temp.[#STK910R]";
-        QTest::newRow("temporary table created")
-            << "CREATE TABLE [dbo].[#T1] ([RecID]                  int IDENTITY(1, 1) NOT NULL, "
-               "[Code]  nvarchar(10) NOT NULL ,[Qty]  float DEFAULT 0 NOT NULL, [Pic]  Image)"
-            << "CREATE TEMP TABLE [#T1] ([RecID] INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
-               "[Code] "
-               "TEXT NOT NULL COLLATE MSSQL_CI, [Qty] REAL DEFAULT 0 NOT NULL, [Pic] BLOB)";
-        QTest::newRow("#name in an update") << "UPDATE #STK910R SET  IMAGESMALL = :imgBlob "
-                                            << "UPDATE [#STK910R] SET  IMAGESMALL = :imgBlob ";
-        QTest::newRow("schema prefix") << "SELECT * FROM dbo.SysUser"
-                                       << "SELECT * FROM SysUser";
-        QTest::newRow("text + chain") << "SELECT ' [ ' + UPPER(FromAP) + ']' AS P FROM X"
-                                      << "SELECT ' [ ' || UPPER(FromAP) || ']' AS P FROM X";
-        QTest::newRow("+ chain of a column of unknown type")
-            << "SELECT ' [ ' + FromAP + ']' AS P FROM X"
-            << "SELECT mssql_add(mssql_add(' [ ', FromAP), ']') AS P FROM X";
-        QTest::newRow("CASE one term of a chain")
-            << "SELECT '[' + CASE WHEN A > 1 THEN B + 'x' ELSE 'y' END - 1 FROM X"
-            << "SELECT mssql_sub(mssql_add('[', CASE WHEN A > 1 THEN mssql_add(B, 'x') ELSE 'y' "
-               "END), 1) FROM X";
-        QTest::newRow("national literal, nested comment, quoted name")
-            << "SELECT N'abc' /* a /* b */ c */ AS \"X\"\"Y\" -- N'd'"
-            << "SELECT 'abc'   AS [X\"Y]  ";
+            << "SELECT A FROM T WHERE B IN (SELECT TOP 3 B FROM U ORDER BY B) ORDER BY A" << ""
+            << "10;11;12";
         QTest::newRow("TOP in sub-queries and in a count")
             << "SELECT TOP (SELECT TOP 1 N FROM C) A FROM T WHERE B IN (SELECT TOP 3 B FROM U)"
-            << "SELECT A FROM T WHERE B IN (SELECT B FROM U LIMIT 3) LIMIT (SELECT N FROM C "
-               "LIMIT 1)";
-        QTest::newRow("date conversion")
-            << "WHERE CONVERT(DATETIME, CONCAT(T0.DTODATE, ' ', T0.DTOTIME), 111) BETWEEN 1 AND 2"
-            << "WHERE mssql_datetime(CONCAT(T0.DTODATE, ' ', T0.DTOTIME), 111) BETWEEN 1 AND 2";
+            << ""
+            << "8;10";
+        QTest::newRow("unknown construct passed on") << "SELECT TOP 10 PERCENT A FROM T" << ""
+                                                     << "near \"10\": syntax error";
+        // Names, literals and comments.
+        QTest::newRow("schema prefix") << "SELECT * FROM dbo.SysUser"
+                                       << "RecID|UserCode|UserName"
+                                       << "1|abc|Anna;2|XYZ  |Xavier";
+        QTest::newRow("national literal, nested comment, quoted name")
+            << "SELECT N'abc' /* a /* b */ c */ AS \"X\"\"Y\" -- N'd'"
+            << "X\"Y"
+            << "abc";
+        QTest::newRow("quoted names: a keyword, a blank") << "SELECT \"Group\" AS \"Group No\" FROM X"
+                                                          << "Group No"
+                                                          << "7";
+        // + and -.
+        QTest::newRow("text + chain") << "SELECT ' [ ' + UPPER(FromAP) + ']' AS P FROM X"
+                                      << "P"
+                                      << " [ AB]";
+        QTest::newRow("+ chain of a text column") << "SELECT ' [ ' + FromAP + ']' AS P FROM X"
+                                                  << ""
+                                                  << " [ ab]";
+        QTest::newRow("+ chain of a number column") << "SELECT ' [ ' + A + ']' AS P FROM X" << ""
+                                                    << notInt.arg(" [ ");
+        QTest::newRow("CASE one term of a chain")
+            << "SELECT '[' + CASE WHEN A > 1 THEN B + 'x' ELSE 'y' END - 1 FROM X" << ""
+            << notInt.arg("[5x");
+        QTest::newRow("CASE one term of a chain, ELSE taken")
+            << "SELECT '[' + CASE WHEN A > 5 THEN B + 'x' ELSE 'y' END - 1 FROM X" << ""
+            << notInt.arg("[y");
         QTest::newRow("number arithmetic untouched") << "SELECT 1 + 2 * 3 - 4"
-                                                     << "SELECT 1 + 2 * 3 - 4";
-        QTest::newRow("unknown construct passed on") << "SELECT TOP 10 PERCENT A FROM T"
-                                                     << "SELECT TOP 10 PERCENT A FROM T";
+                                                     << ""
+                                                     << "3";
+        // Dates.
+        QTest::newRow("date conversion")
+            << "SELECT T0.FormCode FROM SYSAudit T0 WHERE CONVERT(DATETIME, CONCAT(T0.DTODATE, "
+               "' ', T0.DTOTIME), 111) BETWEEN CONVERT(DATETIME, '2024/03/07 08:00', 111) AND "
+               "CONVERT(DATETIME, '2024/03/07 12:00', 111) ORDER BY T0.DTOTime"
+            << ""
+            << "STKSPU;STKXXX";
+        QTest::newRow("date conversion, its value")
+            << "SELECT CONVERT(DATETIME, CONCAT(T0.DTODATE, ' ', T0.DTOTIME), 111) AS D FROM "
+               "SYSAudit T0 WHERE T0.FormCode = 'STKPRC'"
+            << ""
+            << "2024-03-07 23:59:59.000";
     }
 
-    void translatedText()
+    void translatedStatements()
     {
         QFETCH(QString, sql);
+        QFETCH(QString, names);
         QFETCH(QString, expected);
-        Dialect dialect;
-        QCOMPARE(dialect.translate(sql).sql, expected);
+        QString actual;
+        try {
+            actual = SqlTestSupport::rows(m_db, sql);
+            if (!names.isEmpty())
+                QCOMPARE(m_db.open(sql).names.join(u'|'), names);
+        } catch (const SqlError &e) {
+            actual = e.message();
+        }
+        QCOMPARE(actual, expected);
     }
 
-    // Program-built text of great depth: each level translated as a shallow
-    // one would be, and no level limit of the translation's own.
+    // Statements on #tables, run in order on a session of their own.
+    void tempTableStatements_data()
+    {
+        QTest::addColumn<QStringList>("statements"); // :imgBlob is a picture of 10 bytes
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<QString>("expected"); // its rows, or the first refusal's message
+
+        const QString create = QStringLiteral(
+            "CREATE TABLE [dbo].[#T1] ([RecID]                  int IDENTITY(1, 1) NOT NULL, "
+            "[Code]  nvarchar(10) NOT NULL ,[Qty]  float DEFAULT 0 NOT NULL, [Pic]  Image)");
+        const auto insert = [](const char *code, const char *picture = "NULL") {
+            return QStringLiteral("INSERT INTO #T1 ( [Code], [Pic] ) VALUES ( '%1', %2 )")
+                .arg(QLatin1String(code), QLatin1String(picture));
+        };
+        const QString labels = QString::fromUtf8(kCreateLabels);
+        const QString label = QString::fromUtf8(kInsertLabel);
+        const QString dropLabels = QString::fromUtf8(kDropLabels);
+
+        QTest::newRow("temporary table created: numbers never reused, typed columns")
+            << QStringList{create, insert("abc"), insert("def"),
+                           "DELETE FROM #T1 WHERE Code = 'def'", insert("ghi", "''")}
+            << "SELECT RecID, Code, Qty, typeof(Qty), DATALENGTH(Pic) FROM #T1 ORDER BY RecID"
+            << "1|abc|0|real|NULL;3|ghi|0|real|0";
+        QTest::newRow("temporary table created: codes compared as the server compares")
+            << QStringList{create, insert("abc")} << "SELECT RecID FROM #T1 WHERE Code = 'ABC  '"
+            << "1";
+        QTest::newRow("temporary table created: the code required")
+            << QStringList{create, "INSERT INTO #T1 ( [Qty] ) VALUES ( '1' )"}
+            << "SELECT COUNT(*) FROM #T1"
+            << "Cannot insert the value NULL into column 'Code', table '#T1'; column does not "
+               "allow nulls. INSERT fails.";
+        QTest::newRow("existence test before a drop: dropped")
+            << QStringList{labels, label, dropLabels} << "SELECT COUNT(*) FROM #STK910R"
+            << "no such table: #STK910R";
+        QTest::newRow("existence test before a drop: nothing to drop")
+            << QStringList{dropLabels} << "SELECT COUNT(*) FROM SysUser"
+            << "2";
+        QTest::newRow("#name in an update")
+            << QStringList{labels, label, label, "UPDATE #STK910R SET  IMAGESMALL = :imgBlob "}
+            << "SELECT RecID, DATALENGTH(ImageSmall) FROM #STK910R ORDER BY RecID"
+            << "1|10;2|10";
+    }
+
+    void tempTableStatements()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, select);
+        QFETCH(QString, expected);
+        Connection c(QStringLiteral("temp"));
+        SqlTestSupport::connect(c, m_dir.path(), QStringLiteral("till"));
+        const Params picture{
+            {QStringLiteral("imgBlob"), QByteArray("\x89PNG\r\n\x1a\n\0\x01", 10)}};
+        QString actual;
+        try {
+            for (const QString &sql : statements)
+                c.execute(sql, sql.contains(QLatin1String(":imgBlob")) ? picture : Params());
+            actual = SqlTestSupport::rows(c, select);
+        } catch (const SqlError &e) {
+            actual = e.message();
+        }
+        QCOMPARE(actual, expected);
+    }
+
+    // Program-built text of great depth: each level answers as a shallow one
+    // would, and the layer sets no level limit of its own: what the engine
+    // cannot parse, the engine refuses. Depth 8 is the last at which the CAST
+    // still fits its 9 characters.
     void deepNesting_data()
     {
-        QTest::addColumn<QString>("inner");
-        QTest::addColumn<QString>("innerExpected");
         QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("inner");
         QTest::addColumn<QString>("close");
-        QTest::addColumn<QString>("openExpected");
-        QTest::addColumn<QString>("closeExpected");
         QTest::addColumn<int>("depth");
+        QTest::addColumn<QString>("expected"); // for T0's rows (Qty 5, Qty null), or the refusal
 
-        for (int depth : {1, 3, 8000}) {
+        for (int depth : {1, 3, 8, 8000}) {
             const QByteArray n = QByteArray::number(depth);
+            const auto twice = [](const QString &v) { return v + u';' + v; };
+            const bool parsed = depth < 8000;
+            const QString tooDeep = QStringLiteral("parser stack overflow");
             QTest::newRow("number + in ISNULL, depth " + n)
-                << "T0.Qty"
-                << "T0.Qty"
-                << "ISNULL((" << " + 1), 0)"
-                << "IFNULL((mssql_add(" << ", 1)), 0)" << depth;
+                << "ISNULL((" << "T0.Qty" << " + 1), 0)" << depth
+                << (parsed ? QStringLiteral("%1;%2").arg(5 + depth).arg(depth - 1) : tooDeep);
             QTest::newRow("text + in CAST, depth " + n)
-                << "'x'"
-                << "'x'"
-                << "CAST(" << " + 'a' AS nvarchar(9))"
-                << "mssql_text(" << " || 'a')" << depth;
+                << "CAST(" << "'x'" << " + 'a' AS nvarchar(9))" << depth
+                << (parsed ? twice(u'x' + QString(depth, u'a')) : tooDeep);
             QTest::newRow("CONVERT in CONVERT, depth " + n)
-                << "'2024/03/07'"
-                << "'2024/03/07'"
-                << "CONVERT(DATETIME, " << " , 111)"
-                << "mssql_datetime(" << ", 111)" << depth;
+                << "CONVERT(DATETIME, " << "'2024/03/07'" << " , 111)" << depth
+                << (parsed ? twice(QStringLiteral("2024-03-07 00:00:00.000")) : tooDeep);
         }
     }
 
     void deepNesting()
     {
-        QFETCH(QString, inner);
-        QFETCH(QString, innerExpected);
         QFETCH(QString, open);
+        QFETCH(QString, inner);
         QFETCH(QString, close);
-        QFETCH(QString, openExpected);
-        QFETCH(QString, closeExpected);
         QFETCH(int, depth);
-        const QString sql = open.repeated(depth) + inner + close.repeated(depth);
-        const QString expected =
-            openExpected.repeated(depth) + innerExpected + closeExpected.repeated(depth);
-        Dialect dialect;
-        QCOMPARE(dialect.translate(QStringLiteral("SELECT %1 AS V FROM T0").arg(sql)).sql,
-                 QStringLiteral("SELECT %1 AS V FROM T0").arg(expected));
+        QFETCH(QString, expected);
+        const QString sql = QStringLiteral("SELECT %1 AS V FROM T0 ORDER BY RecID")
+                                .arg(open.repeated(depth) + inner + close.repeated(depth));
+        QString actual;
+        try {
+            actual = SqlTestSupport::rows(m_db, sql);
+        } catch (const SqlError &e) {
+            actual = e.message();
+        }
+        QCOMPARE(actual, expected);
     }
 
+    // A chain of IF ... ELSE takes the branch of the first test that holds,
+    // however long it is.
     void longIfElseChain_data()
     {
         QTest::addColumn<int>("length");
-        QTest::addColumn<int>("match"); // the test that holds, -1 for none
-        QTest::newRow("short, first holds") << 3 << 0;
-        QTest::newRow("short, none holds") << 3 << -1;
-        QTest::newRow("long, last holds") << 3000 << 2999;
+        QTest::addColumn<QList<int>>("holding"); // the tests that hold
+        QTest::newRow("short, first holds") << 3 << QList<int>{0};
+        QTest::newRow("short, none holds") << 3 << QList<int>{};
+        QTest::newRow("short, two hold: the first taken") << 3 << QList<int>{1, 2};
+        QTest::newRow("long, last holds") << 3000 << QList<int>{2999};
     }
 
     void longIfElseChain()
     {
         QFETCH(int, length);
-        QFETCH(int, match);
+        QFETCH(QList<int>, holding);
         QString sql;
-        for (int k = 0; k < length; ++k)
+        for (int k = 0; k < length; ++k) {
+            const QString code = holding.contains(k) ? QStringLiteral("abc") // a user's code
+                                                     : QStringLiteral("U%1").arg(k);
             sql += QStringLiteral("IF EXISTS (SELECT 1 FROM SysUser WHERE UserCode = '%1') "
                                   "SELECT %2 AS N ELSE ")
-                       .arg(k == match ? QStringLiteral("abc") : QStringLiteral("U%1").arg(k))
+                       .arg(code)
                        .arg(k);
+        }
         sql += QStringLiteral("SELECT -1 AS N");
 
-        Dialect dialect;
-        const Plan plan = dialect.translate(sql);
-        const Plan *p = &plan;
-        for (int k = 0; k < length; ++k) {
-            QCOMPARE(p->kind, Plan::Kind::If);
-            QCOMPARE(p->test, Plan::Test::Exists);
-            QCOMPARE(p->negate, false);
-            QCOMPARE(p->testSql,
-                     QStringLiteral("SELECT 1 FROM SysUser WHERE UserCode = '%1'")
-                         .arg(k == match ? QStringLiteral("abc") : QStringLiteral("U%1").arg(k)));
-            QVERIFY(p->thenPlan && p->elsePlan);
-            QCOMPARE(p->thenPlan->sql, QStringLiteral(" SELECT %1 AS N ").arg(k));
-            p = p->elsePlan.get();
-        }
-        QCOMPARE(p->kind, Plan::Kind::Run);
-        QCOMPARE(p->sql, QStringLiteral(" SELECT -1 AS N"));
-
-        QCOMPARE(SqlTestSupport::rows(m_db, sql), QString::number(match));
+        const ResultSet r = m_db.open(sql);
+        QCOMPARE(r.names, QStringList{QStringLiteral("N")});
+        QCOMPARE(SqlTestSupport::rows(m_db, sql),
+                 QString::number(holding.isEmpty() ? -1 : holding.first()));
     }
 
     void sessionId()

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,6 +30,49 @@ bool driverRegistered()
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// The driver's section of the system's driver list, to copy into a list of
+// the test's own.
+QString driverSection()
+{
+    QProcess p;
+    p.start(QStringLiteral("odbcinst"), {"-q", "-d", "-n", kDriver});
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// The driver manager's trace: each call's entry and its attribute values.
+struct TraceCall {
+    QString function;
+    QString attribute;
+    QString value;
+};
+QList<TraceCall> traceCalls(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QList<TraceCall> calls;
+    static const QRegularExpression header(QStringLiteral("^\\[ODBC\\].*\\[(\\w+)\\.c\\]"));
+    for (const QString &line : QString::fromLocal8Bit(f.readAll()).split(u'\n')) {
+        const QRegularExpressionMatch m = header.match(line);
+        if (m.hasMatch()) {
+            QString function = m.captured(1);
+            if (function.endsWith(u'W')) // the wide-character entry of the same call
+                function.chop(1);
+            calls.append({function, {}, {}});
+        } else if (!calls.isEmpty()) {
+            const QString t = line.trimmed();
+            if (t.startsWith(QLatin1String("Exit:")))
+                calls.last().function.clear(); // the exit of a call, not a new one
+            else if (t.startsWith(QLatin1String("Attribute = ")))
+                calls.last().attribute = t.mid(12);
+            else if (t.startsWith(QLatin1String("Value = ")))
+                calls.last().value = t.mid(8);
+        }
+    }
+    return calls;
+}
+
 } // namespace
 
 class tst_Odbc : public QObject
@@ -37,6 +81,7 @@ class tst_Odbc : public QObject
 
     QTemporaryDir m_dir;
     QString m_exe;
+    QString m_trace; // the driver manager's trace of every call
 
     QString rows(Connection &c, const QString &sql) { return SqlTestSupport::rows(c, sql); }
 
@@ -57,6 +102,17 @@ private slots:
         if (!driverRegistered())
             QSKIP("the SQLite ODBC driver is not registered (libsqliteodbc, odbcinst)");
         setOdbcDriver(kDriver);
+        // The driver manager reads its list once: the traced one is used throughout.
+        const QString ini = m_dir.filePath(QStringLiteral("odbcinst"));
+        QDir().mkpath(ini);
+        m_trace = ini + QStringLiteral("/trace.log");
+        QFile list(ini + QStringLiteral("/odbcinst.ini"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(QStringLiteral("[ODBC]\nTrace=Yes\nTraceFile=%1\n\n%2\n")
+                       .arg(m_trace, driverSection())
+                       .toLocal8Bit());
+        list.close();
+        qputenv("ODBCSYSINI", QFile::encodeName(ini));
     }
 
     void init()
@@ -179,6 +235,79 @@ private slots:
         QVERIFY2(t.til_ExecSQL(1), qPrintable(gErrorMsg));
         QCOMPARE(rows(t.LumivarTILL, QStringLiteral("SELECT Code, Qty FROM Item")),
                  QStringLiteral("A|9"));
+    }
+
+    // Each statement carries the command timeout before it runs, whether it
+    // has values or not (the SQLite driver takes the attribute and ignores
+    // it, so the driver manager's trace shows what was asked of it).
+    void everyStatementHasTheCommandTimeout()
+    {
+        QFile::remove(m_trace);
+        {
+            Connection c(QStringLiteral("odbc"));
+            connectTill(c);
+            c.open(QStringLiteral("SELECT Code FROM Item"));
+            c.execute(QStringLiteral("UPDATE Item SET Qty = :qty WHERE Code = 'A'"),
+                      {{QStringLiteral("qty"), 4}});
+            c.startTransaction();
+            c.execute(QStringLiteral("UPDATE Item SET Qty = 5 WHERE Code = 'A'"));
+            c.commit();
+        }
+        int executed = 0;
+        bool timeoutSet = false;
+        QList<TraceCall> calls = traceCalls(m_trace);
+        // Qt's driver asks things of its own while it connects.
+        while (!calls.isEmpty() && calls.first().function != QLatin1String("SQLPrepare"))
+            calls.removeFirst();
+        for (const TraceCall &call : calls) {
+            if (call.function == QLatin1String("SQLPrepare") ||
+                call.function == QLatin1String("SQLExecDirect")) {
+                QVERIFY2(call.function != QLatin1String("SQLExecDirect"),
+                         "a statement ran without being prepared");
+                timeoutSet = false;
+            } else if (call.function == QLatin1String("SQLSetStmtAttr") &&
+                       call.attribute == QLatin1String("SQL_ATTR_QUERY_TIMEOUT")) {
+                QCOMPARE(call.value.toULongLong(nullptr, 16), quint64(Connection::kCommandTimeout));
+                timeoutSet = true;
+            } else if (call.function == QLatin1String("SQLExecute")) {
+                QVERIFY2(timeoutSet, "a statement ran without the command timeout");
+                ++executed;
+            }
+        }
+        QCOMPARE(executed, 3);
+    }
+
+    // A statement that meets another session's lock fails in the program's
+    // words, as on the embedded engine, and the link stays usable. The
+    // driver's own wait stands in for the command timeout here.
+    void lockIsReportedAsOnTheEmbeddedEngine()
+    {
+        setOdbcDriver(kDriver, QStringLiteral("Timeout=200"));
+        Connection c(QStringLiteral("odbc"));
+        connectTill(c);
+        {
+            QSqlDatabase holder =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(gLocDBName);
+            QVERIFY(holder.open());
+            QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            try {
+                c.execute(QStringLiteral("UPDATE Item SET Qty = 2 WHERE Code = 'A'"));
+                QFAIL("the statement ran through another session's lock");
+            } catch (const SqlError &e) {
+                QVERIFY2(e.locked(), qPrintable(e.message()));
+                QCOMPARE(e.message(),
+                         QStringLiteral("Database \"%1\" is locked by another session.")
+                             .arg(gLocDBName));
+            }
+            QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        setOdbcDriver(kDriver);
+        QVERIFY(c.isConnected());
+        c.execute(QStringLiteral("UPDATE Item SET Qty = 2 WHERE Code = 'A'"));
+        QCOMPARE(rows(c, QStringLiteral("SELECT Code, Qty FROM Item")), QStringLiteral("A|2"));
     }
 
     void errorTexts_data()

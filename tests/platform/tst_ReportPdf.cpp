@@ -12,6 +12,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -116,6 +117,61 @@ std::shared_ptr<ReportDocument> labels(const QString &report, int rows, QStringL
 {
     const MemoryRecordSource src = shelfRows(rows, codes);
     return ReportBuilder::build(layout(report), {{QStringLiteral("SQL01"), &src}});
+}
+
+// The first page of `pdf` rasterised beside the same page painted as the
+// preview and the printer paint it, both at 10 pixels a millimetre and
+// compared in squares of 2 mm, where anti-aliasing evens out and a text or
+// bar 0.5 mm off does not: more than `inkedOver` squares inked in either,
+// at most one in `oneIn` of those differing.
+void looksAsPainted(const QString &pdf, const ReportDocument &doc, int inkedOver, int oneIn)
+{
+    const int dpi = 254;
+    const QString png = QFileInfo(pdf).absoluteDir().filePath(QStringLiteral("pdf"));
+    run(QStringLiteral("pdftoppm"), {"-png", "-gray", "-r", QString::number(dpi), "-f", "1",
+                                     "-l", "1", "-singlefile", pdf, png});
+    const QImage fromPdf =
+        QImage(png + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+    QVERIFY(!fromPdf.isNull());
+
+    QImage painted(fromPdf.size(), QImage::Format_RGB32);
+    painted.setDotsPerMeterX(dpi * 10000 / 254);
+    painted.setDotsPerMeterY(dpi * 10000 / 254);
+    painted.fill(Qt::white);
+    {
+        QPainter p(&painted);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        ReportPainter::paintPage(p, doc, 0, 10);
+    }
+    const QImage gray = painted.convertToFormat(QImage::Format_Grayscale8);
+
+    auto blocks = [](const QImage &img) {
+        QVector<double> out;
+        for (int by = 0; by + 20 <= img.height(); by += 20)
+            for (int bx = 0; bx + 20 <= img.width(); bx += 20) {
+                int sum = 0;
+                for (int y = by; y < by + 20; ++y) {
+                    const uchar *line = img.constScanLine(y);
+                    for (int x = bx; x < bx + 20; ++x)
+                        sum += 255 - line[x];
+                }
+                out << sum / 400.0;
+            }
+        return out;
+    };
+    const QVector<double> a = blocks(fromPdf), b = blocks(gray);
+    QCOMPARE(a.size(), b.size());
+    int differing = 0, inked = 0;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i) > 8 || b.at(i) > 8)
+            ++inked;
+        if (std::abs(a.at(i) - b.at(i)) > 32)
+            ++differing;
+    }
+    QVERIFY(inked > inkedOver);
+    QVERIFY2(differing * oneIn <= inked,
+             qPrintable(QStringLiteral("%1 of %2 inked squares differ").arg(differing).arg(inked)));
 }
 
 } // namespace
@@ -487,42 +543,10 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("c.pdf"));
         QVERIFY(ReportOutput::writePdf(*doc, pdf));
-        const int dpi = 254;
-        run(QStringLiteral("pdftoppm"), {"-png", "-gray", "-r", QString::number(dpi), "-singlefile",
-                                         pdf, dir.filePath("pdf")});
-        const QImage fromPdf = QImage(dir.filePath(QStringLiteral("pdf.png")))
-                                   .convertToFormat(QImage::Format_Grayscale8);
-        QVERIFY(!fromPdf.isNull());
-        QImage painted(fromPdf.size(), QImage::Format_RGB32);
-        painted.setDotsPerMeterX(dpi * 10000 / 254);
-        painted.setDotsPerMeterY(dpi * 10000 / 254);
-        painted.fill(Qt::white);
-        {
-            QPainter p(&painted);
-            p.setRenderHint(QPainter::Antialiasing);
-            ReportPainter::paintPage(p, *doc, 0, 10);
-        }
-        const QImage gray = painted.convertToFormat(QImage::Format_Grayscale8);
-        // ink glyph by glyph: squares of 2 x 2 mm
-        int inked = 0, differing = 0;
-        for (int by = 0; by + 20 <= gray.height(); by += 20)
-            for (int bx = 0; bx + 20 <= gray.width(); bx += 20) {
-                double a = 0, b = 0;
-                for (int y = by; y < by + 20; ++y)
-                    for (int x = bx; x < bx + 20; ++x) {
-                        a += 255 - fromPdf.constScanLine(y)[x];
-                        b += 255 - gray.constScanLine(y)[x];
-                    }
-                a /= 400;
-                b /= 400;
-                if (a > 8 || b > 8)
-                    ++inked;
-                if (std::abs(a - b) > 32)
-                    ++differing;
-            }
-        QVERIFY(inked > 40);
-        QVERIFY2(differing * 10 <= inked,
-                 qPrintable(QStringLiteral("%1 of %2 inked squares differ").arg(differing).arg(inked)));
+        // ink glyph by glyph
+        looksAsPainted(pdf, *doc, 40, 10);
+        if (QTest::currentTestFailed())
+            return;
 
         // a character no installed font has: reported with the record's code
         MemoryRecordSource odd({QStringLiteral("T"), QStringLiteral("StockCode")});
@@ -602,53 +626,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
         QVERIFY(ReportOutput::writePdf(*doc, pdf));
-        const int dpi = 254; // 10 pixels a millimetre
-        run(QStringLiteral("pdftoppm"), {"-png", "-gray", "-r", QString::number(dpi), "-f", "1",
-                                         "-l", "1", "-singlefile", pdf, dir.filePath("pdf")});
-        const QImage fromPdf =
-            QImage(dir.filePath(QStringLiteral("pdf.png"))).convertToFormat(QImage::Format_Grayscale8);
-        QVERIFY(!fromPdf.isNull());
-
-        QImage painted(fromPdf.size(), QImage::Format_RGB32);
-        painted.setDotsPerMeterX(dpi * 10000 / 254);
-        painted.setDotsPerMeterY(dpi * 10000 / 254);
-        painted.fill(Qt::white);
-        {
-            QPainter p(&painted);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::TextAntialiasing);
-            ReportPainter::paintPage(p, *doc, 0, 10);
-        }
-        const QImage gray = painted.convertToFormat(QImage::Format_Grayscale8);
-
-        auto blocks = [](const QImage &img) {
-            QVector<double> out;
-            for (int by = 0; by + 20 <= img.height(); by += 20)
-                for (int bx = 0; bx + 20 <= img.width(); bx += 20) {
-                    int sum = 0;
-                    for (int y = by; y < by + 20; ++y) {
-                        const uchar *line = img.constScanLine(y);
-                        for (int x = bx; x < bx + 20; ++x)
-                            sum += 255 - line[x];
-                    }
-                    out << sum / 400.0;
-                }
-            return out;
-        };
-        const QVector<double> a = blocks(fromPdf), b = blocks(gray);
-        QCOMPARE(a.size(), b.size());
-        int differing = 0, inked = 0;
-        for (int i = 0; i < a.size(); ++i) {
-            if (a.at(i) > 8 || b.at(i) > 8)
-                ++inked;
-            if (std::abs(a.at(i) - b.at(i)) > 32)
-                ++differing;
-        }
-        QVERIFY(inked > 50);
-        QVERIFY2(differing * 25 <= inked,
-                 qPrintable(QStringLiteral("%1 of %2 inked squares differ")
-                                .arg(differing)
-                                .arg(inked)));
+        looksAsPainted(pdf, *doc, 50, 25);
     }
 
     // A file is replaced only by a whole report: a write that cannot start or

@@ -198,35 +198,25 @@ private slots:
         QCOMPARE(clientFloatText(value), client);
         QCOMPARE(serverFloatText(value), server);
     }
-    // SQL Server refuses a sum beyond the integer range instead of wrapping.
-    void addOverflow_data()
-    {
-        QTest::addColumn<QString>("expr");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("largest") << "mssql_add(9223372036854775806, 1)"
-                                 << "9223372036854775807";
-        QTest::newRow("past the largest") << "mssql_add(9223372036854775807, 1)"
-                                          << "Arithmetic overflow error converting expression to "
-                                             "data type bigint.";
-        QTest::newRow("past the smallest") << "mssql_add(-9223372036854775807 - 1, '-1')"
-                                           << "Arithmetic overflow error converting expression to "
-                                              "data type bigint.";
-        QTest::newRow("text and number") << "mssql_add('5', 7)"
-                                         << "12";
-    }
-    void addOverflow()
-    {
-        QFETCH(QString, expr);
-        QFETCH(QString, expected);
-        QCOMPARE(evaluate(expr), expected);
-    }
-
-    // '+' and '-' as the server's type precedence decides them once the row
-    // is read, and the server's case mapping; a refusal reads as its message.
+    // '+' and '-' as the server decides them once the row is read (its type
+    // precedence, the integer range), and the server's case mapping; a
+    // refusal reads as its message.
     void serverFunctions_data()
     {
         QTest::addColumn<QString>("expr");
         QTest::addColumn<QString>("expected");
+        const QString overflow =
+            QStringLiteral("Arithmetic overflow error converting expression to data type bigint.");
+        // SQL Server refuses a sum beyond the integer range instead of wrapping.
+        QTest::newRow("largest") << "mssql_add(9223372036854775806, 1)"
+                                 << "9223372036854775807";
+        QTest::newRow("past the largest") << "mssql_add(9223372036854775807, 1)" << overflow;
+        QTest::newRow("past the smallest") << "mssql_add(-9223372036854775807 - 1, '-1')"
+                                           << overflow;
+        QTest::newRow("below the smallest") << "mssql_sub(-9223372036854775807, 2)" << overflow;
+        QTest::newRow("text and number") << "mssql_add('5', 7)"
+                                         << "12";
+        // Type precedence.
         QTest::newRow("int + text") << "mssql_add(49, '21')" << "70";
         QTest::newRow("text + int, blanks around") << "mssql_add(' 21 ', 49)" << "70";
         QTest::newRow("empty text is 0") << "mssql_add('', 49)" << "49";
@@ -244,9 +234,7 @@ private slots:
         QTest::newRow("text - text") << "mssql_sub('4', '21')"
                                      << "Operand data type varchar is invalid for subtract "
                                         "operator.";
-        QTest::newRow("below the smallest") << "mssql_sub(-9223372036854775807, 2)"
-                                            << "Arithmetic overflow error converting expression "
-                                               "to data type bigint.";
+        // Case mapping.
         QTest::newRow("UPPER, ASCII") << "upper('abc-xyz 09')" << "ABC-XYZ 09";
         QTest::newRow("UPPER, accents") << "upper('àéîõü ÿ')" << "ÀÉÎÕÜ Ÿ";
         QTest::newRow("UPPER, Greek and Cyrillic") << "upper('αβγ жз')" << "ΑΒΓ ЖЗ";
