@@ -20,7 +20,7 @@ public:
     // The list's query, on the main database.
     sqlsrv::Query Query1;
 
-    // Fills the list when the dialog is first shown.
+    // Fills the list; runs each time the dialog is shown, once its loop is up.
     virtual void FormShow() = 0;
 
 protected:

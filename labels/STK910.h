@@ -28,10 +28,9 @@ class TfrmSTK910;
 // smdi_ShowMDIChild<TfrmSTK910>; closing it destroys it and its list.
 //
 // Lines are added and changed through the line detail window (TfrmSTK910A),
-// which writes into grdLines itself. Each data row of grdLines is one label
-// line of LabelLine::ColumnCount cells (LabelLine::Column names them); a
-// blank stock code marks an empty line, and the list always keeps at least
-// one row.
+// which writes the whole line into labelList, the model grdLines shows (grid
+// row r is line r - 1). A blank stock code marks an empty line, and the list
+// always keeps at least one line.
 //
 // Keys: Ins add, Ctrl+Enter (and Enter or a double click in the list)
 // change, Esc exit, F8 price updates, F10 print; F5, F6 and F7 do nothing.

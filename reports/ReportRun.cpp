@@ -298,24 +298,28 @@ std::shared_ptr<const ReportDocument> ReportRun::preview(const ReportLayout &lay
     return m_document;
 }
 
-bool ReportRun::writePdf(const ReportLayout &layout, const QString &fileName, QString *error)
+bool ReportRun::output(const std::function<bool(ReportDocument &)> &write)
 {
     auto doc = std::make_shared<ReportDocument>();
-    const bool ok = ReportOutput::writePdf(layout, pipelines(), fileName, *doc, error, kWarningKey);
+    const bool ok = write(*doc);
     m_document = doc;
     if (ok)
         collectWarnings();
     return ok;
 }
 
+bool ReportRun::writePdf(const ReportLayout &layout, const QString &fileName, QString *error)
+{
+    return output([&](ReportDocument &doc) {
+        return ReportOutput::writePdf(layout, pipelines(), fileName, doc, error, kWarningKey);
+    });
+}
+
 bool ReportRun::print(const ReportLayout &layout, const QString &printerName, QString *error)
 {
-    auto doc = std::make_shared<ReportDocument>();
-    const bool ok = ReportPrint::print(layout, pipelines(), printerName, *doc, error, kWarningKey);
-    m_document = doc;
-    if (ok)
-        collectWarnings();
-    return ok;
+    return output([&](ReportDocument &doc) {
+        return ReportPrint::print(layout, pipelines(), printerName, doc, error, kWarningKey);
+    });
 }
 
 bool ReportRun::runToPdf(const QString &fileName)

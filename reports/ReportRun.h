@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class RecordSource;
@@ -94,6 +95,8 @@ private:
     void openDataSets();
     ReportBuilder::Pipelines pipelines();
     void collectWarnings();
+    // Runs `write` into a new document, kept as the run's, with its warnings.
+    bool output(const std::function<bool(ReportDocument &)> &write);
 
     sqlsrv::Query m_queries[5];
     QString m_sql[5], m_runSql[5];
