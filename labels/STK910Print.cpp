@@ -5,6 +5,7 @@
 #include "frame/SysFuncGlobal.h"
 #include "labels/SysPrtPriceLabel01.h"
 #include "platform/machine/VclText.h"
+#include "platform/sql/RowWriter.h"
 #include "platform/sql/SqlText.h"
 #include "platform/widgets/StatusBarEx.h"
 #include "reports/SysReport.h"
@@ -80,13 +81,6 @@ const InsertColumn kInsert[] = {
     {"AvgSalesQty", 'F', 0, Source::Cell, LabelLine::AvgSaleQty},
 };
 constexpr int kColumnCount = int(sizeof(kInsert) / sizeof(kInsert[0]));
-// Rows of values in one insert: SQL Server takes up to 2,100 parameters in a
-// statement.
-constexpr int kRowsPerInsert = 32;
-static_assert(kRowsPerInsert * kColumnCount < 2100, "too many parameters in one insert");
-// Up to this many copies a line's rows go with the row blocks; more are
-// cheaper multiplied by the engine from one row of values.
-constexpr int kCopiesInBlocks = 8;
 static_assert(kColumnCount == 33, "#STK910R has 33 columns after RecID");
 
 // A decimal as the inserts write it: up to 15 significant digits.
@@ -139,8 +133,9 @@ QString quoted(const QString &text)
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
-// Copies come from the stacked digits of a ten-row tally, enough for any int
-// count, so the statement stays one line's size whatever the count.
+// The error file writes a line's copies as one statement that a clerk can run
+// again: they come from the stacked digits of a ten-row tally, enough for any
+// int count.
 const char kTally[] = "WITH Tally (Num) AS (SELECT 0 UNION ALL SELECT Num + 1 FROM Tally WHERE "
                       "Num < 9) ";
 const char kTallyFrom[] = " FROM Tally T0 CROSS JOIN Tally T1 CROSS JOIN Tally T2 CROSS JOIN "
@@ -311,38 +306,6 @@ QVector<QVariant> stk910r_RowValues(const LabelLine &line, const QString &showDa
     return values;
 }
 
-QString stk910r_InsertStatement()
-{
-    QString sql = insertHead() + QStringLiteral(":copies) ");
-    for (int i = 0; i < kColumnCount; ++i) {
-        sql += QStringLiteral(":v") + QString::number(i + 1);
-        if (i + 1 < kColumnCount)
-            sql += QLatin1Char(',');
-    }
-    return sql + QLatin1String(kTallyFrom);
-}
-
-QString stk910r_InsertRowsStatement(int rows)
-{
-    QString sql = QStringLiteral("INSERT INTO #STK910R ( ");
-    for (int i = 0; i < kColumnCount; ++i) {
-        sql += QLatin1Char('[') + QLatin1String(kInsert[i].name) + QLatin1Char(']');
-        sql += i + 1 < kColumnCount ? QStringLiteral(", ") : QStringLiteral(" ");
-    }
-    sql += QStringLiteral(") VALUES ");
-    for (int r = 0; r < rows; ++r) {
-        sql += r == 0 ? QStringLiteral("(") : QStringLiteral(", (");
-        for (int i = 0; i < kColumnCount; ++i) {
-            sql += QStringLiteral(":r") + QString::number(r + 1) + QLatin1Char('v') +
-                   QString::number(i + 1);
-            if (i + 1 < kColumnCount)
-                sql += QLatin1Char(',');
-        }
-        sql += QLatin1Char(')');
-    }
-    return sql;
-}
-
 QString stk910r_InsertText(const LabelLine &line, const QString &showDate, const QString &title)
 {
     const QVector<QVariant> values = stk910r_RowValues(line, showDate, title);
@@ -495,57 +458,12 @@ bool TLabelPrintRun::insertRows()
     const QString showDate = m_options.printDate ? QStringLiteral("Y") : QStringLiteral("N");
     const QString title = m_options.title.left(100);
     sqlsrv::Connection &till = tData->LumivarTILL;
-    const QString sql = stk910r_InsertStatement();
-
-    sqlsrv::Values tally(1 + kColumnCount); // ":copies", then the line's values
+    QStringList columns;
+    for (const InsertColumn &c : kInsert)
+        columns << QLatin1Char('[') + QLatin1String(c.name) + QLatin1Char(']');
+    sqlsrv::RowWriter writer(till, QLatin1Char('#') + kTable, columns);
 
     int failedAt = -1;
-    // Lines of a few copies, one copy being the usual case, go in blocks of
-    // one statement with a row of values per label; a block is cut into a few
-    // fixed sizes so that only those statement shapes are ever prepared, each
-    // when first needed (the engine's work on a large text costs more than the
-    // few small statements of the rest).
-    // Higher counts take the tally statement, one per line.
-    struct Block {
-        int rows;
-        QString sql;
-        sqlsrv::Values values;
-    };
-    Block blocks[] = {{kRowsPerInsert, {}, {}}, {4, {}, {}}, {1, {}, {}}}; // the largest first
-    // Rows waiting for their block: the line of each, in order.
-    QVector<int> pending;
-    pending.reserve(kRowsPerInsert);
-    auto flush = [&] {
-        int r = 0;
-        const int count = pending.size();
-        while (r < count) {
-            Block *found = blocks;
-            while (found->rows > count - r)
-                ++found;
-            Block &b = *found;
-            const int rows = b.rows;
-            if (b.sql.isEmpty()) {
-                b.sql = stk910r_InsertRowsStatement(rows);
-                b.values = sqlsrv::Values(rows * kColumnCount);
-            }
-            failedAt = pending.at(r + rows - 1);
-            for (int j = 0; j < rows; ++j) {
-                const int line = pending.at(r + j);
-                const int base = j * kColumnCount;
-                if (j > 0 && line == pending.at(r + j - 1)) {
-                    for (int i = 0; i < kColumnCount; ++i)
-                        b.values.copy(base + i, base - kColumnCount + i);
-                } else {
-                    rowValuesInto(m_lines.at(line), showDate, title, b.values, base);
-                }
-            }
-            till.execute(b.sql, b.values);
-            m_rows += rows;
-            r += rows;
-        }
-        pending.clear();
-    };
-
     try {
         if (!till.isConnected())
             tData->ConnectDB_TIL();
@@ -569,22 +487,11 @@ bool TLabelPrintRun::insertRows()
             const int copies = stk910r_Copies(line);
             if (copies <= 0)
                 continue;
-            if (copies <= kCopiesInBlocks) {
-                for (int c = 0; c < copies; ++c) {
-                    pending.append(r);
-                    if (pending.size() == kRowsPerInsert)
-                        flush();
-                }
-                continue;
-            }
-            flush();
             failedAt = r;
-            tally.setInteger(0, copies);
-            rowValuesInto(line, showDate, title, tally, 1);
-            till.execute(sql, tally);
+            rowValuesInto(line, showDate, title, writer.values(), 0);
+            writer.insert(copies);
             m_rows += copies;
         }
-        flush();
         failedAt = -1;
         till.commit();
         return true;

@@ -101,12 +101,6 @@ QVector<QVariant> stk910r_RowValues(const LabelLine &line, const QString &showDa
 // How many rows a line gives: its No. of Labels, none for a blank stock code.
 int stk910r_Copies(const LabelLine &line);
 
-// The statement that inserts one line's copies, with a marker per value
-// (":v1" to ":v33") and ":copies".
-QString stk910r_InsertStatement();
-// The statement that inserts `rows` lines of one copy each, a row of values
-// per line with the markers ":r1v1" to ":r<rows>v33".
-QString stk910r_InsertRowsStatement(int rows);
 // The one-line statement with the values written in as quoted texts, as kept
 // in the error file of a failed run.
 QString stk910r_InsertText(const LabelLine &line, const QString &showDate, const QString &title);

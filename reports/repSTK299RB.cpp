@@ -7,13 +7,17 @@
 #include "frame/SysLoadData.h"
 #include "platform/machine/VclText.h"
 #include "platform/sql/Query.h"
+#include "platform/sql/RowWriter.h"
 #include "platform/sql/SqlText.h"
 #include "reports/SysReport.h"
 #include "reports/SysTempTables.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <memory>
 
 namespace
 {
@@ -154,44 +158,23 @@ public:
                QStringLiteral(" ) VALUES ( ") + vals + QLatin1Char(')');
     }
 
-    // The same insert with the values bound as texts (:v1, :v2, ...), so that
-    // one statement text serves every row of its kind. `texts` keeps the
-    // texts a run has built, by table, spelling and columns left out.
-    QString statement(const QString &table, Names names, QHash<QString, QString> &texts,
-                      sqlsrv::Params &params, const QVector<int> &skip = {}) const
+    // The columns the insert names, in the table's order.
+    QStringList columns(Names names, const QVector<int> &skip = {}) const
     {
-        QString key = table + QLatin1Char('/') + QString::number(int(names));
-        for (int i : skip)
-            key += QLatin1Char('/') + QString::number(i);
-        auto it = texts.find(key);
-        if (it == texts.end()) {
-            QString cols, vals;
-            int n = 0;
-            for (int i = 0; i < m_values.size(); ++i) {
-                if (skip.contains(i))
-                    continue;
-                if (n++ > 0) {
-                    cols += QStringLiteral(", ");
-                    vals += QLatin1Char(',');
-                }
-                cols += columnName(m_columns[i], names);
-                vals += QStringLiteral(":v") + QString::number(n);
-            }
-            it = texts.insert(key, QStringLiteral("INSERT INTO #") + table + QStringLiteral(" ( ") +
-                                       cols + QStringLiteral(" ) VALUES ( ") + vals +
-                                       QLatin1Char(')'));
-        }
-        const int n = int(m_values.size() - skip.size());
-        if (params.size() != n) {
-            params.resize(n);
-            for (int i = 0; i < n; ++i)
-                params[i].name = QStringLiteral("v") + QString::number(i + 1);
-        }
+        QStringList list;
+        for (int i = 0; i < m_values.size(); ++i)
+            if (!skip.contains(i))
+                list << columnName(m_columns[i], names);
+        return list;
+    }
+
+    // The same values for the insert's markers, as texts in column order.
+    void bind(sqlsrv::Values &values, const QVector<int> &skip = {}) const
+    {
         int p = 0;
         for (int i = 0; i < m_values.size(); ++i)
             if (!skip.contains(i))
-                params[p++].value = boundText(m_columns[i], m_values.at(i));
-        return *it;
+                values.setText(p++, boundText(m_columns[i], m_values.at(i)));
     }
 
     static int indexIn(const Column *columns, int n, const char *name)
@@ -346,6 +329,15 @@ Row detailRow()
     return Row(kDetail, count(kDetail));
 }
 
+Row serialRow(const sqlsrv::Query &s)
+{
+    Row row(kSerial, count(kSerial));
+    row.set("StockCode", str(s, "StockCode"));
+    row.set("LinkCode", str(s, "LinkCode"));
+    row.set("SerialNo", str(s, "SerialNo"));
+    return row;
+}
+
 const char *const kTables[] = {"STK299RBHD", "STK299RBDT", "STK299RBRTN", "STK299RBRSR"};
 
 // Codes compared as the server compares them: without regard to case or
@@ -384,6 +376,8 @@ private:
     void previousReceipt(const QString &stockCode, const QString &linkCode);
     bool createSerials();
     bool createHeader();
+    sqlsrv::RowWriter &writer(const Row &row, const QString &table, Names names,
+                              const QVector<int> &skip = {});
     bool insertRow(const Row &row, const QString &table, Names names, const QString &routine,
                    const QVector<int> &skip = {});
     bool loadPrices();
@@ -410,9 +404,9 @@ private:
     QHash<QString, QVector<int>> m_prices;
     // The two columns the selling-price and discount rows leave to their default.
     const QVector<int> m_docColumns;
-    // The insert texts built so far, and the values of the row being written.
-    QHash<QString, QString> m_texts;
-    sqlsrv::Params m_params;
+    // A writer for each table, spelling and columns left out, made when first
+    // needed.
+    QHash<QString, std::shared_ptr<sqlsrv::RowWriter>> m_writers;
 };
 
 GrvRun::GrvRun()
@@ -504,18 +498,32 @@ bool GrvRun::createTables()
     return true;
 }
 
+sqlsrv::RowWriter &GrvRun::writer(const Row &row, const QString &table, Names names,
+                                  const QVector<int> &skip)
+{
+    QString key = table + QLatin1Char('/') + QString::number(int(names));
+    for (int i : skip)
+        key += QLatin1Char('/') + QString::number(i);
+    std::shared_ptr<sqlsrv::RowWriter> &w = m_writers[key];
+    if (!w)
+        w = std::make_shared<sqlsrv::RowWriter>(tData->LumivarTILL, QLatin1Char('#') + table,
+                                                row.columns(names, skip));
+    return *w;
+}
+
 // One row, one statement. A refused row is shown with its reason; false.
 bool GrvRun::insertRow(const Row &row, const QString &table, Names names, const QString &routine,
                        const QVector<int> &skip)
 {
-    const QString sql = row.statement(table, names, m_texts, m_params, skip);
+    sqlsrv::RowWriter &w = writer(row, table, names, skip);
+    row.bind(w.values(), skip);
     sqlsrv::Connection &till = tData->LumivarTILL;
     gErrorMsg.clear();
     try {
         if (!till.isConnected())
             tData->ConnectDB_TIL();
         if (till.isConnected()) {
-            till.execute(sql, m_params);
+            w.insert();
             return true;
         }
         gErrorMsg = kProgram + QStringLiteral(" - Not connected to the TILL database.");
@@ -805,19 +813,44 @@ bool GrvRun::createDetails()
     return true;
 }
 
+// The serial numbers in one transaction of their own: a refused row undoes
+// them all, and the error file holds every one, as the till's batches do.
 bool GrvRun::createSerials()
 {
     sfg_ClearSQL();
+    gErrorMsg.clear();
     sqlsrv::Query &s = gData->vQuery4;
-    for (s.first(); !s.eof(); s.next()) {
-        Row row(kSerial, count(kSerial));
-        row.set("StockCode", str(s, "StockCode"));
-        row.set("LinkCode", str(s, "LinkCode"));
-        row.set("SerialNo", str(s, "SerialNo"));
-        sfg_AddSQL(row.insert(QStringLiteral("STK299RBRSR"), Names::Bracketed), QString());
-    }
-    if (tData->til_ExecSQL(1))
+    if (s.recordCount() == 0)
         return true;
+    sqlsrv::Connection &till = tData->LumivarTILL;
+    if (!till.isConnected())
+        tData->ConnectDB_TIL(); // a refused connection reaches the run
+    // Worded as the till's batches word their failures: the message the clerk knows.
+    if (!till.isConnected()) {
+        gErrorMsg = QStringLiteral("DataUTIL.til_ExecSQL - Not connected to the TILL database.");
+    } else {
+        try {
+            till.startTransaction();
+            for (s.first(); !s.eof(); s.next()) {
+                const Row row = serialRow(s);
+                sqlsrv::RowWriter &w = writer(row, QStringLiteral("STK299RBRSR"), Names::Bracketed);
+                row.bind(w.values());
+                w.insert();
+            }
+            till.commit();
+            return true;
+        } catch (const std::exception &e) {
+            DataModules::rollbackQuietly(till);
+            QString batch;
+            for (s.first(); !s.eof(); s.next())
+                batch += serialRow(s).insert(QStringLiteral("STK299RBRSR"), Names::Bracketed) +
+                         QStringLiteral(" ;\r\n");
+            DataModules::saveBatch(gSQLPath + QStringLiteral("SQLError-TILL.log"), batch);
+            gErrorMsg =
+                QStringLiteral("DataUTIL.til_ExecSQL - Error Executing SQL Command. Reason: ") +
+                DataModules::errorText(e);
+        }
+    }
     sqlError(QStringLiteral("999999"), QStringLiteral("#STK299RBRSR"), gErrorMsg,
              QStringLiteral("rep_STK299RB_Create_Serials"));
     return false;

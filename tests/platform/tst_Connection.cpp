@@ -2,6 +2,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/ConnectionString.h"
 #include "platform/sql/Query.h"
+#include "platform/sql/RowWriter.h"
 #include "platform/sql/SqlText.h"
 #include "tests/support/SqlTestSupport.h"
 
@@ -611,7 +612,8 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("kept"); // empty: refused
-        const QStringList shapes{"by name", "by position", "literal", "from a query", "update"};
+        const QStringList shapes{"by name", "by position", "literal",           "from a query",
+                                 "update",  "row writer",  "row writer, copies"};
         for (const QString &shape : shapes) {
             for (const int width : {1, 5, 10, 20, 25, 50, 100}) {
                 const auto row = [&](const char *name, const QString &text, const QString &kept) {
@@ -659,6 +661,22 @@ private slots:
                 Values v(1);
                 v.setText(0, text);
                 c.execute(insert, v);
+            } else if (shape.startsWith(QLatin1String("row writer"))) {
+                // Rows as the label run and the GRV document write them.
+                RowWriter writer(
+                    c, QStringLiteral("#STK910R"),
+                    {QStringLiteral("[Other]"), QStringLiteral("[Text]"), QStringLiteral("[Qty]")});
+                writer.values().setText(0, QStringLiteral("a"));
+                writer.values().setText(1, text);
+                writer.values().setInteger(2, 2);
+                if (shape.endsWith(QLatin1String("copies"))) {
+                    writer.insert(2);
+                } else {
+                    writer.insert();
+                    writer.values().setText(0, QStringLiteral("b"));
+                    writer.values().setInteger(2, 3);
+                    writer.insert();
+                }
             } else if (shape == QLatin1String("literal")) {
                 c.execute(QString(insert).replace(QStringLiteral(":t"), quoteString(text)));
             } else if (shape == QLatin1String("from a query")) {
