@@ -287,6 +287,12 @@ bool BarcodeEncoder::fill(BarcodeShape &shape, const QSizeF &box, const QString 
     shape.m_unit = 2 * m_symbol->scale;
     shape.m_square = m_symbol->symbology == BARCODE_QRCODE;
     shape.m_box = box;
+    // Room for every bar at once: grown bar by bar, the drawing threads
+    // queued for the allocator (the bars are made where pages are drawn).
+    qsizetype count = 0;
+    for (const zint_vector_rect *r = vec->rectangles; r; r = r->next)
+        ++count;
+    shape.m_rects.reserve(count);
     for (const zint_vector_rect *r = vec->rectangles; r; r = r->next)
         if (r->colour != 8) // white modules are the background
             shape.m_rects.append({r->x, r->y, r->width, r->height});
