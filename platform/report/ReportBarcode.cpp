@@ -260,9 +260,10 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::later(const QString &symbolo
 
 void BarcodeShape::ready() const
 {
-    std::call_once(m_once, [this] {
-        if (!m_request)
-            return;
+    if (m_ready.load(std::memory_order_acquire))
+        return;
+    const std::lock_guard<std::mutex> locked(m_encoding);
+    if (m_request) {
         // one encoder a thread: pages are drawn on several
         thread_local BarcodeEncoder encoder;
         const Request &r = *m_request;
@@ -276,7 +277,8 @@ void BarcodeShape::ready() const
             m_box = shape->m_box;
         }
         m_request.reset();
-    });
+    }
+    m_ready.store(true, std::memory_order_release);
 }
 
 bool BarcodeEncoder::fill(BarcodeShape &shape, const QSizeF &box, const QString &family)
@@ -287,7 +289,7 @@ bool BarcodeEncoder::fill(BarcodeShape &shape, const QSizeF &box, const QString 
     shape.m_unit = 2 * m_symbol->scale;
     shape.m_square = m_symbol->symbology == BARCODE_QRCODE;
     shape.m_box = box;
-    // Room for every bar at once: grown bar by bar, the drawing threads
+    // Room for every bar and text at once: grown one by one, the drawing threads
     // queued for the allocator (the bars are made where pages are drawn).
     qsizetype count = 0;
     for (const zint_vector_rect *r = vec->rectangles; r; r = r->next)
@@ -302,6 +304,10 @@ bool BarcodeEncoder::fill(BarcodeShape &shape, const QSizeF &box, const QString 
         m_family = family;
         m_advances.clear();
     }
+    count = 0;
+    for (const zint_vector_string *s = vec->strings; s; s = s->next)
+        ++count;
+    shape.m_strings.reserve(count);
     for (const zint_vector_string *s = vec->strings; s; s = s->next) {
         BarcodeShape::String t;
         t.text = QString::fromUtf8(reinterpret_cast<const char *>(s->text), s->length);
@@ -371,6 +377,7 @@ BarcodeShape::Placed BarcodeShape::placed(double dotsPerMm) const
         return top * sFixed + (bottom - top) * k + (y - bottom) * sFixed;
     };
     p.bars.reserve(m_rects.size());
+    p.texts.reserve(m_strings.size());
     for (const Rect &r : m_rects) {
         const double y0 = mapY(r.y), y1 = mapY(r.y + r.h);
         p.bars.append(

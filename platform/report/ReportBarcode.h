@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -66,7 +67,10 @@ private:
     mutable bool m_square = false; // QR: keeps its proportions
     mutable QSizeF m_box;
     mutable std::unique_ptr<Request> m_request; // still to encode
-    mutable std::once_flag m_once;
+    // Encoded once, by the first thread that reads it. A lock rather than
+    // std::call_once, which wakes waiters through the kernel every time.
+    mutable std::mutex m_encoding;
+    mutable std::atomic<bool> m_ready{false};
 };
 
 class BarcodeEncoder
