@@ -46,12 +46,16 @@ public:
         s->doc.page.resolution = doc.page.resolution; // barcodes fitted to its dots
         s->page = page;
         // only the barcodes of this page: the builder lets the others go
-        for (ReportItem &it : s->page.items)
-            if (it.kind == ReportItem::Barcode) {
+        for (const ReportItem &it : std::as_const(s->page.items))
+            if (it.kind == ReportItem::Barcode)
                 s->doc.barcodes.append(doc.barcodes.at(it.ref));
-                it.ref = qint32(s->doc.barcodes.size()) - 1;
-            }
         return m_writer->addPage(doc.page.paperSize(), [s, index](PageSink &sink) {
+            // Numbered in turn here, where the builder has most often let its
+            // own copy of the page go: the items are then not copied.
+            qint32 ref = 0;
+            for (ReportItem &it : s->page.items)
+                if (it.kind == ReportItem::Barcode)
+                    it.ref = ref++;
             ReportPainter::paintPage(sink, s->doc, s->page, index);
         });
     }
