@@ -221,16 +221,16 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::later(const QString &symbolo
     // it is tried once.
     double modules = 0;
     const bool fixed = dataDigits(symbology) > 0;
-    const QString key = symbology + (humanReadable ? QLatin1Char('1') : QLatin1Char('0'));
+    QHash<QString, double> &known = m_fixedModules[humanReadable ? 1 : 0];
     if (fixed)
-        modules = m_fixedModules.value(key);
+        modules = known.value(symbology);
     bool square = symbologyId(symbology) == BARCODE_QRCODE;
     if (modules <= 0) {
         if (!run(symbology, data, bytes))
             return nullptr;
         modules = m_symbol->vector->width / 2; // a module is 2 units at scale 1
         if (fixed)
-            m_fixedModules.insert(key, modules);
+            known.insert(symbology, modules);
     }
     double across = box.width();
     if (square)
@@ -254,7 +254,7 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::later(const QString &symbolo
         return nullptr;
     }
     auto shape = std::make_shared<BarcodeShape>();
-    shape->m_request.reset(new BarcodeShape::Request{symbology, data, family, box, humanReadable});
+    shape->m_request = BarcodeShape::Request{symbology, data, family, box, humanReadable};
     return shape;
 }
 

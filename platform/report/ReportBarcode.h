@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 struct zint_symbol;
 
@@ -66,7 +67,7 @@ private:
     mutable double m_width = 0, m_height = 0, m_unit = 2;
     mutable bool m_square = false; // QR: keeps its proportions
     mutable QSizeF m_box;
-    mutable std::unique_ptr<Request> m_request; // still to encode
+    mutable std::optional<Request> m_request; // still to encode
     // Encoded once, by the first thread that reads it. A lock rather than
     // std::call_once, which wakes waiters through the kernel every time.
     mutable std::mutex m_encoding;
@@ -116,7 +117,7 @@ private:
     QString m_family;
     QHash<QChar, double> m_advances;
     // Modules across (quiet zones included) of the fixed-width symbologies,
-    // by symbology and human-readable flag, as met.
-    QHash<QString, double> m_fixedModules;
+    // by symbology, without and with the human-readable text, as met.
+    QHash<QString, double> m_fixedModules[2];
     QString m_error;
 };
