@@ -140,22 +140,13 @@ public:
     // quoted; texts cut to their column's width first.
     QString insert(const QString &table, Names names, const QVector<int> &skip = {}) const
     {
-        QString cols, vals;
-        bool first = true;
-        for (int i = 0; i < m_values.size(); ++i) {
-            if (skip.contains(i))
-                continue;
-            const Column &c = m_columns[i];
-            if (!first) {
-                cols += QStringLiteral(", ");
-                vals += QLatin1Char(',');
-            }
-            first = false;
-            cols += columnName(c, names);
-            vals += sqlsrv::quoteString(text(c, m_values.at(i)));
-        }
-        return QStringLiteral("INSERT INTO #") + table + QStringLiteral(" ( ") + cols +
-               QStringLiteral(" ) VALUES ( ") + vals + QLatin1Char(')');
+        QStringList vals;
+        for (int i = 0; i < m_values.size(); ++i)
+            if (!skip.contains(i))
+                vals << sqlsrv::quoteString(text(m_columns[i], m_values.at(i)));
+        return QStringLiteral("INSERT INTO #") + table + QStringLiteral(" ( ") +
+               columns(names, skip).join(QStringLiteral(", ")) + QStringLiteral(" ) VALUES ( ") +
+               vals.join(QLatin1Char(',')) + QLatin1Char(')');
     }
 
     // The columns the insert names, in the table's order.
