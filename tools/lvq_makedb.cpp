@@ -9,6 +9,7 @@
 // source tree finds the source's db/). Report layouts come from <schema folder>/reports
 // unless --reports-dir says otherwise.
 
+#include "app/ProgramStart.h"
 #include "db/DemoSeed.h"
 
 #include <QCommandLineParser>
@@ -47,6 +48,7 @@ int fail(const QString &message)
 
 int main(int argc, char *argv[])
 {
+    const ProgramStart start;
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
