@@ -315,9 +315,9 @@ private slots:
         const QChar before = fs.decimalSeparator;
         fs.decimalSeparator = separator;
         const auto restore = qScopeGuard([&] { fs.decimalSeparator = before; });
-        LabelLine l = line(QStringLiteral("A100"), 3, QStringLiteral("14") + separator +
-                                                          QStringLiteral("40"),
-                           QStringLiteral("4"));
+        LabelLine l =
+            line(QStringLiteral("A100"), 3, QStringLiteral("14") + separator + QStringLiteral("40"),
+                 QStringLiteral("4"));
         l.setCell(LabelLine::SellExcl, QStringLiteral("8") + separator + QStringLiteral("70"));
         l.setCell(LabelLine::Description, QStringLiteral("O'Brien tea 500g"));
         const QString text = stk910r_InsertText(l, QStringLiteral("Y"), QString());
