@@ -5,10 +5,12 @@
 #include "frame/SysFuncGlobal.h"
 #include "frame/SysMDI.h"
 #include "frame/SysTillLogIn.h"
+#include "labels/LabelSamples.h"
 #include "labels/STK910.h"
 #include "labels/SysPrtPriceLabel01.h"
 #include "platform/machine/VclText.h"
 #include "platform/machine/WinPath.h"
+#include "platform/report/RecordSource.h"
 #include "platform/sql/Query.h"
 #include "platform/widgets/ColumnComboBox.h"
 #include "platform/widgets/StatusBarEx.h"
@@ -295,6 +297,25 @@ private slots:
                  stk910r_InsertColumns().indexOf(QStringLiteral("UnitPrice")) + 1);
     }
 
+    // The proof tool's hardest rows fill every text column of the table to
+    // its full width, so that a layout proofed on them fits every label.
+    void worstRowsFillEveryTextColumn()
+    {
+        MemoryRecordSource rows(LabelSamples::fields());
+        LabelSamples::addWorstCaseRows(rows);
+        for (const Stk910rColumn &c : stk910r_Columns()) {
+            if (c.type != 'C')
+                continue;
+            const int field = rows.fieldIndex(QLatin1String(c.name));
+            QVERIFY2(field >= 0, c.name);
+            qsizetype widest = 0;
+            for (int r = 0; r < rows.rowCount(); ++r)
+                widest = std::max(widest, rows.value(r, field).toString().size());
+            QVERIFY2(widest == c.length,
+                     qPrintable(QStringLiteral("%1: %2 of %3").arg(c.name).arg(widest).arg(c.length)));
+        }
+    }
+
     void insertText_data()
     {
         QTest::addColumn<QChar>("separator");
@@ -310,9 +331,9 @@ private slots:
         const QChar before = fs.decimalSeparator;
         fs.decimalSeparator = separator;
         const auto restore = qScopeGuard([&] { fs.decimalSeparator = before; });
-        LabelLine l = line(QStringLiteral("A100"), 3, QStringLiteral("14") + separator +
-                                                          QStringLiteral("40"),
-                           QStringLiteral("4"));
+        LabelLine l =
+            line(QStringLiteral("A100"), 3, QStringLiteral("14") + separator + QStringLiteral("40"),
+                 QStringLiteral("4"));
         l.setCell(LabelLine::SellExcl, QStringLiteral("8") + separator + QStringLiteral("70"));
         l.setCell(LabelLine::Description, QStringLiteral("O'Brien tea 500g"));
         const QString text = stk910r_InsertText(l, QStringLiteral("Y"), QString());
@@ -735,10 +756,13 @@ private slots:
         bad.setCell(LabelLine::Barcode, QStringLiteral("60012345X7899"));
         QCOMPARE(stk910_PrintLabels({good, bad}, o), LabelPrintResult::Printed);
         QVERIFY(QFile::exists(o.pdfFile));
-        QCOMPARE(sr_RunMessages.size(), 2); // one for each copy
+        // once for the item, with its count of labels
+        QCOMPARE(sr_RunMessages.size(), 1);
         QVERIFY2(
             sr_RunMessages.first().startsWith(QStringLiteral("BAD: barcode \"60012345X7899\"")),
             qPrintable(sr_RunMessages.first()));
+        QVERIFY2(sr_RunMessages.first().endsWith(QStringLiteral(" (2 labels)")),
+                 qPrintable(sr_RunMessages.first()));
         QCOMPARE(gStatusType1, QStringLiteral("Warn"));
         QCOMPARE(gStatusMsg1,
                  QStringLiteral("2 labels of one item not printed as laid out, stock code BAD"));
@@ -750,6 +774,10 @@ private slots:
         QCOMPARE(stk910_PrintLabels({bad, good, other}, o), LabelPrintResult::Printed);
         QCOMPARE(gStatusMsg1, QStringLiteral("3 labels of 2 items not printed as laid out, "
                                              "first for stock code BAD"));
+        QCOMPARE(sr_RunMessages.size(), 2);
+        QVERIFY2(sr_RunMessages.at(1).startsWith(QStringLiteral("OTHER: ")) &&
+                     !sr_RunMessages.at(1).contains(QLatin1String("labels)")),
+                 qPrintable(sr_RunMessages.at(1)));
 
         // the next run that draws everything leaves no message behind
         QCOMPARE(stk910_PrintLabels({good}, o), LabelPrintResult::Printed);

@@ -426,6 +426,39 @@ private slots:
         QVERIFY(!frm.isVisible());
     }
 
+    // A script of the layout that fails on a direct print: the shop
+    // assistant is told which label and which part of it, in plain words;
+    // the script's own words are kept in the details for the layout's author.
+    void scriptErrorOnADirectPrintIsSaidPlainly()
+    {
+        addTemplate(QStringLiteral("BADSCRIPT"),
+                    QStringLiteral("SELECT * FROM #STK910R"), QString(),
+                    R"J({"format":"lvq-report/1","name":"BADSCRIPT","page":{"size":[58,40]},
+                        "bands":{"detail":{"height":30,"elements":[
+                        {"type":"expr","x":0,"y":0,"w":50,"h":8,"expr":
+                         "fmt(SQL01.Incl01, '0.00') + (SQL01.StockCode.trim() === 'ITEM3' ? null.t : '')"}]}}})J",
+                    QStringLiteral("RecID"));
+        TestSupport::PrivateCups cups({QStringLiteral("Labels")});
+        LVQ_REQUIRE_CUPS(cups);
+        cupsSetServer(nullptr); // earlier printer look-ups asked the machine's own scheduler
+        DialogScript dialogs;
+        gDefaultPrinter = QStringLiteral("Labels");
+        TfrmREP000 frm;
+        request(frm, QStringLiteral("BADSCRIPT"), QStringLiteral("D"));
+        frm.exec();
+        gDefaultPrinter.clear();
+        QCOMPARE(dialogs.messages().size(), 1);
+        const QString shown = dialogs.messages().first().message;
+        QCOMPARE(shown, QStringLiteral("Label 3 (stock code ITEM3): the price could not be "
+                                       "worked out; nothing was printed."));
+        QCOMPARE(frm.runError(), shown);
+        QCOMPARE(sr_RunMessages, QStringList{shown});
+        QVERIFY2(frm.run().warnings().details.value(0).contains(QStringLiteral("TypeError")),
+                 qPrintable(frm.run().warnings().details.join('\n')));
+        QVERIFY(!frm.isVisible());
+        QCOMPARE(cups.jobCount(), 0);
+    }
+
     // No report: the error is shown, the window closes, nothing is written.
     void failedRequests_data()
     {
