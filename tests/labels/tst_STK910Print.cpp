@@ -17,7 +17,9 @@
 #include "platform/widgets/StringGrid.h"
 #include "reports/SysReport.h"
 #include "reports/SysTempTables.h"
+#include "app/Application.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/FailingDisk.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TillSession.h"
 #include "ui_STK910.h"
@@ -108,6 +110,20 @@ public:
 
 private:
     QString m_trap;
+};
+
+// A run that prints nothing and leaves the disk full behind it, so that its
+// table cannot be dropped at its end.
+class DiskFillingRun : public TLabelPrintRun
+{
+public:
+    using TLabelPrintRun::TLabelPrintRun;
+    LabelPrintResult PrintReport() override
+    {
+        full = std::make_unique<TestSupport::FileSizeLimit>(1);
+        return LabelPrintResult::Printed;
+    }
+    std::unique_ptr<TestSupport::FileSizeLimit> full;
 };
 
 const QString kRefuseInsert =
@@ -573,6 +589,45 @@ private slots:
                  qPrintable(dialogs.errors().first().message));
     }
 
+    // A table that could not be dropped at the end of a run (a full disk)
+    // stays in the session. The next run drops it first; while that fails
+    // too, its message gives the reason, not that the table exists; once
+    // there is room again, the run goes through.
+    void tableLeftByAFailedRun()
+    {
+        DialogScript dialogs({true, true});
+        std::unique_ptr<TestSupport::FileSizeLimit> full;
+        {
+            // enough rows with their pictures that the table is on disk
+            DiskFillingRun failing({line(QStringLiteral("A"), 200)}, shelfLabels());
+            QCOMPARE(failing.run(), LabelPrintResult::Printed);
+            full = std::move(failing.full);
+        }
+        QVERIFY(tableExists());
+        QVERIFY(dialogs.errors().isEmpty()); // the drop at the end is not told
+
+        const LabelPrintResult stillFull =
+            stk910_PrintLabels({line(QStringLiteral("B"), 1)}, shelfLabels());
+        full.reset();
+        QCOMPARE(stillFull, LabelPrintResult::NotCreated);
+        QCOMPARE(dialogs.errors().size(), 1);
+        const DialogRequest e = dialogs.errors().first();
+        QCOMPARE(e.routine, QStringLiteral("Create_TempTable"));
+        QVERIFY2(e.message.startsWith(QStringLiteral("SQL Error on Table: #STK910R :-\r")),
+                 qPrintable(e.message));
+        QVERIFY2(e.message.contains(QStringLiteral("disk I/O error")), qPrintable(e.message));
+        QVERIFY2(!e.message.contains(QStringLiteral("already exists")), qPrintable(e.message));
+        QVERIFY(tableExists());
+
+        QTemporaryDir out;
+        LabelPrintOptions o = shelfLabels();
+        o.pdfFile = out.filePath(QStringLiteral("labels.pdf"));
+        QCOMPARE(stk910_PrintLabels({line(QStringLiteral("C"), 3)}, o), LabelPrintResult::Printed);
+        QCOMPARE(dialogs.errors().size(), 1);
+        QVERIFY(QFile::exists(o.pdfFile));
+        QVERIFY(!tableExists());
+    }
+
     // Another program holds the till database: one wait, one message naming
     // the database and the lock, and the run ends without a change.
     void lockedTillDatabase_data()
@@ -850,5 +905,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_STK910Print)
+// Started as the program is: a file-size limit fails a write, it does not end the process.
+int main(int argc, char *argv[])
+{
+    LvqApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_STK910Print t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_STK910Print.moc"

@@ -946,8 +946,18 @@ private slots:
         const QStringList prices =
             texts(*doc, QStringLiteral("bands.detail.elements[%1]").arg(price));
         QVERIFY(prices.contains(QStringLiteral("R 9 999 999.99")));
-        QVERIFY(prices.contains(QStringLiteral("-R 9 999 999.99")));
+        QVERIFY(prices.contains(QStringLiteral("R -9 999 999.99")));
         QVERIFY(prices.contains(QStringLiteral("R 0.00")));
+        // A negative amount reads "R -" everywhere, as the raw labels print it
+        // (the unit price: -9 999 999.99 over 2 units).
+        QStringList all;
+        for (const ReportPage &page : doc->pages)
+            for (const ReportItem &it : page.items)
+                all << QString(it.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QRegularExpression signBeforeCurrency(QStringLiteral("-R \\d"));
+        QCOMPARE(all.filter(signBeforeCurrency), QStringList());
+        if (report != QLatin1String("LBLPROMO"))
+            QVERIFY(all.contains(QStringLiteral("R -5 000 000.00 / unit")));
     }
 
     void pipelineNamesIgnoreCase()

@@ -298,6 +298,12 @@ private slots:
             QVERIFY2(decoded == expected, qPrintable(options.at(1) + QStringLiteral(" dpi: ") +
                                                      decoded.join(' ')));
         }
+        // the negative price reads as the raw labels print it
+        if (worst && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+            QVERIFY2(text.contains(QStringLiteral("R -9 999 999.99")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("-R ")), qPrintable(text));
+        }
     }
 
     // Every symbology prints what it is given, as it is, or reports why not
