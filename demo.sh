@@ -14,7 +14,7 @@ virtual screen with a window manager and run the demo on it:
 MSG
   exit 1
 fi
-build labelprint lvq_makedb lvq_encode
+build labelprint lvq_makedb lvq_encode lvq_sqlcmd
 DEMO=${LVQ_DEMO_DIR:-$ROOT/demo}
 "$ROOT/tools/setup-demo.sh" "$BUILD" "$DEMO"
 export LABELPRINT_SYSTEM_DRIVE="$DEMO/C"

@@ -16,4 +16,4 @@ source "$(dirname "$0")/scripts/common.sh"
 install_missing
 build
 cd "$BUILD"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(build_jobs)" "$@"

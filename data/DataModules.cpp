@@ -9,6 +9,8 @@
 #include "platform/machine/SafeFile.h"
 #include "platform/machine/WinPath.h"
 
+#include <QDir>
+
 namespace DataModules
 {
 
@@ -76,8 +78,28 @@ void retryByCause(sqlsrv::LostCause cause, sqlsrv::RetryMode &mode)
         mode = sqlsrv::RetryMode::Reconnect;
 }
 
-void raiseConnectFailure(const QString &unit, const QString &database, const sqlsrv::SqlError &e)
+void logConnectFailure(const QString &what, const QString &server, const QString &database,
+                       const QString &user, const QString &reason)
 {
+    static const QLatin1String embedded("sqlite:");
+    const QString host = server.trimmed();
+    // How the server was reached, as the connection layer reads it; no password.
+    const QString route =
+        host.startsWith(embedded, Qt::CaseInsensitive)
+            ? QStringLiteral("file ") +
+                  QDir(host.mid(embedded.size())).filePath(database + QStringLiteral(".db"))
+            : QStringLiteral("ODBC ") +
+                  sqlsrv::odbcConnectionText(server, database, user, QString())
+                      .remove(QStringLiteral("PWD=;"));
+    sfg_LogError(QStringLiteral("%1 - Failed to connect to database [%2] on server [%3] (%4): %5")
+                     .arg(what, database, server, route, reason));
+}
+
+void raiseConnectFailure(const QString &unit, const QString &server, const QString &database,
+                         const QString &user, const sqlsrv::SqlError &e)
+{
+    logConnectFailure(unit + QStringLiteral(".LumivarConnect"), server, database, user,
+                      e.message());
     throw sqlsrv::SqlError(
         QStringLiteral("%1.LumivarConnect - Failed to connect to database [%2]. Reason: %3")
             .arg(unit, database, e.message()),
@@ -96,7 +118,7 @@ bool connectWithFailover(sqlsrv::Connection &connection, const QString &unit, co
     try {
         connection.connect();
     } catch (const sqlsrv::SqlError &e) {
-        raiseConnectFailure(unit, xDBase, e);
+        raiseConnectFailure(unit, xHost, xDBase, xUser, e);
     }
     return connection.isConnected();
 }

@@ -33,8 +33,14 @@ QString errorText(const std::exception &e);
 // run a lost statement again, report a lost open after reconnecting, leave
 // any other cause as proposed.
 void retryByCause(sqlsrv::LostCause cause, sqlsrv::RetryMode &mode);
-// "%1.LumivarConnect - Failed to connect to database [%2]. Reason: %3"
-[[noreturn]] void raiseConnectFailure(const QString &unit, const QString &database,
+// A refused connection, one line in the error file: `what` (unit and routine), the
+// database and server tried and how they were reached (never the password), the reason.
+// The dialog's text names the database alone.
+void logConnectFailure(const QString &what, const QString &server, const QString &database,
+                       const QString &user, const QString &reason);
+// Logs it, then raises "%1.LumivarConnect - Failed to connect to database [%2]. Reason: %3".
+[[noreturn]] void raiseConnectFailure(const QString &unit, const QString &server,
+                                      const QString &database, const QString &user,
                                       const sqlsrv::SqlError &e);
 
 // Connect with local failover on; the failure text of raiseConnectFailure.

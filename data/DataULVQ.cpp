@@ -35,7 +35,7 @@ bool TgData::connectTo(sqlsrv::Connection &connection, const QString &xHost, con
     try {
         connection.connect();
     } catch (const sqlsrv::SqlError &e) {
-        DataModules::raiseConnectFailure(kUnit, xDBase, e);
+        DataModules::raiseConnectFailure(kUnit, xHost, xDBase, xUser, e);
     }
     return connection.isConnected();
 }

@@ -31,6 +31,8 @@ bool TtData::ConnectDB_TIL()
     try {
         LumivarTILL.connect();
     } catch (const sqlsrv::SqlError &e) {
+        DataModules::logConnectFailure(kUnit + QStringLiteral(".ConnectDB_TIL"), gLocHost,
+                                       gLocDBName, gLocUser, e.message());
         throw sqlsrv::SqlError(
             QStringLiteral("%1.ConnectDB_TIL - Failed to connect to database [%2].")
                     .arg(kUnit, gLocDBName) +

@@ -223,34 +223,36 @@ const QStringList &templateColumns()
 }
 
 // One SysRepTemplates row per <ReportName>.json: {"template": {column: text}, "layout": {...}}.
-void seedReportTemplates(SqliteFile &db, Writer &w, const QString &folder)
+// With `replace`, a row of the same name goes first. Returns the count of files loaded.
+int seedReportTemplates(SqliteFile &db, Writer &w, const QString &folder, bool replace = false)
 {
+    int loaded = 0;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return;
+        return 0;
     const QDir dir(folder);
     const QStringList files =
         dir.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::Readable, QDir::Name);
     for (const QString &name : files) {
         if (w.failed())
-            return;
+            return loaded;
         const QString path = dir.filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             w.fail(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-            return;
+            return loaded;
         }
         QJsonParseError parseError;
         const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
         if (doc.isNull() || !doc.isObject()) {
             w.fail(
                 QStringLiteral("%1 is not a JSON object: %2").arg(path, parseError.errorString()));
-            return;
+            return loaded;
         }
         const QJsonObject root = doc.object();
         const QJsonValue templ = root.value(QStringLiteral("template"));
         if (!templ.isUndefined() && !templ.isObject()) {
             w.fail(QStringLiteral("%1: \"template\" must be an object").arg(path));
-            return;
+            return loaded;
         }
         QStringList columns;
         QVariantList values;
@@ -266,11 +268,11 @@ void seedReportTemplates(SqliteFile &db, Writer &w, const QString &folder)
             if (match < 0) {
                 w.fail(QStringLiteral("%1: unknown SysRepTemplates column \"%2\"")
                            .arg(path, it.key()));
-                return;
+                return loaded;
             }
             if (!it.value().isString() && !it.value().isNull()) {
                 w.fail(QStringLiteral("%1: \"%2\" must be a text").arg(path, it.key()));
-                return;
+                return loaded;
             }
             columns << known.at(match);
             values << (it.value().isNull() ? QVariant() : QVariant(it.value().toString()));
@@ -285,11 +287,23 @@ void seedReportTemplates(SqliteFile &db, Writer &w, const QString &folder)
             values << QJsonDocument(layout.toObject()).toJson(QJsonDocument::Compact);
         } else if (!layout.isUndefined() && !layout.isNull()) {
             w.fail(QStringLiteral("%1: \"layout\" must be an object").arg(path));
-            return;
+            return loaded;
+        }
+        if (replace) {
+            QString repName = values.at(int(columns.indexOf(QStringLiteral("RepName")))).toString();
+            repName.replace(QLatin1Char('\''), QStringLiteral("''"));
+            if (!db.exec(QStringLiteral("DELETE FROM SysRepTemplates WHERE RepName = '%1'")
+                             .arg(repName))) {
+                w.fail(QStringLiteral("%1: %2").arg(path, db.errorText()));
+                return loaded;
+            }
         }
         if (!db.insert(QStringLiteral("SysRepTemplates"), columns, values))
             w.fail(QStringLiteral("%1: %2").arg(path, db.errorText()));
+        else
+            ++loaded;
     }
+    return loaded;
 }
 
 void seedUsers(Writer &w)
@@ -1570,6 +1584,27 @@ bool seedTill(SqliteFile &till, const Options &options, QString *error)
 bool seedMain(SqliteFile &main, const Options &options, QString *error)
 {
     return MainSeed(main, options).run(error);
+}
+
+int loadReportTemplates(const QString &tillFile, const QString &reportsDir, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return -1;
+    };
+    if (!QFileInfo(tillFile).isFile())
+        return fail(QStringLiteral("%1 does not exist.").arg(tillFile));
+    if (!QFileInfo(reportsDir).isDir())
+        return fail(QStringLiteral("%1 is not a folder.").arg(reportsDir));
+    SqliteFile till;
+    if (!till.open(tillFile) || !till.begin())
+        return fail(till.errorText());
+    Writer w(till);
+    const int loaded = seedReportTemplates(till, w, reportsDir, true);
+    if (!finish(till, w, error))
+        return -1;
+    return loaded;
 }
 
 bool createDatabases(const QString &tillFile, const QString &mainFile, const QString &schemaDir,

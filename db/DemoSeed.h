@@ -38,6 +38,12 @@ struct Options {
 bool createDatabases(const QString &tillFile, const QString &mainFile, const QString &schemaDir,
                      const Options &options, QString *error = nullptr);
 
+// Loads every <ReportName>.json of `reportsDir` into the SysRepTemplates table of an existing
+// till database, a row of the same name replaced, all in one transaction. The count of
+// layouts loaded, or -1 with `error` saying why (nothing is changed then).
+int loadReportTemplates(const QString &tillFile, const QString &reportsDir,
+                        QString *error = nullptr);
+
 // The two halves of the seed, each in one transaction on an open database that holds
 // the schema. On failure the transaction is rolled back and `error` says why.
 bool seedTill(SqliteFile &till, const Options &options, QString *error = nullptr);

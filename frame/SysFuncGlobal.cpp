@@ -39,15 +39,10 @@ bool haveGui()
 void logError(const QString &errorNo, const QString &message, const QString &prgName,
               const QString &routine, const QString &logMsg)
 {
-    QString line = Clock::now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) +
-                   QStringLiteral(" Error %1 in %2.%3: %4").arg(errorNo, prgName, routine, message);
+    QString line = QStringLiteral("Error %1 in %2.%3: %4").arg(errorNo, prgName, routine, message);
     if (!logMsg.isEmpty())
         line += QStringLiteral(" (") + logMsg + QLatin1Char(')');
-    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QFile file(WinPath::local(sfg_ErrorFilePath()));
-    if (gSQLPath.isEmpty() || !file.open(QIODevice::Append | QIODevice::Text) ||
-        file.write(line.toUtf8() + '\n') < 0)
-        std::fprintf(stderr, "%s\n", qPrintable(line));
+    sfg_LogError(line);
 }
 
 void processPendingEvents()
@@ -406,6 +401,16 @@ void sfg_ErrorDlg(const QString &xErrorNo, const QString &xMessage, const QStrin
 QString sfg_ErrorFilePath()
 {
     return gSQLPath + QStringLiteral("SQLError-Messages.log");
+}
+
+void sfg_LogError(const QString &xText)
+{
+    QString line = Clock::now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss ")) + xText;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QFile file(WinPath::local(sfg_ErrorFilePath()));
+    if (gSQLPath.isEmpty() || !file.open(QIODevice::Append | QIODevice::Text) ||
+        file.write(line.toUtf8() + '\n') < 0)
+        std::fprintf(stderr, "%s\n", qPrintable(line));
 }
 
 bool sfg_QuestionDlg(const QString &xTitle, const QString &xMessage)

@@ -228,6 +228,9 @@ QString sfg_TableErrorMsg(const QString &xTable);
 bool sfg_QuestionDlg(const QString &xTitle, const QString &xMessage);
 // gSQLPath + "SQLError-Messages.log": one line per error not shown.
 QString sfg_ErrorFilePath();
+// Appends `xText` to that file as one line after the time; to stderr when the file
+// cannot be written.
+void sfg_LogError(const QString &xText);
 // Puts the picture of the named key (any case) on a button. The button keeps
 // its image index in the property "imageIndex" (-1 for none) and the list
 // name in "imageList".

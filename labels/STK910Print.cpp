@@ -83,21 +83,15 @@ const InsertColumn kInsert[] = {
 constexpr int kColumnCount = int(sizeof(kInsert) / sizeof(kInsert[0]));
 static_assert(kColumnCount == 33, "#STK910R has 33 columns after RecID");
 
-// A decimal as the inserts write it: up to 15 significant digits.
-QString decimalText(double value)
-{
-    return VclText::floatToStr(value);
-}
-
-// The value the server keeps for that text: 15 significant digits, halves
-// rounded up as decimalText rounds them. Done on a character buffer, as every
-// label row needs it several times.
+// The value the server keeps for a decimal written into the inserts' text:
+// 15 significant digits, halves rounded up as VclText::floatToSqlText rounds
+// them. Done on a character buffer, as every label row needs it several times.
 double decimalValue(double value)
 {
     if (value == 0)
         return 0.0;
     if (!std::isfinite(value))
-        return decimalText(value).toDouble();
+        return VclText::floatToSqlText(value).toDouble();
     // Prices have cents at most: a value that is the nearest double of a
     // whole number of cents under 15 digits reads back as itself.
     const double cents = std::nearbyint(value * 100);
@@ -314,7 +308,7 @@ QString stk910r_InsertText(const LabelLine &line, const QString &showDate, const
         const QVariant &v = values.at(i);
         switch (kInsert[i].type) {
         case 'F':
-            sql += quoted(decimalText(v.toDouble()));
+            sql += quoted(VclText::floatToSqlText(v.toDouble()));
             break;
         case 'P':
             sql += QStringLiteral("''");

@@ -114,19 +114,6 @@ static_assert(count(kHeader) == 32 && count(kDetail) == 45 && count(kReturn) == 
 
 enum class Names { Plain, Bracketed, Capitals };
 
-// Up to 15 significant digits, "." as the decimal point whatever the
-// program's own separator.
-QString decimalText(double value)
-{
-    if (value == 0)
-        return QStringLiteral("0");
-    QString text = VclText::floatToStr(value);
-    const QChar sep = FormatSettings::program().decimalSeparator;
-    if (sep != QLatin1Char('.'))
-        text.replace(sep, QLatin1Char('.'));
-    return text;
-}
-
 // One row of a table: values by column, in the table's order. Columns never
 // set keep an empty text or 0.
 class Row
@@ -203,7 +190,7 @@ private:
                 return QStringLiteral("0");
             if (v.userType() == QMetaType::QString)
                 return v.toString();
-            return decimalText(v.toDouble());
+            return VclText::floatToSqlText(v.toDouble());
         }
     }
 

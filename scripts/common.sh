@@ -29,8 +29,17 @@ apt_get() {
       [ -z "$out" ] || printf '%s\n' "$out"
       return 0
     fi
-    if ! grep -qiE 'could not get lock|unable to (acquire|lock)' <<<"$out" || [ "$waited" -ge "$limit" ]; then
+    if ! grep -qiE 'could not get lock|unable to (acquire|lock)' <<<"$out"; then
       printf '%s\n' "$out" >&2
+      return $rc
+    fi
+    if [ "$waited" -ge "$limit" ]; then
+      printf '%s\n' "$out" >&2
+      cat >&2 <<MSG
+$(basename "$0"): gave up after waiting ${limit} s for the package lock; another process
+(an unattended upgrade, a second apt) still holds it. Nothing was installed. Run the same
+command again once that process has ended, or wait longer: LVQ_APT_WAIT=1800 $0
+MSG
       return $rc
     fi
     if [ "$waited" -eq 0 ]; then
@@ -64,7 +73,7 @@ install_missing() {
   fi
 }
 
-# Build jobs: LVQ_JOBS, else one per core.
+# Build and test jobs: LVQ_JOBS, else one per core.
 build_jobs() {
   if [[ "${LVQ_JOBS:-}" =~ ^[1-9][0-9]*$ ]]; then
     echo "$LVQ_JOBS"

@@ -3,10 +3,15 @@
 //
 //   lvq_makedb [--demo] [--items N] [--schema-dir DIR] [--reports-dir DIR] [--force]
 //              --till FILE --main FILE
+//   lvq_makedb --layouts [--schema-dir DIR] [--reports-dir DIR] --till FILE
 //
-// The schema folder is --schema-dir, else $LVQ_SCHEMA_DIR, else the first "db" folder
-// holding till.sql found from the program's folder upwards (a build folder inside the
-// source tree finds the source's db/). Report layouts come from <schema folder>/reports
+// --layouts loads the report layouts into an existing till database instead, each
+// replacing the template row of its name.
+//
+// The schema folder is --schema-dir, else $LVQ_SCHEMA_DIR, else ../share/labelprint/db
+// from the program's folder (installed), else the first "db" folder holding till.sql found
+// from the program's folder upwards (a build folder inside the source tree finds the
+// source's db/). Report layouts come from <schema folder>/reports
 // unless --reports-dir says otherwise.
 
 #include "db/DemoSeed.h"
@@ -27,7 +32,12 @@ QString findSchemaDir()
     const QString fromEnv = qEnvironmentVariable("LVQ_SCHEMA_DIR");
     if (!fromEnv.isEmpty())
         return fromEnv;
-    QDir dir(QCoreApplication::applicationDirPath());
+    // Installed: <prefix>/bin/lvq_makedb and <prefix>/share/labelprint/db.
+    const QDir bin(QCoreApplication::applicationDirPath());
+    const QString installed = bin.filePath(QStringLiteral("../share/labelprint/db"));
+    if (QFileInfo::exists(installed + QStringLiteral("/till.sql")))
+        return QDir::cleanPath(installed);
+    QDir dir = bin;
     for (int up = 0; up < 6; ++up) {
         if (QFileInfo::exists(dir.filePath(QStringLiteral("db/till.sql"))))
             return dir.filePath(QStringLiteral("db"));
@@ -69,8 +79,35 @@ int main(int argc, char *argv[])
         QStringLiteral("DIR"));
     const QCommandLineOption force(QStringLiteral("force"),
                                    QStringLiteral("Replace database files that exist."));
-    parser.addOptions({demo, items, till, main, schemaDir, reportsDir, force});
+    const QCommandLineOption layouts(
+        QStringLiteral("layouts"),
+        QStringLiteral("Load the report layouts into the existing till database, each "
+                       "replacing the template row of its name."));
+    parser.addOptions({demo, items, till, main, schemaDir, reportsDir, force, layouts});
     parser.process(app);
+
+    if (parser.isSet(layouts)) {
+        if (!parser.isSet(till))
+            return fail(QStringLiteral("--layouts needs --till FILE."));
+        if (parser.isSet(main) || parser.isSet(demo) || parser.isSet(items) || parser.isSet(force))
+            return fail(QStringLiteral("--layouts goes with --till, --schema-dir and "
+                                       "--reports-dir only."));
+        QString folder = parser.value(reportsDir);
+        if (folder.isEmpty()) {
+            const QString schema =
+                parser.isSet(schemaDir) ? parser.value(schemaDir) : findSchemaDir();
+            if (schema.isEmpty())
+                return fail(QStringLiteral("no schema folder found; give --reports-dir DIR."));
+            folder = QDir(schema).filePath(QStringLiteral("reports"));
+        }
+        QString error;
+        const int loaded = DemoSeed::loadReportTemplates(parser.value(till), folder, &error);
+        if (loaded < 0)
+            return fail(error);
+        QTextStream(stdout) << "Loaded " << loaded << " layouts from " << folder << " into "
+                            << parser.value(till) << Qt::endl;
+        return 0;
+    }
 
     if (!parser.isSet(till) || !parser.isSet(main))
         return fail(QStringLiteral("both --till FILE and --main FILE are needed."));

@@ -176,7 +176,10 @@ QString trim(const QString &s)
     return trimLeft(trimRight(s));
 }
 
-QString floatToStr(double value)
+namespace
+{
+
+QString floatText(double value, QChar sep)
 {
     if (std::isnan(value))
         return QStringLiteral("NAN");
@@ -185,7 +188,6 @@ QString floatToStr(double value)
     const Decimal d = toDecimal(value, 15);
     if (d.digits.isEmpty())
         return QStringLiteral("0");
-    const QChar sep = FormatSettings::program().decimalSeparator;
     QString out;
     if (d.point > 15 || d.point < -4) {
         out = d.digits.left(1);
@@ -202,6 +204,18 @@ QString floatToStr(double value)
     if (d.negative)
         out.prepend(QLatin1Char('-'));
     return out;
+}
+
+} // namespace
+
+QString floatToStr(double value)
+{
+    return floatText(value, FormatSettings::program().decimalSeparator);
+}
+
+QString floatToSqlText(double value)
+{
+    return floatText(value, QLatin1Char('.'));
 }
 
 QString formatFixed(double value, int decimals)

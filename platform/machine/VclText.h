@@ -42,6 +42,9 @@ QString trimRight(const QString &s);
 // Shortest text of up to 15 significant digits ("10" for 0.1*100, "0.1",
 // "1E-6", "1.5E20"); exponent form only below 1E-5 or beyond 15 integer digits.
 QString floatToStr(double value);
+// The same digits with "." as the decimal point whatever the program's
+// separator: a number as statement text writes it, for the server to read.
+QString floatToSqlText(double value);
 
 // Format("%.nf"): fixed decimals, no thousands separator.
 QString formatFixed(double value, int decimals = 2);

@@ -69,6 +69,18 @@ private slots:
                     .arg(database);
             QVERIFY2(e.message().startsWith(head + reason), qPrintable(e.message()));
         }
+        // The error file names the server tried as well.
+        QFile file(m_exe + QStringLiteral("/SQL/SQLError-Messages.log"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(file.readAll());
+        const QString server = host.isEmpty() ? SqlTestSupport::embeddedServer(m_exe) : host;
+        QVERIFY2(logged.startsWith(QStringLiteral("2026/12/14 09:00:00 DataULVQ.LumivarConnect - "
+                                                  "Failed to connect to database [%1] on server "
+                                                  "[%2] (")
+                                       .arg(database, server)),
+                 qPrintable(logged));
+        QVERIFY2(logged.contains(reason), qPrintable(logged));
+        QVERIFY(!logged.contains(QStringLiteral("PWD")));
     }
 
     void connectedMainDatabase()

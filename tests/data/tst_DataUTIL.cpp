@@ -61,15 +61,19 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("database");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("route"); // how the error file says it was reached
 
         QTest::newRow("server refuses")
             << "127.0.0.1,1"
             << "TILL"
-            << "Unable to connect: Adaptive Server is unavailable or does not exist";
+            << "Unable to connect: Adaptive Server is unavailable or does not exist"
+            << "(ODBC DRIVER={FreeTDS};SERVER=127.0.0.1;PORT=1;DATABASE=TILL;UID=sa;"
+               "TDS_Version=7.4):";
         QTest::newRow("no such database")
             << ""
             << "NOTHERE"
-            << "Cannot open database \"NOTHERE\" requested by the login. The login failed.";
+            << "Cannot open database \"NOTHERE\" requested by the login. The login failed."
+            << "/NOTHERE.db):";
     }
 
     void connectFailureTexts()
@@ -77,6 +81,7 @@ private slots:
         QFETCH(QString, host);
         QFETCH(QString, database);
         QFETCH(QString, reason);
+        QFETCH(QString, route);
         if (!host.isEmpty())
             gLocHost = host;
         gLocDBName = database;
@@ -94,6 +99,16 @@ private slots:
             QVERIFY(!e.message().contains(QStringLiteral("semicolons"))); // no password shown
         }
         QVERIFY(!t.LumivarTILL.isConnected());
+        // The dialog names the database; the error file the server and the route too.
+        const QString logged = readFile(gEXEPath + QStringLiteral("SQL/SQLError-Messages.log"));
+        QVERIFY2(logged.startsWith(QStringLiteral(
+                     "2026/12/14 09:00:00 DataUTIL.ConnectDB_TIL - Failed to connect to "
+                     "database [%1] on server [%2] (")
+                                       .arg(database, gLocHost)),
+                 qPrintable(logged));
+        QVERIFY2(logged.contains(route + QStringLiteral(" ") + reason), qPrintable(logged));
+        QVERIFY(!logged.contains(QStringLiteral("semicolons")));
+        QCOMPARE(logged.count(u'\n'), 1);
     }
 
     void connectAgainClosesFirst()

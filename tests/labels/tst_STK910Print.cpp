@@ -279,10 +279,25 @@ private slots:
                  stk910r_InsertColumns().indexOf(QStringLiteral("UnitPrice")) + 1);
     }
 
-    // The text kept for a failed run holds each line once, whatever its count.
+    void insertText_data()
+    {
+        QTest::addColumn<QChar>("separator");
+        QTest::newRow("decimal point") << QChar(u'.');
+        QTest::newRow("decimal comma") << QChar(u',');
+    }
+    // The text kept for a failed run holds each line once, whatever its count,
+    // and its numbers as the server reads them whatever the till's separator.
     void insertText()
     {
-        LabelLine l = line(QStringLiteral("A100"), 3, QStringLiteral("14.40"), QStringLiteral("4"));
+        QFETCH(QChar, separator);
+        FormatSettings &fs = FormatSettings::program();
+        const QChar before = fs.decimalSeparator;
+        fs.decimalSeparator = separator;
+        const auto restore = qScopeGuard([&] { fs.decimalSeparator = before; });
+        LabelLine l = line(QStringLiteral("A100"), 3, QStringLiteral("14") + separator +
+                                                          QStringLiteral("40"),
+                           QStringLiteral("4"));
+        l.setCell(LabelLine::SellExcl, QStringLiteral("8") + separator + QStringLiteral("70"));
         l.setCell(LabelLine::Description, QStringLiteral("O'Brien tea 500g"));
         const QString text = stk910r_InsertText(l, QStringLiteral("Y"), QString());
         QVERIFY(text.contains(QStringLiteral("INSERT INTO #STK910R ( [StockCode], [LinkCode], "

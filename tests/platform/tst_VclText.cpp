@@ -40,6 +40,18 @@ private slots:
         QCOMPARE(VclText::floatToStr(value), text);
     }
 
+    // Statement text reads the same on a till whose decimal separator is a comma.
+    void floatToSqlText_data() { floatToStr_data(); }
+    void floatToSqlText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        FormatSettings::program().decimalSeparator = QLatin1Char(',');
+        FormatSettings::program().thousandSeparator = QLatin1Char('.');
+        QCOMPARE(VclText::floatToSqlText(value), text);
+        QCOMPARE(VclText::floatToStr(value), QString(text).replace(QLatin1Char('.'), QLatin1Char(',')));
+    }
+
     void fixedFormats_data()
     {
         QTest::addColumn<double>("value");

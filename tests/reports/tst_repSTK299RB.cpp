@@ -5,6 +5,8 @@
 #include "data/DataULVQ.h"
 #include "data/DataUTIL.h"
 #include "frame/SysFuncGlobal.h"
+#include "platform/machine/VclText.h"
+#include "platform/machine/WinPath.h"
 #include "reports/REP000.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TillSession.h"
@@ -455,6 +457,33 @@ private slots:
         QCOMPARE(spy.seen.returns, QStringLiteral("FXE|3|50"));
         QCOMPARE(spy.seen.serials, QStringLiteral("FXA|SN-1;FXA|SN-2"));
         QVERIFY(spy.errors.isEmpty());
+    }
+
+    // The error file keeps a refused row with its numbers as the server reads
+    // them, whatever the till's decimal separator.
+    void refusedRowUnderDecimalComma()
+    {
+        FormatSettings &fs = FormatSettings::program();
+        const QChar before = fs.decimalSeparator;
+        fs.decimalSeparator = QLatin1Char(',');
+        const auto restore = qScopeGuard([&] { fs.decimalSeparator = before; });
+        const QString errorFile = WinPath::local(gSQLPath + QStringLiteral("SQLError-TILL.log"));
+        QFile::remove(errorFile);
+        request(9100, QStringLiteral("CAPOS"));
+        g_refusals = QStringList{refusal(QStringLiteral("STK299RBDT"),
+                                         QStringLiteral("NEW.StockCode = 'FXD'"))};
+        repB_AfterCreateTables = [] {
+            for (const QString &sql : g_refusals)
+                g_till->execRaw(sql);
+        };
+        ReportSpy spy;
+        QVERIFY(!rep_STK299RB());
+        QCOMPARE(spy.errors.size(), 1);
+        QFile file(errorFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains(QStringLiteral("'FXD','','FXD','ITEM D','1','0','40','-2','6.3','48.3',")),
+                 qPrintable(text));
     }
 
     // The demo GRV as the clerk gets it.
