@@ -128,19 +128,18 @@ void addWorstCaseRows(MemoryRecordSource &rows)
         rows.setFields(fields());
     // Every text column at its full width in at least one row, in wide letters.
     const QString code25 = QStringLiteral("WMX-ABCDEFGHIJ-0123456789");
-    const QString link25 = QStringLiteral("MWL-0123456789-KLMNOPQRS");
-    const QString supp25 = QStringLiteral("SUPP-WMWMWMWMWM-01234567");
-    const QString cost25 = QStringLiteral("COST-MWMWMWMWMW-7654321X");
+    const QString link25 = QStringLiteral("MWL-0123456789-KLMNOPQRST");
+    const QString supp25 = QStringLiteral("SUPP-WMWMWMWMWM-012345678");
+    const QString cost25 = QStringLiteral("COST-MWMWMWMWMW-87654321X");
     const QString desc50 = QStringLiteral("EXTRA LARGE FAMILY WASHING POWDER MAXIMUM 5KG WIDE");
     const QString descNarrow = QStringLiteral("Wholegrain brown seeded bread rolls 12 x 90 gramme");
     const QString desc3 = QStringLiteral("WIDE MEGA MAXIMUM WASHING WHITE WOOL WEAVE WMWMWMW");
     const QString pack20 = QStringLiteral("24 X 500ML BOTTLE PK");
     const QString bin20 = QStringLiteral("WMW-A01-B02-C03-D04X");
-    const QString promo50 = QStringLiteral("MEGA WEEKEND MADNESS: WOW PRICES ON MANY BRANDS!!");
+    const QString promo50 = QStringLiteral("MEGA WEEKEND MADNESS: WOW PRICES ON MANY BRANDS!!!");
     const QString title = QStringLiteral(
         "MONTH-END MEGA SAVINGS WEEKEND - WHILE STOCKS LAST - WOW PRICES ON WASHING MACHINES AND "
-        "MORE MWMWMW");
-    Q_ASSERT(title.size() == 100);
+        "MORE MWMWMWM");
     Sample full{code25, "", desc50, pack20, ean("600123456781"), 9999999.99, 1, 9999999.99, 9999,
                 "PW999", promo50, title, true};
     full.description3 = desc3;

@@ -196,6 +196,8 @@ void TfrmREP000::FormShow()
             PrintReport(QStringLiteral("N"));
     } catch (const sqlsrv::SqlError &e) {
         fail(e.message());
+    } catch (const ReportError &e) {
+        fail(e);
     } catch (const std::exception &e) {
         fail(QString::fromUtf8(e.what()));
     }
@@ -205,6 +207,14 @@ void TfrmREP000::fail(const QString &message)
 {
     // No report came out, so the window has nothing left to show.
     m_run.showError(message);
+    Timer_FormClose->stop();
+    reject();
+}
+
+void TfrmREP000::fail(const ReportError &error)
+{
+    m_run.showError(error);
+    ShowMessages();
     Timer_FormClose->stop();
     reject();
 }

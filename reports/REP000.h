@@ -113,6 +113,7 @@ private:
     void ShowDocument();
     void ShowMessages();
     void fail(const QString &message);
+    void fail(const ReportError &error);
     void bindGrid(QTableView *grid, sqlsrv::Query *data);
 
     ReportRun m_run;

@@ -131,6 +131,20 @@ void ReportRun::showError(const QString &message)
     DialogService::message(appTitle(), message);
 }
 
+void ReportRun::showError(const ReportError &error)
+{
+    if (error.plain().isEmpty()) {
+        showError(error.message());
+        return;
+    }
+    Warnings w;
+    w.lines << error.plain();
+    w.details << error.plain() + QLatin1Char('\t') + error.message();
+    m_warnings = w;
+    sr_RunMessages = w.lines;
+    showError(error.plain());
+}
+
 // ---------------------------------------------------------------------------
 // The template row and the data
 
@@ -336,6 +350,8 @@ bool ReportRun::runToPdf(const QString &fileName)
         }
     } catch (const sqlsrv::SqlError &e) {
         showError(e.message());
+    } catch (const ReportError &e) {
+        showError(e);
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
     }
@@ -349,11 +365,28 @@ void ReportRun::collectWarnings()
     const RecordSource *master = m_sources[0].get();
     Warnings w;
     QSet<QString> items;
+    // Each copy of a label says the same: one line for them all, with the
+    // number of labels concerned.
+    QHash<QString, int> seen;
+    QVector<QSet<int>> rows;
+    QStringList details;
     for (const ReportWarning &warning : m_document->warnings) {
-        w.lines << describeWarning(warning, master, kWarningKey);
-        // the element and what was drawn, for the layout's author, in a column
-        w.details << w.lines.last() + QLatin1Char('\t') + warningDetail(warning);
+        const QString line = describeWarning(warning, master, kWarningKey);
+        auto it = seen.constFind(line);
+        if (it == seen.constEnd()) {
+            it = seen.insert(line, int(w.lines.size()));
+            w.lines << line;
+            // the element and what was drawn, for the layout's author, in a column
+            details << warningDetail(warning);
+            rows.append(QSet<int>());
+        }
+        rows[*it].insert(warning.row);
         items.insert(warningKey(warning, master, kWarningKey));
+    }
+    for (int i = 0; i < w.lines.size(); ++i) {
+        if (rows.at(i).size() > 1)
+            w.lines[i] += QStringLiteral(" (%1 labels)").arg(rows.at(i).size());
+        w.details << w.lines.at(i) + QLatin1Char('\t') + details.at(i);
     }
     if (!m_document->warnings.isEmpty())
         w.firstKey = warningKey(m_document->warnings.first(), master, kWarningKey);

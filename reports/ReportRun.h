@@ -73,6 +73,10 @@ public:
 
     // Keeps `message` as the run's error and shows it.
     void showError(const QString &message);
+    // A report that stopped: the person printing is shown what failed in
+    // plain words when the error has them; the run's messages keep the
+    // layout author's words beside them, in the details.
+    void showError(const ReportError &error);
 
     // ---- What the run read and produced ----
     QString statement(int n) const { return valid(n) ? m_sql[n - 1] : QString(); } // template's

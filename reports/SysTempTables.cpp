@@ -14,11 +14,18 @@ bool runAlone(const QString &statement)
     return tData->til_ExecSQL(1);
 }
 
+// Why a table of the name being built could not be dropped first; empty when
+// it was. The create that follows then fails only because the old table is
+// still there, which says nothing of why.
+QString g_leftoverError;
+
 } // namespace
 
 void stt_TempTable(const QString &xTable)
 {
-    stt_DropTempTable(xTable);
+    g_leftoverError.clear();
+    if (!stt_DropTempTable(xTable))
+        g_leftoverError = gErrorMsg;
     const QString table = QLatin1Char('#') + VclText::trim(xTable);
     stt_SQL = QStringLiteral("CREATE TABLE [dbo].[") + table + QStringLiteral("] (") +
               QStringLiteral("[RecID]                  int IDENTITY(1, 1) NOT NULL, ");
@@ -46,7 +53,14 @@ bool stt_CreateTempTable()
     stt_SQL = VclText::trimRight(stt_SQL);
     stt_SQL.chop(1); // the comma after the last column
     stt_SQL += QLatin1Char(')');
-    return runAlone(stt_SQL);
+    // A drop that failed for a lost session is no loss: the create runs in
+    // a new one. Only when the create fails too is the drop's reason the one
+    // to give.
+    const bool created = runAlone(stt_SQL);
+    if (!created && !g_leftoverError.isEmpty())
+        gErrorMsg = g_leftoverError;
+    g_leftoverError.clear();
+    return created;
 }
 
 QString stt_DropTempTableSQL(const QString &xTableName)

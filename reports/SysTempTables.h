@@ -27,8 +27,9 @@ inline QString stt_SQL;
 
 void stt_TempTable(const QString &xTable);
 void stt_AddField(const QString &xFieldName, const QString &xFieldType, int xFieldLength);
-// Runs the statement; false when the server refused it (reason in gErrorMsg).
-// Any statements waiting in the SQL batch buffer are discarded.
+// Runs the statement; false when the server refused it (reason in gErrorMsg;
+// when a table of the name was left over and could not be dropped, the reason
+// of that drop). Any statements waiting in the SQL batch buffer are discarded.
 bool stt_CreateTempTable();
 // True when the statement ran, also when there was no such table.
 bool stt_DropTempTable(const QString &xTableName);

@@ -90,12 +90,19 @@ const Column kDetail[] = {
     {"TotalCostExcl", 'F', 0},
     {"TotalCostIncl", 'F', 0},
     {"SerialNo", 'C', 25},
+    // Which GRV line the row belongs to (1 for the first line of the GRV), and
+    // which of the line's size or serial rows it was written for (1 for the
+    // first; always 1 without sizes or serials). A template groups by these
+    // instead of guessing where a line ends from the rows around it.
+    {"GRVLine", 'I', 0},
+    {"GRVLineRow", 'I', 0},
 };
 
 const Column kReturn[] = {
     {"StockCode", 'C', 25},  {"LinkCode", 'C', 25}, {"Description1", 'C', 50}, {"RecvQty", 'F', 0},
     {"RecvFreeQty", 'F', 0}, {"RecvPrice", 'F', 0}, {"RecvDiscount", 'F', 0},  {"RecvTax", 'F', 0},
-    {"RecvTotal", 'F', 0},   {"Barcode", 'C', 25},  {"SuppCode", 'C', 25},
+    {"RecvTotal", 'F', 0},   {"Barcode", 'C', 25},  {"SuppCode", 'C', 25},     {"GRVLine", 'I', 0},
+    {"GRVLineRow", 'I', 0},
 };
 
 const Column kSerial[] = {
@@ -108,9 +115,9 @@ template <size_t N> constexpr int count(const Column (&)[N])
 {
     return int(N);
 }
-static_assert(count(kHeader) == 32 && count(kDetail) == 45 && count(kReturn) == 11 &&
+static_assert(count(kHeader) == 32 && count(kDetail) == 45 + 2 && count(kReturn) == 11 + 2 &&
                   count(kSerial) == 3,
-              "the GRV document tables");
+              "the GRV document tables, the line's two numbers after their own columns");
 
 enum class Names { Plain, Bracketed, Capitals };
 
@@ -367,6 +374,9 @@ private:
 
     QString m_taxIndicator;
     double m_ccyRate = 0; // home-currency amount / rate = GRV currency
+    // The detail row's GRV line and which of its size or serial rows it is.
+    int m_line = 0;
+    int m_lineRow = 0;
     double m_lineDiscounts = 0;
     // The item's previous receipt (the highest other GRV number), per detail row.
     int m_prevGrvNo = 0;
@@ -519,6 +529,8 @@ bool GrvRun::insertRow(const Row &row, const QString &table, Names names, const 
 // The detail rows of the current line that the three kinds share.
 void GrvRun::fillShared(Row &row, const sqlsrv::Query &d) const
 {
+    row.set("GRVLine", m_line);
+    row.set("GRVLineRow", m_lineRow);
     row.set("Description1", str(d, "Description1"));
     row.set("RecvQty", num(d, "RecvQty"));
     row.set("RecvFreeQty", num(d, "RecvFreeQty"));
@@ -597,6 +609,8 @@ bool GrvRun::insertReturn(const sqlsrv::Query &d)
     fillAmounts(row, d);
     row.set("Barcode", str(d, "Barcode"));
     row.set("SuppCode", str(d, "SuppCode"));
+    row.set("GRVLine", m_line);
+    row.set("GRVLineRow", m_lineRow);
     return insertRow(row, QStringLiteral("STK299RBRTN"), Names::Capitals,
                      QStringLiteral("rep_STK299RB_Create_Details"));
 }
@@ -767,7 +781,27 @@ bool GrvRun::createDetails()
     repB_DetlLines = 0;
     sqlsrv::Query &d = gData->vQuery2;
     const bool m = mc();
+    // Without a join every detail row is a line of its own. With one, a
+    // line's size or serial rows follow each other in [LineNo] order, and a
+    // row of another number or item starts the next line.
+    const bool joined = sizesOn() || serialsJoined();
+    QString lineKey;
+    m_line = 0;
     for (d.first(); !d.eof(); d.next()) {
+        if (joined) {
+            const QString key =
+                str(d, "LineNo") + QChar(0x1f) + itemKey(str(d, "StockCode"), str(d, "LinkCode"));
+            if (m_line == 0 || key != lineKey) {
+                lineKey = key;
+                ++m_line;
+                m_lineRow = 1;
+            } else {
+                ++m_lineRow;
+            }
+        } else {
+            ++m_line;
+            m_lineRow = 1;
+        }
         const double lineDiscount = m ? num(d, "RecvCCYDiscount") : num(d, "RecvDiscount");
         m_lineDiscounts += lineDiscount;
         const QString stockCode = str(d, "StockCode"), linkCode = str(d, "LinkCode");

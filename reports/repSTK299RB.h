@@ -8,6 +8,9 @@
 // the header, #STK299RBDT the detail, selling-price and discount rows,
 // #STK299RBRTN the return lines, #STK299RBRSR the serial numbers), shows the
 // report chosen by the flags in the report window and drops the tables.
+// Each row of #STK299RBDT and #STK299RBRTN also carries its GRV line
+// (GRVLine) and which of the line's size or serial rows it came with
+// (GRVLineRow), after the table's own columns.
 //
 // A flag is on only when its value, trimmed, is exactly "Y".
 

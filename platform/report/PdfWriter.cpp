@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace
@@ -267,7 +268,12 @@ public:
         QString family;
         bool bold = false, italic = false;
         quint64 latin1[4] = {};       // code units below 256 drawn
-        std::vector<char16_t> others; // the rest, each once
+        std::vector<char16_t> others; // the rest of the 16-bit range, each once
+        // Characters beyond the 16-bit range are written as the font's
+        // glyph numbers, under a name of their own (the same font drawn
+        // through an encoding of glyphs); the glyphs drawn, each once.
+        bool byGlyph = false;
+        std::vector<std::pair<quint32, char32_t>> glyphs;
     };
     struct ImageUse {
         qint64 key;
@@ -320,14 +326,19 @@ public:
         int current = index;
         p = room(text.size() * 4 + 16);
         for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t u = text.at(i).unicode();
+            char32_t u = text.at(i).unicode();
+            if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                u = QChar::surrogateToUcs4(char16_t(u), text.at(++i).unicode());
+            else if (QChar::isSurrogate(u))
+                u = QChar::ReplacementCharacter; // half of a pair alone is no character
             int want = index;
             if (u >= 0x100) {
-                const QString family = ReportGlyphs::family(f, QChar(u));
-                if (!family.isEmpty() && family != f.family()) {
+                const QString family = ReportGlyphs::family(f, u);
+                if (u > 0xffff || (!family.isEmpty() && family != f.family())) {
                     QFont other = f;
-                    other.setFamily(family);
-                    want = fontIndex(other);
+                    if (!family.isEmpty())
+                        other.setFamily(family);
+                    want = fontIndex(other, u > 0xffff);
                 }
             }
             if (want != current) {
@@ -342,11 +353,20 @@ public:
                 p += 4;
             }
             FontUse &use = fonts[size_t(current)];
-            p = hex4(p, u);
-            if (u < 256) {
+            if (use.byGlyph) {
+                const quint32 g = ReportGlyphs::glyph(use.font, u);
+                p = hex4(p, g);
+                if (std::find_if(use.glyphs.begin(), use.glyphs.end(), [g](const auto &e) {
+                        return e.first == g;
+                    }) == use.glyphs.end())
+                    use.glyphs.emplace_back(g, u);
+            } else if (u < 256) {
+                p = hex4(p, uint(u));
                 use.latin1[u >> 6] |= quint64(1) << (u & 63);
-            } else if (std::find(use.others.begin(), use.others.end(), u) == use.others.end()) {
-                use.others.push_back(u);
+            } else {
+                p = hex4(p, uint(u));
+                if (std::find(use.others.begin(), use.others.end(), u) == use.others.end())
+                    use.others.push_back(char16_t(u));
             }
         }
         std::memcpy(p, "> Tj ET\n", 8);
@@ -472,18 +492,20 @@ private:
     }
     void add(const char *s) { m_out.append(s); }
 
-    int fontIndex(const QFont &f)
+    int fontIndex(const QFont &f, bool byGlyph = false)
     {
         const QString family = f.family();
         const bool bold = f.bold(), italic = f.italic();
         for (size_t i = 0; i < fonts.size(); ++i)
-            if (fonts[i].bold == bold && fonts[i].italic == italic && fonts[i].family == family)
+            if (fonts[i].bold == bold && fonts[i].italic == italic && fonts[i].family == family &&
+                fonts[i].byGlyph == byGlyph)
                 return int(i);
         FontUse use;
         use.font = f;
         use.family = family;
         use.bold = bold;
         use.italic = italic;
+        use.byGlyph = byGlyph;
         fonts.push_back(std::move(use));
         return int(fonts.size()) - 1;
     }
@@ -529,6 +551,10 @@ struct PdfWriter::Font {
     QRawFont raw;
     int object = 0;          // the Type0 font
     std::vector<bool> codes; // code units drawn
+    // The same font by glyph numbers, for characters beyond 16 bits: its
+    // Type0 font (0: none drawn) and the glyphs drawn with their characters.
+    int glyphObject = 0;
+    std::map<quint32, char32_t> glyphs;
 };
 
 PdfWriter::PdfWriter(QIODevice *out, const QString &title) : m_out(out), m_title(title)
@@ -777,7 +803,14 @@ void PdfWriter::writePage()
                     f.codes[u] = true;
             for (char16_t u : use.others)
                 f.codes[u] = true;
-            fonts.ref(("F" + QByteArray::number(qint64(i) + 1)).constData(), f.object);
+            if (use.byGlyph) {
+                for (const auto &g : use.glyphs)
+                    f.glyphs.emplace(g.first, g.second);
+                if (!f.glyphObject)
+                    f.glyphObject = newObject();
+            }
+            fonts.ref(("F" + QByteArray::number(qint64(i) + 1)).constData(),
+                      use.byGlyph ? f.glyphObject : f.object);
         }
         resDict.dict("Font", fonts);
     }
@@ -831,6 +864,11 @@ bool PdfWriter::writeFont(Font &f)
         if (g >= used.size())
             used.resize(g + 1, false);
         used[g] = true;
+    }
+    for (const auto &g : f.glyphs) {
+        if (g.first >= used.size())
+            used.resize(g.first + 1, false);
+        used[g.first] = true;
     }
     // TrueType outlines only: a font of PostScript outlines is refused rather
     // than embedded broken.
@@ -934,7 +972,71 @@ bool PdfWriter::writeFont(Font &f)
     type0.name("Encoding", "Identity-H").raw("DescendantFonts", "[" + reference(cid) + "]");
     type0.ref("ToUnicode", toUnicode);
     writeObject(f.object, type0);
+    if (f.glyphObject)
+        writeGlyphFont(f, name, descriptor);
     return true;
+}
+
+void PdfWriter::writeGlyphFont(const Font &f, const QByteArray &name, int descriptor)
+{
+    // The embedded program and its descriptor are the font's own; codes are
+    // glyph numbers, and each maps back to its character (a pair of UTF-16
+    // units) so that texts extract.
+    const int cid = newObject(), toUnicode = newObject();
+    QVector<quint32> gids;
+    for (const auto &g : f.glyphs)
+        gids.append(g.first);
+    const QList<QPointF> advances = f.raw.advancesForGlyphIndexes(gids, QRawFont::UseDesignMetrics);
+    QByteArray widths = "[";
+    for (int i = 0; i < gids.size(); ++i) {
+        if (i == 0 || gids.at(i) != gids.at(i - 1) + 1) {
+            if (i > 0)
+                widths += "] ";
+            integer(widths, gids.at(i));
+            widths += " [";
+        }
+        num(widths, advances.value(i).x() * 1000 / f.raw.pixelSize());
+    }
+    widths += gids.isEmpty() ? "]" : "]]";
+    Dict cidDict;
+    cidDict.name("Type", "Font").name("Subtype", "CIDFontType2").name("BaseFont", name);
+    cidDict.raw("CIDSystemInfo", "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
+    cidDict.ref("FontDescriptor", descriptor).integer("DW", 1000).raw("W", widths);
+    cidDict.name("CIDToGIDMap", "Identity");
+    writeObject(cid, cidDict);
+
+    QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    QVector<std::pair<quint32, char32_t>> entries(f.glyphs.begin(), f.glyphs.end());
+    for (int from = 0; from < entries.size(); from += 100) {
+        const int n = std::min<int>(100, int(entries.size()) - from);
+        integer(cmap, n);
+        cmap += " beginbfchar\n";
+        for (int i = from; i < from + n; ++i) {
+            const char32_t c = entries.at(i).second;
+            cmap += '<';
+            hex4(cmap, entries.at(i).first);
+            cmap += "> <";
+            if (c > 0xffff) {
+                hex4(cmap, QChar::highSurrogate(c));
+                hex4(cmap, QChar::lowSurrogate(c));
+            } else {
+                hex4(cmap, uint(c));
+            }
+            cmap += ">\n";
+        }
+        cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    writeStream(toUnicode, cmap, Dict());
+
+    Dict type0;
+    type0.name("Type", "Font").name("Subtype", "Type0").name("BaseFont", name);
+    type0.name("Encoding", "Identity-H").raw("DescendantFonts", "[" + reference(cid) + "]");
+    type0.ref("ToUnicode", toUnicode);
+    writeObject(f.glyphObject, type0);
 }
 
 bool PdfWriter::finish()

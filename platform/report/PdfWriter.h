@@ -18,8 +18,9 @@ class QIODevice;
 
 // A PDF file written page by page as the pages come: each page's objects go
 // out when the page ends, so memory does not grow with the document. Texts
-// are the fonts' own characters (TrueType, embedded as subsets) with a
-// ToUnicode map, so that they can be searched and copied; pictures are
+// are the fonts' own characters (TrueType, embedded as subsets; beyond the
+// 16-bit range, the fonts' glyphs) with a ToUnicode map, so that they can be
+// searched and copied; pictures are
 // written once however often they are drawn; page boxes are exact.
 //
 // Pages may be drawn on other threads (addPage): a page's content needs
@@ -68,6 +69,7 @@ private:
     Font &font(const QFont &f);
     int imageObject(qint64 key, const QImage &image);
     bool writeFont(Font &f);
+    void writeGlyphFont(const Font &f, const QByteArray &name, int descriptor);
     void queue(std::unique_ptr<Page> page, std::function<void(PageSink &)> paint);
     void writePage(); // the oldest page, once drawn
 

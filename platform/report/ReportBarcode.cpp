@@ -136,13 +136,18 @@ bool BarcodeEncoder::prepare(const QString &symbology, const QString &dataIn, co
                           .arg(checkDigit(*bytes, n));
             return false;
         }
+        // zint is given the digits without their check digit, which it adds:
+        // given with it, it reads 8 digits for EAN as an EAN-13 and refuses
+        // 14 for ITF-14. Every code of a symbology is then as long as the
+        // next, whatever form the data came in.
+        bytes->truncate(n);
     } else if (symbology == QLatin1String("CODE39")) {
         // zint would upper-case small letters: a different code
         static const QString allowed =
             QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ -.$/+%");
         for (QChar c : data)
             if (!allowed.contains(c)) {
-                m_error = QStringLiteral("Code 39 cannot hold %1 (only capital letters, digits, "
+                m_error = QStringLiteral("it cannot hold %1 (only capital letters, digits, "
                                          "blanks and - . $ / + %)")
                               .arg(quoted(c));
                 return false;
@@ -153,7 +158,7 @@ bool BarcodeEncoder::prepare(const QString &symbology, const QString &dataIn, co
         // give it back
         for (QChar c : data)
             if (c.unicode() > 255) {
-                m_error = QStringLiteral("Code 128 cannot hold %1 (only Latin-1 characters)")
+                m_error = QStringLiteral("it cannot hold %1 (only Latin-1 characters)")
                               .arg(quoted(c));
                 return false;
             }
@@ -186,10 +191,11 @@ bool BarcodeEncoder::run(const QString &symbology, const QString &data, const QB
         m_symbol, reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()), 0);
     if (rc >= ZINT_ERROR || !m_symbol->vector || m_symbol->vector->width <= 0) {
         // zint's own texts are for programmers; what it refuses here is the
-        // length (the characters were checked above)
-        m_error = rc == ZINT_ERROR_TOO_LONG
-                      ? QStringLiteral("it is too long")
-                      : QStringLiteral("%1 cannot hold it").arg(displayName(symbology));
+        // length (the characters were checked above). The caller names the
+        // symbology.
+        Q_UNUSED(symbology);
+        m_error = rc == ZINT_ERROR_TOO_LONG ? QStringLiteral("it is too long")
+                                            : QStringLiteral("it cannot be encoded");
         return false;
     }
     return true;
@@ -217,8 +223,8 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::later(const QString &symbolo
     QByteArray bytes;
     if (!prepare(symbology, data, box, humanReadable, &bytes))
         return nullptr;
-    // A fixed-length code checked above always encodes, to the same width:
-    // it is tried once.
+    // A fixed-length code checked above is always its symbology's n digits,
+    // which always encode, to the same width: it is tried once.
     double modules = 0;
     const bool fixed = dataDigits(symbology) > 0;
     QHash<QString, double> &known = m_fixedModules[humanReadable ? 1 : 0];

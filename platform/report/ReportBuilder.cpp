@@ -389,7 +389,7 @@ private:
             return keys;
         QVector<QJSValue> values;
         if (m_groupProgram >= 0)
-            m_script->run(m_groupProgram, &values);
+            runProgram(m_groupProgram, &values);
         for (int i = 0; i < m_layout.groups.size(); ++i) {
             const auto &f = m_groupFields.at(i);
             if (!f.first.isEmpty())
@@ -490,10 +490,38 @@ private:
 
     // Bands
 
+    // A script that fails stops the report; the person printing is told
+    // which label and which part of it, the layout's author the script's
+    // own words.
+    void runProgram(int program, QVector<QJSValue> *values)
+    {
+        try {
+            m_script->run(program, values);
+        } catch (const ReportError &e) {
+            if (e.where().isEmpty() || !e.plain().isEmpty())
+                throw;
+            const int row = m_rows.value(m_masterName, -1);
+            QString key;
+            if (!m_keyField.isEmpty() && row >= 0)
+                key = ReportText::formatValue(fieldValue(m_masterName, m_keyField)).trimmed();
+            QString part = QStringLiteral("the layout's script");
+            const int style = m_doc.styleIndex(e.where().section(QLatin1String(" ("), 0, 0));
+            if (style >= 0)
+                part = partOf(m_doc.styles.at(style).element, QString());
+            QString who = row >= 0 ? QStringLiteral("Label %1").arg(row + 1)
+                                   : QStringLiteral("The report");
+            if (!key.isEmpty())
+                who += QStringLiteral(" (stock code %1)").arg(key);
+            throw ReportError(e.message(), e.where(),
+                              QStringLiteral("%1: %2 could not be worked out; nothing was printed.")
+                                  .arg(who, part));
+        }
+    }
+
     bool evaluate(PreparedBand &b, QVector<QJSValue> *values)
     {
         if (b.program >= 0)
-            m_script->run(b.program, values);
+            runProgram(b.program, values);
         return b.visSlot < 0 || values->value(b.visSlot).toBool();
     }
 
@@ -783,8 +811,8 @@ private:
         }
         if (!fitted->missing.isEmpty()) {
             QStringList codes;
-            for (QChar c : fitted->missing)
-                codes << QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+            for (char32_t c : fitted->missing)
+                codes << QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
             warn(ReportWarning::CharacterMissing, pe.style,
                  partOf(pe) + QStringLiteral(" has characters that no installed font can print"),
                  QStringLiteral("%1 in \"%2\"").arg(codes.join(QLatin1Char(' ')), it.text));
@@ -808,11 +836,11 @@ private:
     }
 
     // Characters of a text that no installed font has (none without fonts).
-    static QString missingGlyphs(const ReportElement &e, const QString &text)
+    static QList<char32_t> missingGlyphs(const ReportElement &e, const QString &text)
     {
         if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; }) ||
             !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            return QString();
+            return {};
         return ReportGlyphs::missing(TextFitter::font(e.font, e.font.size), text);
     }
 
@@ -830,21 +858,19 @@ private:
 
     // The part of the page an element shows, as people call it: "the price"
     // for a field the program named, else the field, the text or the kind.
-    QString partOf(const PreparedElement &pe) const
+    QString partOf(const PreparedElement &pe) const { return partOf(*pe.e, pe.field); }
+
+    QString partOf(const ReportElement &e, QString field) const
     {
-        const ReportElement &e = *pe.e;
-        QString field = pe.field;
+        if (field.isEmpty() && !e.field.isEmpty())
+            field = e.field.section(QLatin1Char('.'), 1);
         if (field.isEmpty() && !e.expr.isEmpty()) {
             // the first field of a pipeline that the expression reads
-            static const QRegularExpression ref(
-                QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)"));
-            for (auto m = ref.globalMatch(e.expr); m.hasNext();) {
-                const QRegularExpressionMatch hit = m.next();
-                if (m_names.contains(hit.captured(1).toLower())) {
-                    field = hit.captured(2);
+            for (const ReportScript::FieldRef &r : ReportScript::fieldRefs(e.expr))
+                if (m_names.contains(r.pipeline.toLower())) {
+                    field = r.field;
                     break;
                 }
-            }
         }
         if (!field.isEmpty())
             return reportFieldWords(field);
@@ -1075,7 +1101,7 @@ private:
         float size = 0;
         bool fits = true;
         bool filled = false;
-        QString missing; // characters no font can print
+        QList<char32_t> missing; // characters no font can print
     };
     TextFitter m_fitter;
     struct FitCache {

@@ -87,38 +87,47 @@ TextFitter::Metrics &TextFitter::metrics(const ReportFont &f)
     m->font.setPixelSize(int(kEmPixels));
     const QFontMetricsF fm(m->font);
     m->height = fm.height() / kEmPixels;
+    m->leading = fm.leading() / kEmPixels;
     m_fonts.push_back(std::move(m));
     return *m_fonts.back();
 }
 
-double TextFitter::advance(Metrics &m, QChar c)
+double TextFitter::advance(Metrics &m, char32_t c)
 {
-    if (c.unicode() < 256) {
-        double &a = m.latin1[c.unicode()];
+    if (c < 256) {
+        double &a = m.latin1[c];
         if (a < 0)
-            a = QFontMetricsF(m.font).horizontalAdvance(c) / kEmPixels;
+            a = QFontMetricsF(m.font).horizontalAdvance(QChar(c)) / kEmPixels;
         return a;
     }
     auto it = m.advances.constFind(c);
     if (it != m.advances.constEnd())
         return *it;
-    const double a = QFontMetricsF(m.font).horizontalAdvance(c) / kEmPixels;
+    const char32_t one[] = {c};
+    const double a =
+        QFontMetricsF(m.font).horizontalAdvance(QString::fromUcs4(one, 1)) / kEmPixels;
     m.advances.insert(c, a);
     return a;
 }
 
 double TextFitter::width(Metrics &m, QStringView line)
 {
+    // a character beyond 16 bits is one glyph, not two halves
     double em = 0;
-    for (QChar c : trimmedRight(line))
+    line = trimmedRight(line);
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        char32_t c = line.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), line.at(++i).unicode());
         em += advance(m, c);
+    }
     return em;
 }
 
 bool TextFitter::wrapLines(Metrics &m, QStringView text, double maxEm, QList<QStringView> *lines)
 {
     bool ok = true;
-    const double space = advance(m, QLatin1Char(' '));
+    const double space = advance(m, U' ');
     eachLine(text, [&](QStringView para) {
         // a line runs from its first word to its last, blanks between kept
         const QChar *start = nullptr, *end = nullptr;
@@ -143,14 +152,42 @@ bool TextFitter::wrapLines(Metrics &m, QStringView text, double maxEm, QList<QSt
     return ok;
 }
 
+// The runs of `line` that read as one number: digits with the separators
+// between them ("9 999 999.99", "1,234.50"), as [start, end) pairs.
+template <typename F> void eachNumber(QStringView line, F f)
+{
+    auto digit = [&line](qsizetype i) {
+        return i >= 0 && i < line.size() && line.at(i).isDigit();
+    };
+    auto separator = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('.') || c == QLatin1Char(',') ||
+               c == QLatin1Char('\'') || c == QChar(0xa0);
+    };
+    for (qsizetype i = 0; i < line.size();) {
+        if (!digit(i)) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (digit(j) || (j + 1 < line.size() && separator(line.at(j)) && digit(j + 1)))
+            ++j;
+        f(i, j);
+        i = j;
+    }
+}
+
 TextFitter::Result TextFitter::fit(const ReportElement &e, const QString &text, bool number)
 {
     Result r = fitText(e, text);
-    if (r.fits || !number)
+    if (r.fits)
+        return r;
+    if (!number && qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        number = cutAtLines(e, r);
+    if (!number)
         return r;
     // As many "#" as the box holds at the smallest size, on one line.
     Metrics &m = metrics(e.font);
-    const double hash = advance(m, QLatin1Char('#')) * r.size * kMmPerPoint;
+    const double hash = advance(m, U'#') * r.size * kMmPerPoint;
     const int count = hash > 0 ? int(e.box.width() / hash + kSlack) : 0;
     r.text = QString(std::max(0, count), QLatin1Char('#'));
     r.filled = true;
@@ -231,4 +268,51 @@ TextFitter::Result TextFitter::fitText(const ReportElement &e, const QString &te
     r.text = joined();
     r.fits = false;
     return r;
+}
+
+bool TextFitter::cutAtLines(const ReportElement &e, Result &r)
+{
+    Metrics &m = metrics(e.font);
+    const double em = r.size * kMmPerPoint;
+    const double boxW = e.box.width();
+    // A line that would show only in part at the foot of the box is left
+    // out: lines as the painter spaces them, the first always kept.
+    const double line = m.height * em, gap = m.leading * em;
+    const int room = std::max(1, int((e.box.height() + gap) / (line + gap) + kSlack));
+    QList<QStringView> lines = QStringView(r.text).split(QLatin1Char('\n'));
+    if (lines.size() > room) {
+        lines.resize(room);
+        QString kept;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                kept += QLatin1Char('\n');
+            kept += lines.at(i);
+        }
+        r.text = kept;
+        lines = QStringView(r.text).split(QLatin1Char('\n'));
+    }
+    // Where the box's edge cuts a line across a number, part of a price
+    // would print as another price.
+    for (QStringView l : lines) {
+        l = trimmedRight(l);
+        const double w = width(m, l) * em;
+        if (w <= boxW + kSlack * em)
+            continue;
+        double x0 = 0;
+        if (e.align == ReportElement::HAlign::Right)
+            x0 = boxW - w;
+        else if (e.align == ReportElement::HAlign::Center)
+            x0 = (boxW - w) / 2;
+        bool cut = false;
+        eachNumber(l, [&](qsizetype from, qsizetype to) {
+            const double left = x0 + width(m, l.left(from)) * em;
+            const double right = left + width(m, l.mid(from, to - from)) * em;
+            const double tol = kSlack * em;
+            if ((left < -tol && right > tol) || (left < boxW - tol && right > boxW + tol))
+                cut = true;
+        });
+        if (cut)
+            return true;
+    }
+    return false;
 }

@@ -37,12 +37,16 @@ private:
         bool bold = false, italic = false;
         QFont font;
         double latin1[256];            // em; negative: not measured yet
-        QHash<QChar, double> advances; // em, other characters
+        QHash<char32_t, double> advances; // em, other characters
         double height = 1.2;           // em, one line
+        double leading = 0;            // em, between lines
     };
     Result fitText(const ReportElement &e, const QString &text);
+    // A text that does not fit, cut to the lines that the box shows whole;
+    // true when the box's edge would cut a number in them.
+    bool cutAtLines(const ReportElement &e, Result &r);
     Metrics &metrics(const ReportFont &f);
-    static double advance(Metrics &m, QChar c);
+    static double advance(Metrics &m, char32_t c);
     static double width(Metrics &m, QStringView line);
     // Lines of `text` broken at blanks to `maxEm`; false when a word is wider.
     static bool wrapLines(Metrics &m, QStringView text, double maxEm, QList<QStringView> *lines);

@@ -15,7 +15,7 @@ namespace
 struct Key {
     QString family;
     bool bold, italic;
-    char16_t c;
+    char32_t c;
     bool operator==(const Key &o) const
     {
         return c == o.c && bold == o.bold && italic == o.italic && family == o.family;
@@ -34,24 +34,26 @@ QMutex lock;
 namespace ReportGlyphs
 {
 
-QString family(const QFont &font, QChar c)
+QString family(const QFont &font, char32_t c)
 {
     // Latin-1 is in every font the engine draws with.
-    if (c.unicode() < 0x100)
+    if (c < 0x100)
         return font.family();
     static QHash<Key, QString> known;
-    const Key key{font.family(), font.bold(), font.italic(), c.unicode()};
+    const Key key{font.family(), font.bold(), font.italic(), c};
     const QMutexLocker locked(&lock);
     auto it = known.constFind(key);
     if (it != known.constEnd())
         return *it;
     QString found;
-    if (!c.isSurrogate()) {
+    // a half of a pair alone is no character
+    if (!QChar::isSurrogate(c) && c <= 0x10ffff) {
         // the glyph the painter's own layout picks, fallback included
         QFont f = font;
         f.setPixelSize(100);
         f.setUnderline(false);
-        QTextLayout layout(QString(c), f);
+        const char32_t one[] = {c};
+        QTextLayout layout(QString::fromUcs4(one, 1), f);
         layout.beginLayout();
         layout.createLine();
         layout.endLayout();
@@ -67,12 +69,34 @@ QString family(const QFont &font, QChar c)
     return found;
 }
 
-QString missing(const QFont &font, QStringView text)
+quint32 glyph(const QFont &font, char32_t c)
 {
-    QString out;
-    for (QChar c : text)
-        if (c.unicode() >= 0x100 && !out.contains(c) && family(font, c).isEmpty())
-            out += c;
+    static QHash<Key, quint32> known;
+    const Key key{font.family(), font.bold(), font.italic(), c};
+    const QMutexLocker locked(&lock);
+    auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    QFont f = font;
+    f.setPixelSize(100);
+    const QRawFont raw = QRawFont::fromFont(f);
+    const char32_t one[] = {c};
+    const QString text = QString::fromUcs4(one, 1);
+    quint32 g[2] = {0, 0};
+    int n = 2;
+    if (!raw.isValid() || !raw.glyphIndexesForChars(text.constData(), int(text.size()), g, &n) ||
+        n != 1)
+        g[0] = 0;
+    known.insert(key, g[0]);
+    return g[0];
+}
+
+QList<char32_t> missing(const QFont &font, QStringView text)
+{
+    QList<char32_t> out;
+    for (char32_t c : text.toUcs4())
+        if (c >= 0x100 && !out.contains(c) && family(font, c).isEmpty())
+            out.append(c);
     return out;
 }
 

@@ -10,11 +10,17 @@
 namespace ReportGlyphs
 {
 
-// The family that draws `c` in `font` (bold and italic as `font`); empty
-// when no installed font has a glyph for it.
-QString family(const QFont &font, QChar c);
+// The family that draws the character `c` (a code point, beyond the 16-bit
+// range too) in `font` (bold and italic as `font`); empty when no installed
+// font has a glyph for it.
+QString family(const QFont &font, char32_t c);
 
-// The characters of `text` that no installed font can draw, each once.
-QString missing(const QFont &font, QStringView text);
+// The glyph of the character `c` in `font`'s own face (bold and italic as
+// `font`); 0 when it has none.
+quint32 glyph(const QFont &font, char32_t c);
+
+// The characters of `text` that no installed font can draw, each once, as
+// code points.
+QList<char32_t> missing(const QFont &font, QStringView text);
 
 } // namespace ReportGlyphs

@@ -21,8 +21,21 @@
 class ReportError : public std::runtime_error
 {
 public:
-    explicit ReportError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit ReportError(const QString &message, const QString &where = QString(),
+                         const QString &plain = QString())
+        : std::runtime_error(message.toStdString()), m_where(where), m_plain(plain)
+    {
+    }
+    // For the layout's author: the report, where, and what went wrong.
     QString message() const { return QString::fromStdString(what()); }
+    // The element or band whose script failed; empty for other errors.
+    QString where() const { return m_where; }
+    // For the person printing, in plain words (which label, which part of
+    // it); empty when message() is all there is.
+    QString plain() const { return m_plain; }
+
+private:
+    QString m_where, m_plain;
 };
 
 struct ReportFont {

@@ -29,26 +29,32 @@ struct EmMetrics {
     double latin1[256];
     QFont font;
 
-    double advance(QChar c) const
+    double advance(char32_t c) const
     {
-        if (c.unicode() < 256)
-            return latin1[c.unicode()];
+        if (c < 256)
+            return latin1[c];
         static QMutex lock;
-        static QHash<QPair<const EmMetrics *, QChar>, double> others;
+        static QHash<QPair<const EmMetrics *, char32_t>, double> others;
         const QMutexLocker locked(&lock);
         const auto key = qMakePair(this, c);
         auto it = others.constFind(key);
         if (it != others.constEnd())
             return *it;
-        const double a = QFontMetricsF(font).horizontalAdvance(c) / kEm;
+        const char32_t one[] = {c};
+        const double a = QFontMetricsF(font).horizontalAdvance(QString::fromUcs4(one, 1)) / kEm;
         others.insert(key, a);
         return a;
     }
+    // a character beyond 16 bits is one glyph, not two halves
     double width(QStringView line) const
     {
         double w = 0;
-        for (QChar c : line)
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            char32_t c = line.at(i).unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), line.at(++i).unicode());
             w += advance(c);
+        }
         return w;
     }
     static constexpr double kEm = 1000;

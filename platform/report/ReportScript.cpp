@@ -10,6 +10,7 @@
 #include <QJSValueIterator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <exception>
 
 namespace
@@ -59,6 +60,17 @@ bool isIdentifier(const QString &s)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_$][\\w$]*$"));
     return re.match(s).hasMatch();
+}
+
+QString jsQuoted(const QString &s)
+{
+    QString out = QStringLiteral("\"");
+    for (QChar c : s) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out + QLatin1Char('"');
 }
 
 QJSValue toScript(const QVariant &v)
@@ -195,11 +207,28 @@ ReportScript::~ReportScript()
 QVector<ReportScript::FieldRef> ReportScript::fieldRefs(const QString &script)
 {
     QVector<FieldRef> refs;
-    auto it = fieldRefPattern().globalMatch(codeOnly(script));
+    const QString code = codeOnly(script);
+    auto it = fieldRefPattern().globalMatch(code);
     while (it.hasNext()) {
         const auto m = it.next();
         refs.append({int(m.capturedStart(1)), m.captured(1), m.captured(2)});
     }
+    // SQL01['Description1'] is the same field as SQL01.Description1: read
+    // from the script itself, as the name is a quoted text, when the
+    // pipeline's name stands in the code (not inside a text or comment)
+    static const QRegularExpression bracket(QStringLiteral(
+        "(?<![\\w$.])([A-Za-z_$][\\w$]*)\\s*\\[\\s*(['\"])([^'\"\\\\\\n]+)\\2\\s*\\]"));
+    auto b = bracket.globalMatch(script);
+    while (b.hasNext()) {
+        const auto m = b.next();
+        const int at = int(m.capturedStart(1));
+        if (QStringView(code).mid(at, m.capturedLength(1)) != m.capturedView(1) ||
+            code.at(int(m.capturedStart(2))) != m.captured(2).at(0))
+            continue;
+        refs.append({at, m.captured(1), m.captured(3)});
+    }
+    std::sort(refs.begin(), refs.end(),
+              [](const FieldRef &a, const FieldRef &b) { return a.at < b.at; });
     return refs;
 }
 
@@ -254,7 +283,7 @@ bool ReportScript::isPlainField(const QString &expr, QString *pipeline, QString 
 void ReportScript::fail(const QString &where, const QJSValue &error) const
 {
     throw ReportError(
-        QStringLiteral("Report \"%1\": %2: %3").arg(m_report, where, error.toString()));
+        QStringLiteral("Report \"%1\": %2: %3").arg(m_report, where, error.toString()), where);
 }
 
 int ReportScript::compile(const QString &where, const QString &statements,
@@ -334,8 +363,11 @@ ReportScript::Binder &ReportScript::binder(const QString &pipeline)
     for (int i = 0; i < b.fields.size(); ++i)
         src += QStringLiteral(", a%1").arg(i);
     src += QStringLiteral(") {");
+    // names read in brackets need not be identifiers
     for (int i = 0; i < b.fields.size(); ++i)
-        src += QStringLiteral(" o.%1 = a%2;").arg(b.fields.at(i)).arg(i);
+        src += isIdentifier(b.fields.at(i))
+                   ? QStringLiteral(" o.%1 = a%2;").arg(b.fields.at(i)).arg(i)
+                   : QStringLiteral(" o[%1] = a%2;").arg(jsQuoted(b.fields.at(i))).arg(i);
     src += QStringLiteral(" })");
     b.fn = m_engine.evaluate(src);
     return *m_binders.insert(pipeline, b);

@@ -16,11 +16,13 @@
 namespace
 {
 
-// A printer's painter units are its dots: barcodes are fitted to them.
+// A printer's painter units are its dots (`unitsPerMm`); barcodes are
+// fitted to `dotsPerMm`, the dots of the printer the layout is for when it
+// names one.
 void paintOnPrinter(QPainter &painter, const ReportDocument &doc, const ReportPage &page, int index,
-                    double dotsPerMm)
+                    double unitsPerMm, double dotsPerMm)
 {
-    PainterSink sink(painter, dotsPerMm);
+    PainterSink sink(painter, unitsPerMm);
     sink.setDotsPerMm(dotsPerMm);
     painter.save();
     ReportPainter::paintPage(sink, doc, page, index);
@@ -28,12 +30,12 @@ void paintOnPrinter(QPainter &painter, const ReportDocument &doc, const ReportPa
 }
 
 bool paintAll(const ReportDocument &doc, QPagedPaintDevice &device, QPainter &painter, double k,
-              int from, int to)
+              double dots, int from, int to)
 {
     for (int i = from; i <= to; ++i) {
         if (i > from && !device.newPage())
             return false;
-        paintOnPrinter(painter, doc, doc.pages.at(i), i, k);
+        paintOnPrinter(painter, doc, doc.pages.at(i), i, k, dots);
     }
     return true;
 }
@@ -67,9 +69,12 @@ bool print(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines
         return false;
     // The pages go to a file first and to the printer only when the whole
     // report is laid out: a report that fails part-way prints nothing.
-    // Barcodes fitted to this printer's dots; too narrow ones are reported.
+    // Barcodes fitted to the dots of the printer the layout is for, or else
+    // to this printer's (a raw queue says 1200 whatever prints behind it);
+    // too narrow ones are reported.
     ReportLayout forPrinter = layout;
-    forPrinter.page.resolution = printer.resolution();
+    if (forPrinter.page.resolution <= 0)
+        forPrinter.page.resolution = printer.resolution();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("report.pdf"));
     if (!dir.isValid() ||
@@ -106,7 +111,10 @@ bool print(const ReportDocument &doc, QPrinter &printer, QString *error)
             *error = QStringLiteral("cannot print to %1").arg(printer.printerName());
         return false;
     }
-    const bool ok = paintAll(doc, printer, painter, printer.resolution() / 25.4, from, to);
+    const bool ok = paintAll(doc, printer, painter, printer.resolution() / 25.4,
+                             doc.page.resolution > 0 ? doc.page.resolution / 25.4
+                                                     : printer.resolution() / 25.4,
+                             from, to);
     painter.end();
     if (!ok && error)
         *error = QStringLiteral("printing to %1 failed").arg(printer.printerName());

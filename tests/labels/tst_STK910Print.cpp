@@ -5,17 +5,21 @@
 #include "frame/SysFuncGlobal.h"
 #include "frame/SysMDI.h"
 #include "frame/SysTillLogIn.h"
+#include "labels/LabelSamples.h"
 #include "labels/STK910.h"
 #include "labels/SysPrtPriceLabel01.h"
 #include "platform/machine/VclText.h"
 #include "platform/machine/WinPath.h"
+#include "platform/report/RecordSource.h"
 #include "platform/sql/Query.h"
 #include "platform/widgets/ColumnComboBox.h"
 #include "platform/widgets/StatusBarEx.h"
 #include "platform/widgets/StringGrid.h"
 #include "reports/SysReport.h"
 #include "reports/SysTempTables.h"
+#include "app/Application.h"
 #include "tests/support/DialogScript.h"
+#include "tests/support/FailingDisk.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TillSession.h"
 #include "ui_STK910.h"
@@ -106,6 +110,20 @@ public:
 
 private:
     QString m_trap;
+};
+
+// A run that prints nothing and leaves the disk full behind it, so that its
+// table cannot be dropped at its end.
+class DiskFillingRun : public TLabelPrintRun
+{
+public:
+    using TLabelPrintRun::TLabelPrintRun;
+    LabelPrintResult PrintReport() override
+    {
+        full = std::make_unique<TestSupport::FileSizeLimit>(1);
+        return LabelPrintResult::Printed;
+    }
+    std::unique_ptr<TestSupport::FileSizeLimit> full;
 };
 
 const QString kRefuseInsert =
@@ -279,6 +297,25 @@ private slots:
                  stk910r_InsertColumns().indexOf(QStringLiteral("UnitPrice")) + 1);
     }
 
+    // The proof tool's hardest rows fill every text column of the table to
+    // its full width, so that a layout proofed on them fits every label.
+    void worstRowsFillEveryTextColumn()
+    {
+        MemoryRecordSource rows(LabelSamples::fields());
+        LabelSamples::addWorstCaseRows(rows);
+        for (const Stk910rColumn &c : stk910r_Columns()) {
+            if (c.type != 'C')
+                continue;
+            const int field = rows.fieldIndex(QLatin1String(c.name));
+            QVERIFY2(field >= 0, c.name);
+            qsizetype widest = 0;
+            for (int r = 0; r < rows.rowCount(); ++r)
+                widest = std::max(widest, rows.value(r, field).toString().size());
+            QVERIFY2(widest == c.length,
+                     qPrintable(QStringLiteral("%1: %2 of %3").arg(c.name).arg(widest).arg(c.length)));
+        }
+    }
+
     void insertText_data()
     {
         QTest::addColumn<QChar>("separator");
@@ -294,9 +331,9 @@ private slots:
         const QChar before = fs.decimalSeparator;
         fs.decimalSeparator = separator;
         const auto restore = qScopeGuard([&] { fs.decimalSeparator = before; });
-        LabelLine l = line(QStringLiteral("A100"), 3, QStringLiteral("14") + separator +
-                                                          QStringLiteral("40"),
-                           QStringLiteral("4"));
+        LabelLine l =
+            line(QStringLiteral("A100"), 3, QStringLiteral("14") + separator + QStringLiteral("40"),
+                 QStringLiteral("4"));
         l.setCell(LabelLine::SellExcl, QStringLiteral("8") + separator + QStringLiteral("70"));
         l.setCell(LabelLine::Description, QStringLiteral("O'Brien tea 500g"));
         const QString text = stk910r_InsertText(l, QStringLiteral("Y"), QString());
@@ -553,6 +590,45 @@ private slots:
                  qPrintable(dialogs.errors().first().message));
     }
 
+    // A table that could not be dropped at the end of a run (a full disk)
+    // stays in the session. The next run drops it first; while that fails
+    // too, its message gives the reason, not that the table exists; once
+    // there is room again, the run goes through.
+    void tableLeftByAFailedRun()
+    {
+        DialogScript dialogs({true, true});
+        std::unique_ptr<TestSupport::FileSizeLimit> full;
+        {
+            // enough rows with their pictures that the table is on disk
+            DiskFillingRun failing({line(QStringLiteral("A"), 200)}, shelfLabels());
+            QCOMPARE(failing.run(), LabelPrintResult::Printed);
+            full = std::move(failing.full);
+        }
+        QVERIFY(tableExists());
+        QVERIFY(dialogs.errors().isEmpty()); // the drop at the end is not told
+
+        const LabelPrintResult stillFull =
+            stk910_PrintLabels({line(QStringLiteral("B"), 1)}, shelfLabels());
+        full.reset();
+        QCOMPARE(stillFull, LabelPrintResult::NotCreated);
+        QCOMPARE(dialogs.errors().size(), 1);
+        const DialogRequest e = dialogs.errors().first();
+        QCOMPARE(e.routine, QStringLiteral("Create_TempTable"));
+        QVERIFY2(e.message.startsWith(QStringLiteral("SQL Error on Table: #STK910R :-\r")),
+                 qPrintable(e.message));
+        QVERIFY2(e.message.contains(QStringLiteral("disk I/O error")), qPrintable(e.message));
+        QVERIFY2(!e.message.contains(QStringLiteral("already exists")), qPrintable(e.message));
+        QVERIFY(tableExists());
+
+        QTemporaryDir out;
+        LabelPrintOptions o = shelfLabels();
+        o.pdfFile = out.filePath(QStringLiteral("labels.pdf"));
+        QCOMPARE(stk910_PrintLabels({line(QStringLiteral("C"), 3)}, o), LabelPrintResult::Printed);
+        QCOMPARE(dialogs.errors().size(), 1);
+        QVERIFY(QFile::exists(o.pdfFile));
+        QVERIFY(!tableExists());
+    }
+
     // Another program holds the till database: one wait, one message naming
     // the database and the lock, and the run ends without a change.
     void lockedTillDatabase_data()
@@ -681,10 +757,13 @@ private slots:
         bad.setCell(LabelLine::Barcode, QStringLiteral("60012345X7899"));
         QCOMPARE(stk910_PrintLabels({good, bad}, o), LabelPrintResult::Printed);
         QVERIFY(QFile::exists(o.pdfFile));
-        QCOMPARE(sr_RunMessages.size(), 2); // one for each copy
+        // once for the item, with its count of labels
+        QCOMPARE(sr_RunMessages.size(), 1);
         QVERIFY2(
             sr_RunMessages.first().startsWith(QStringLiteral("BAD: barcode \"60012345X7899\"")),
             qPrintable(sr_RunMessages.first()));
+        QVERIFY2(sr_RunMessages.first().endsWith(QStringLiteral(" (2 labels)")),
+                 qPrintable(sr_RunMessages.first()));
         QCOMPARE(gStatusType1, QStringLiteral("Warn"));
         QCOMPARE(gStatusMsg1,
                  QStringLiteral("2 labels of one item not printed as laid out, stock code BAD"));
@@ -696,6 +775,10 @@ private slots:
         QCOMPARE(stk910_PrintLabels({bad, good, other}, o), LabelPrintResult::Printed);
         QCOMPARE(gStatusMsg1, QStringLiteral("3 labels of 2 items not printed as laid out, "
                                              "first for stock code BAD"));
+        QCOMPARE(sr_RunMessages.size(), 2);
+        QVERIFY2(sr_RunMessages.at(1).startsWith(QStringLiteral("OTHER: ")) &&
+                     !sr_RunMessages.at(1).contains(QLatin1String("labels)")),
+                 qPrintable(sr_RunMessages.at(1)));
 
         // the next run that draws everything leaves no message behind
         QCOMPARE(stk910_PrintLabels({good}, o), LabelPrintResult::Printed);
@@ -823,5 +906,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_STK910Print)
+// Started as the program is: a file-size limit fails a write, it does not end the process.
+int main(int argc, char *argv[])
+{
+    LvqApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_STK910Print t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_STK910Print.moc"

@@ -525,6 +525,12 @@ private slots:
         QTest::newRow("conditional") << "SQL01.Units > 1 ? 'multi' : 'single'"
                                      << ""
                                      << "multi";
+        QTest::newRow("bracket access") << "SQL01['Name'] + ' ' + sql01[\"Units\"]"
+                                        << ""
+                                        << "O'Brien 4";
+        QTest::newRow("bracket access in a text") << "'SQL01[\\'Nothing\\']'"
+                                                  << ""
+                                                  << "SQL01['Nothing']";
     }
 
     void expressions()
@@ -533,7 +539,7 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, text);
         ReportLayout l = layoutOf(
-            R"({"detail":{"height":5,"elements":[{"type":"expr","x":0,"y":0,"w":50,"h":5,"expr":"x"}]}})");
+            R"({"detail":{"height":15,"elements":[{"type":"expr","x":0,"y":0,"w":50,"h":15,"expr":"x"}]}})");
         l.detail.elements[0].expr = expr;
         l.detail.elements[0].format = format;
         MemoryRecordSource src({"Name", "Price", "Units", "Empty"});
@@ -680,6 +686,13 @@ private slots:
         QTest::newRow("onPrint") << detail(label, R"("onPrint":"vars.n = SQL01.Qty;",)")
                                  << QByteArray(R"("variables":[{"name":"n"}],)")
                                  << "bands.detail (onPrint): there is no field \"Qty\" in SQL01";
+        QTest::newRow("bracket access")
+            << detail(R"J("type":"expr","expr":"'Price: ' + SQL01['Descripton1']")J")
+            << QByteArray()
+            << "bands.detail.elements[0]: there is no field \"Descripton1\" in SQL01";
+        QTest::newRow("bracket access, double quotes")
+            << detail("\"type\":\"expr\",\"expr\":\"SQL01 [ \\\"Inc01\\\" ].toFixed(2)\"")
+            << QByteArray() << "bands.detail.elements[0]: there is no field \"Inc01\" in SQL01";
         QTest::newRow("barcode")
             << detail(R"("type":"barcode","symbology":"EAN13","field":"SQL01.Barcod")")
             << QByteArray() << "bands.detail.elements[0]: there is no field \"Barcod\" in SQL01";
@@ -818,23 +831,42 @@ private slots:
         QTest::addColumn<double>("minPrinted"); // the size printed lies in [min, max]
         QTest::addColumn<double>("maxPrinted");
         QTest::addColumn<int>("lines");
-        QTest::newRow("fits as it is") << "8888" << QByteArray() << true << 10.0 << 10.0 << 1;
+        QTest::addColumn<QString>("shows"); // empty: the text as it is; "#": a fill
+        QTest::newRow("fits as it is") << "8888" << QByteArray() << true << 10.0 << 10.0 << 1
+                                       << QString();
         QTest::newRow("shrinks") << "8888888888" << QByteArray(R"("minSize":6,)") << true << 6.0
-                                 << 9.9 << 1;
+                                 << 9.9 << 1 << QString();
         QTest::newRow("no minimum: cut")
-            << "8888888888" << QByteArray() << false << 10.0 << 10.0 << 1;
+            << "wxyzwxyzwxyz" << QByteArray() << false << 10.0 << 10.0 << 1 << QString();
         QTest::newRow("past the minimum: cut")
-            << "8888 8888 8888 8888 8888" << QByteArray(R"("minSize":8,)") << false << 8.0 << 8.0
-            << 1;
+            << "wxyz wxyz wxyz wxyz wxyz" << QByteArray(R"("minSize":8,)") << false << 8.0 << 8.0
+            << 1 << QString();
+        // a cut across digits would print another number
+        QTest::newRow("digits are not cut")
+            << "8888888888" << QByteArray() << false << 10.0 << 10.0 << 1 << "#";
+        QTest::newRow("a price in a text is not cut")
+            << "Price: 9 999 999.99" << QByteArray(R"("minSize":8,)") << false << 8.0 << 8.0 << 1
+            << "#";
+        QTest::newRow("right-aligned, cut on the left")
+            << "Price: 9 999 999.99" << QByteArray(R"("align":"right",)") << false << 10.0 << 10.0
+            << 1 << "#";
+        QTest::newRow("a cut past the number")
+            << "Size 12 wxyzwxyzwxyz" << QByteArray() << false << 10.0 << 10.0 << 1 << QString();
+        // lines the box cannot show whole are left out
+        QTest::newRow("whole lines")
+            << "wxyz wxyz wxyz wxyz wxyz wxyz wxyz"
+            << QByteArray(R"("minSize":8,"overflow":"wrap",)") << false << 8.0 << 8.0 << 2
+            << "wxyz wxyz wxyz wxyz";
         QTest::newRow("past the minimum: wrapped")
             << "wxyz wxyz wxyz" << QByteArray(R"("minSize":8,"overflow":"wrap",)") << true << 8.0
-            << 8.0 << 2;
+            << 8.0 << 2 << QString();
         QTest::newRow("wrapped text shrinks")
             << "wxyz wxyz wxyz" << QByteArray(R"("wrap":true,"minSize":5,)") << true << 8.0 << 9.0
-            << 2;
+            << 2 << QString();
+        // not broken between its digits; the second line is not shown in part
         QTest::newRow("a number is not broken")
             << "R 9 999 999.99" << QByteArray(R"("minSize":9,"overflow":"wrap",)") << false << 9.0
-            << 9.0 << 2;
+            << 9.0 << 1 << "R";
     }
 
     void fitRule()
@@ -845,6 +877,7 @@ private slots:
         QFETCH(double, minPrinted);
         QFETCH(double, maxPrinted);
         QFETCH(int, lines);
+        QFETCH(QString, shows);
         const ReportLayout l = layoutOf(R"({"detail":{"height":10,"elements":[
             {"type":"field","x":0,"y":0,"w":20,"h":7,)" +
                                         keys + R"("field":"SQL01.T","font":{"size":10}}]}})");
@@ -857,7 +890,14 @@ private slots:
         QVERIFY2(printed >= minPrinted - 1e-6 && printed <= maxPrinted + 1e-6,
                  qPrintable(QString::number(printed)));
         QCOMPARE(int(items.first().text.count('\n')) + 1, lines);
-        QCOMPARE(QString(items.first().text).replace('\n', ' '), text);
+        const bool filled = shows == QLatin1String("#");
+        if (filled)
+            QVERIFY2(items.first().text.size() > 2 &&
+                         items.first().text.count('#') == items.first().text.size(),
+                     qPrintable(items.first().text));
+        else
+            QCOMPARE(QString(items.first().text).replace('\n', ' '),
+                     shows.isEmpty() ? text : shows);
         if (fits) {
             QVERIFY2(doc->warnings.isEmpty(), qPrintable(doc->warningTexts().join('\n')));
         } else {
@@ -868,7 +908,8 @@ private slots:
                      QStringLiteral("STK001"));
             QVERIFY(doc->warnings.first().detail.contains(text));
             QCOMPARE(doc->warnings.first().text,
-                     QStringLiteral("the field T does not fit its box and is cut"));
+                     filled ? QStringLiteral("the field T does not fit its box and prints as ###")
+                            : QStringLiteral("the field T does not fit its box and is cut"));
         }
     }
 
@@ -905,8 +946,18 @@ private slots:
         const QStringList prices =
             texts(*doc, QStringLiteral("bands.detail.elements[%1]").arg(price));
         QVERIFY(prices.contains(QStringLiteral("R 9 999 999.99")));
-        QVERIFY(prices.contains(QStringLiteral("-R 9 999 999.99")));
+        QVERIFY(prices.contains(QStringLiteral("R -9 999 999.99")));
         QVERIFY(prices.contains(QStringLiteral("R 0.00")));
+        // A negative amount reads "R -" everywhere, as the raw labels print it
+        // (the unit price: -9 999 999.99 over 2 units).
+        QStringList all;
+        for (const ReportPage &page : doc->pages)
+            for (const ReportItem &it : page.items)
+                all << QString(it.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QRegularExpression signBeforeCurrency(QStringLiteral("-R \\d"));
+        QCOMPARE(all.filter(signBeforeCurrency), QStringList());
+        if (report != QLatin1String("LBLPROMO"))
+            QVERIFY(all.contains(QStringLiteral("R -5 000 000.00 / unit")));
     }
 
     void pipelineNamesIgnoreCase()

@@ -298,6 +298,12 @@ private slots:
             QVERIFY2(decoded == expected, qPrintable(options.at(1) + QStringLiteral(" dpi: ") +
                                                      decoded.join(' ')));
         }
+        // the negative price reads as the raw labels print it
+        if (worst && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+            QVERIFY2(text.contains(QStringLiteral("R -9 999 999.99")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("-R ")), qPrintable(text));
+        }
     }
 
     // Every symbology prints what it is given, as it is, or reports why not
@@ -340,15 +346,15 @@ private slots:
         // the shift, so É comes back as I; UTF-8 bytes would read "CAFC\t"
         QTest::newRow("Code 128 accents") << "CODE128" << "CAFÉ" << 60.0 << "CAFI" << none;
         QTest::newRow("Code 128 euro") << "CODE128" << "5€" << 60.0 << none
-                                       << "Code 128 cannot hold \"€\"";
+                                       << "cannot be printed as Code 128: it cannot hold \"€\"";
         QTest::newRow("Code 128 too small")
             << "CODE128" << "ABCDEFGHIJKLMNOPQRSTUVWXY" << 34.0 << none
             << "its box is too small: the narrowest bar would be 0.10 mm";
         QTest::newRow("Code 39") << "CODE39" << "PW100-1L" << 60.0 << "PW100-1L" << none;
         QTest::newRow("Code 39 small letters") << "CODE39" << "pw100" << 60.0 << none
-                                               << "Code 39 cannot hold \"p\"";
+                                               << "cannot be printed as Code 39: it cannot hold \"p\"";
         QTest::newRow("Code 39 accents") << "CODE39" << "CAFÉ" << 60.0 << none
-                                         << "Code 39 cannot hold \"É\"";
+                                         << "cannot be printed as Code 39: it cannot hold \"É\"";
         QTest::newRow("QR accents and euro") << "QR" << "Café crème 5,00 €" << 30.0
                                              << "Café crème 5,00 €" << none;
     }
@@ -380,6 +386,9 @@ private slots:
             QVERIFY2(doc->warnings.first().text.contains(reason),
                      qPrintable(doc->warnings.first().text));
             QVERIFY(!doc->warnings.first().text.contains(QLatin1String("Error")));
+            // the symbology named once
+            const QString name = doc->warnings.first().text.section(QLatin1String(" as "), 1);
+            QCOMPARE(doc->warnings.first().text.count(name.section(QLatin1Char(':'), 0, 0)), 1);
             QVERIFY(doc->itemsOf(0, where).isEmpty());
             return;
         }
@@ -391,6 +400,106 @@ private slots:
         const QString base = dir.filePath(QStringLiteral("b"));
         run(QStringLiteral("pdftoppm"), {"-png", "-r", "300", "-singlefile", pdf, base});
         QCOMPARE(run(QStringLiteral("zbarimg"), {"-q", "--raw", base + ".png"}).trimmed(), reads);
+    }
+
+    // Every fixed-length symbology, with its data in every form a shop may
+    // hold it: each code prints as the item it names (read back as that
+    // GTIN) or is reported and leaves its box empty, and no code's outcome
+    // depends on the codes printed before it (the table runs forward, then
+    // backward, in one report).
+    void fixedLengthCodesPrintTheirOwnItemInAnyOrder()
+    {
+        for (const char *tool : {"pdftoppm", "zbarimg"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+        struct Case {
+            QString symbology, data, reads; // reads empty: reported, not drawn
+        };
+        auto check = [](const QString &digits) {
+            int sum = 0;
+            for (int i = 0; i < digits.size(); ++i)
+                sum += digits.at(digits.size() - 1 - i).digitValue() * (i % 2 ? 1 : 3);
+            return QString::number((10 - sum % 10) % 10);
+        };
+        QVector<Case> cases;
+        // symbology, the digits before the check digit, what a reader gives
+        // in front of the full code (UPC-A reads as its EAN-13)
+        const struct {
+            const char *symbology, *digits, *prefix;
+        } kinds[] = {{"EAN13", "600123456789", ""},   {"EAN8", "1234567", ""},
+                     {"EAN8", "9638507", ""},         {"EAN8", "0000000", ""},
+                     {"UPCA", "03600029145", "0"},    {"ITF14", "1234567890123", ""},
+                     {"ITF14", "0001234567890", ""}};
+        for (const auto &k : kinds) {
+            const QString sym = QLatin1String(k.symbology), d = QLatin1String(k.digits);
+            const QString full = d + check(d);
+            const QString wrong = d + QString::number((check(d).toInt() + 1) % 10);
+            cases << Case{sym, d.left(d.size() - 1), {}}                      // n - 2
+                  << Case{sym, d, QLatin1String(k.prefix) + full}             // without check
+                  << Case{sym, full, QLatin1String(k.prefix) + full}          // with it
+                  << Case{sym, full + QStringLiteral("  "), QLatin1String(k.prefix) + full}
+                  << Case{sym, wrong, {}}                                     // wrong check
+                  << Case{sym, full + QLatin1Char('0'), {}}                   // n + 1
+                  << Case{sym, d.left(d.size() - 2) + QStringLiteral("AB"), {}};
+        }
+        const int n = int(cases.size());
+        for (int i = n - 1; i >= 0; --i)
+            cases << cases.at(i);
+
+        // one label a page, one element a symbology
+        QString elements;
+        for (const char *sym : {"EAN13", "EAN8", "UPCA", "ITF14"})
+            elements += QStringLiteral(
+                            R"({"type":"barcode","x":5,"y":4,"w":70,"h":22,"symbology":"%1",)"
+                            R"("field":"SQL01.Data","visible":"SQL01.Sym === '%1'"},)")
+                            .arg(QLatin1String(sym));
+        elements.chop(1);
+        const ReportLayout l = ReportFormat::parse(
+            QStringLiteral(
+                R"({"format":"lvq-report/1","name":"F","page":{"size":[80,30],"margins":[0,0,0,0],"resolution":203},
+                "bands":{"detail":{"height":30,"elements":[%1]}}})")
+                .arg(elements)
+                .toUtf8(),
+            QStringLiteral("F"));
+        MemoryRecordSource src({QStringLiteral("Sym"), QStringLiteral("Data")});
+        for (const Case &c : cases)
+            src.addRow({c.symbology, c.data});
+        const auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QCOMPARE(doc->pageCount(), cases.size());
+
+        QMap<int, QString> reported;
+        for (const ReportWarning &w : doc->warnings) {
+            QCOMPARE(w.kind, ReportWarning::BarcodeNotEncoded);
+            QVERIFY2(!reported.contains(w.row), qPrintable(w.text));
+            reported.insert(w.row, w.text);
+        }
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("f.pdf"));
+        QVERIFY(ReportOutput::writePdf(*doc, pdf));
+        for (const QStringList &options : {QStringList{"-r", "203", "-aa", "no", "-aaVector", "no"},
+                                           QStringList{"-r", "300"}}) {
+            const QString base = dir.filePath(QStringLiteral("p") + options.at(1));
+            run(QStringLiteral("pdftoppm"), QStringList{"-png"} + options + QStringList{pdf, base});
+            const QStringList pngs =
+                QDir(dir.path()).entryList({QStringLiteral("p%1-*.png").arg(options.at(1))});
+            QCOMPARE(pngs.size(), cases.size());
+            for (int i = 0; i < cases.size(); ++i) {
+                const Case &c = cases.at(i);
+                const QString what = QStringLiteral("%1 \"%2\" (row %3, %4 dpi)")
+                                         .arg(c.symbology, c.data)
+                                         .arg(i)
+                                         .arg(options.at(1));
+                const QString read =
+                    run(QStringLiteral("zbarimg"), {"-q", "--raw", dir.filePath(pngs.at(i))})
+                        .trimmed();
+                QVERIFY2(read == c.reads, qPrintable(what + QStringLiteral(" reads ") + read));
+                // refused exactly when not drawn, and said of that row
+                QVERIFY2(reported.contains(i) == c.reads.isEmpty(),
+                         qPrintable(what + QLatin1Char(' ') + reported.value(i)));
+                QVERIFY2(doc->pages.at(i).items.size() == (c.reads.isEmpty() ? 0 : 1),
+                         qPrintable(what));
+            }
+        }
     }
 
     // ITF-14's bearer bars frame the bars at their own thickness: a scan
@@ -495,6 +604,8 @@ private slots:
         QTest::newRow("bold italic other family") << "Café Müller" << "Liberation Serif";
         // characters the label font lacks: from the font the painter falls back to
         QTest::newRow("chinese and japanese") << "特价 牛奶 2升 テスト R 9.99" << "";
+        // one glyph a character, beyond the 16-bit range too
+        QTest::newRow("beyond 16 bits") << "Smile 😀 R 9.99 😀" << "";
     }
     void textsExtract()
     {
@@ -536,7 +647,7 @@ private slots:
                 {"type":"field","x":2,"y":2,"w":76,"h":12,"field":"SQL01.T","font":{"size":24}}]}}})",
             QStringLiteral("T"));
         MemoryRecordSource src({QStringLiteral("T"), QStringLiteral("StockCode")});
-        src.addRow({QStringLiteral("价格中文テスト"), QStringLiteral("CJK1")});
+        src.addRow({QStringLiteral("价格😀中文テスト"), QStringLiteral("CJK1")});
         const auto doc =
             ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}}, QStringLiteral("StockCode"));
         QVERIFY2(doc->warnings.isEmpty(), qPrintable(doc->warningTexts().join('\n')));
@@ -558,6 +669,15 @@ private slots:
         QCOMPARE(describeWarning(oddDoc->warnings.first(), &odd, QStringLiteral("StockCode")),
                  QStringLiteral("ODD1: the field T has characters that no installed font can print"));
         QVERIFY(oddDoc->warnings.first().detail.contains(QStringLiteral("U+0378")));
+
+        // beyond 16 bits: named by its code point, not by the halves of its pair
+        MemoryRecordSource odder({QStringLiteral("T"), QStringLiteral("StockCode")});
+        odder.addRow({QStringLiteral("A\U0010FFFDB"), QStringLiteral("ODD2")});
+        const auto odderDoc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &odder}},
+                                                   QStringLiteral("StockCode"));
+        QCOMPARE(odderDoc->warnings.size(), 1);
+        QVERIFY2(odderDoc->warnings.first().detail.startsWith(QStringLiteral("U+10FFFD in")),
+                 qPrintable(odderDoc->warnings.first().detail));
     }
 
     // The same records give the same file, byte for byte, however many
@@ -759,6 +879,82 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(cups.output(QStringLiteral("Labels")).size() > 1000, 20000);
         QCOMPARE(cups.jobCount(), 1);
         QCOMPARE(cups.output(QStringLiteral("Labels")).count("%PDF-"), 1);
+    }
+
+    // A layout made for a 203 dpi label printer prints its bars on that
+    // printer's dots whatever resolution the queue reports (a raw queue says
+    // 1200): every barcode of the demo labels reads on the paper it comes
+    // out on, as from a PDF file.
+    void directPrintKeepsTheLayoutsResolution_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::newRow("shelf") << "LBLSHELF";
+        QTest::newRow("promotion") << "LBLPROMO";
+        QTest::newRow("roll") << "LBLROLL";
+    }
+
+    void directPrintKeepsTheLayoutsResolution()
+    {
+        QFETCH(QString, report);
+        for (const char *tool : {"pdftoppm", "zbarimg"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+        TestSupport::PrivateCups cups({QStringLiteral("Labels")});
+        LVQ_REQUIRE_CUPS(cups);
+        cupsSetServer(nullptr); // earlier look-ups asked the machine's own scheduler
+        const ReportLayout l = layout(report);
+        QCOMPARE(l.page.resolution, 203);
+        MemoryRecordSource src(LabelSamples::fields());
+        LabelSamples::addDemoRows(src);
+        QStringList expected;
+        const int barcode = src.fieldIndex(QStringLiteral("Barcode"));
+        for (int r = 0; r < src.rowCount(); ++r)
+            expected << src.value(r, barcode).toString().trimmed();
+        expected.sort();
+        ReportDocument info;
+        QString error;
+        QVERIFY2(ReportPrint::print(l, {{QStringLiteral("SQL01"), &src}}, QStringLiteral("Labels"),
+                                    info, &error),
+                 qPrintable(error));
+        QVERIFY2(info.warnings.isEmpty(), qPrintable(info.warningTexts().join('\n')));
+        QTRY_VERIFY_WITH_TIMEOUT(cups.jobCount() == 1 &&
+                                     cups.output(QStringLiteral("Labels")).endsWith("%%EOF\n"),
+                                 20000);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(cups.output(QStringLiteral("Labels")));
+        file.close();
+        run(QStringLiteral("pdftoppm"), {"-png", "-r", "203", "-aa", "no", "-aaVector", "no", pdf,
+                                         dir.filePath(QStringLiteral("p"))});
+        QStringList decoded;
+        for (const QString &png : QDir(dir.path()).entryList({QStringLiteral("p*.png")}))
+            decoded << run(QStringLiteral("zbarimg"), {"-q", "--raw", dir.filePath(png)})
+                           .split('\n', Qt::SkipEmptyParts);
+        decoded.sort();
+        QCOMPARE(decoded, expected);
+    }
+
+    // Without the printer's resolution a PDF file's bars are not on any
+    // printer's dots: one whose narrowest bar is under 0.25 mm is reported.
+    void narrowBarsWithoutAResolutionAreReported()
+    {
+        ReportLayout l = layout(QStringLiteral("LBLSHELF"));
+        l.page.resolution = 0;
+        MemoryRecordSource src(LabelSamples::fields());
+        LabelSamples::addDemoRows(src);
+        auto doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QVERIFY2(doc->rowsWith(ReportWarning::BarcodeNotEncoded) == 0,
+                 qPrintable(doc->warningTexts().join('\n')));
+        for (ReportElement &e : l.detail.elements)
+            if (e.type == ReportElement::Type::Barcode)
+                e.box.setWidth(27); // 0.24 mm a module
+        doc = ReportBuilder::build(l, {{QStringLiteral("SQL01"), &src}});
+        QCOMPARE(doc->rowsWith(ReportWarning::BarcodeNotEncoded), src.rowCount());
+        QVERIFY2(doc->warnings.first().text.contains(QStringLiteral("under")) ||
+                     doc->warnings.first().text.contains(QStringLiteral("0.25 mm")),
+                 qPrintable(doc->warnings.first().text));
     }
 
     void unknownPrinterIsAnError()

@@ -49,7 +49,8 @@ private slots:
         FormatSettings::program().decimalSeparator = QLatin1Char(',');
         FormatSettings::program().thousandSeparator = QLatin1Char('.');
         QCOMPARE(VclText::floatToSqlText(value), text);
-        QCOMPARE(VclText::floatToStr(value), QString(text).replace(QLatin1Char('.'), QLatin1Char(',')));
+        QCOMPARE(VclText::floatToStr(value),
+                 QString(text).replace(QLatin1Char('.'), QLatin1Char(',')));
     }
 
     void fixedFormats_data()

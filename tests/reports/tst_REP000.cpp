@@ -9,6 +9,7 @@
 #include "platform/report/ReportBuilder.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportFunctions.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/reportview/ReportPreview.h"
 #include "platform/widgets/StatusBarEx.h"
 #include "reports/RepSys.h"
@@ -28,6 +29,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
@@ -438,6 +440,39 @@ private slots:
         QVERIFY(!frm.isVisible());
     }
 
+    // A script of the layout that fails on a direct print: the shop
+    // assistant is told which label and which part of it, in plain words;
+    // the script's own words are kept in the details for the layout's author.
+    void scriptErrorOnADirectPrintIsSaidPlainly()
+    {
+        addTemplate(QStringLiteral("BADSCRIPT"),
+                    QStringLiteral("SELECT * FROM #STK910R"), QString(),
+                    R"J({"format":"lvq-report/1","name":"BADSCRIPT","page":{"size":[58,40]},
+                        "bands":{"detail":{"height":30,"elements":[
+                        {"type":"expr","x":0,"y":0,"w":50,"h":8,"expr":
+                         "fmt(SQL01.Incl01, '0.00') + (SQL01.StockCode.trim() === 'ITEM3' ? null.t : '')"}]}}})J",
+                    QStringLiteral("RecID"));
+        TestSupport::PrivateCups cups({QStringLiteral("Labels")});
+        LVQ_REQUIRE_CUPS(cups);
+        cupsSetServer(nullptr); // earlier printer look-ups asked the machine's own scheduler
+        DialogScript dialogs;
+        gDefaultPrinter = QStringLiteral("Labels");
+        TfrmREP000 frm;
+        request(frm, QStringLiteral("BADSCRIPT"), QStringLiteral("D"));
+        frm.exec();
+        gDefaultPrinter.clear();
+        QCOMPARE(dialogs.messages().size(), 1);
+        const QString shown = dialogs.messages().first().message;
+        QCOMPARE(shown, QStringLiteral("Label 3 (stock code ITEM3): the price could not be "
+                                       "worked out; nothing was printed."));
+        QCOMPARE(frm.runError(), shown);
+        QCOMPARE(sr_RunMessages, QStringList{shown});
+        QVERIFY2(frm.run().warnings().details.value(0).contains(QStringLiteral("TypeError")),
+                 qPrintable(frm.run().warnings().details.join('\n')));
+        QVERIFY(!frm.isVisible());
+        QCOMPARE(cups.jobCount(), 0);
+    }
+
     // No report: the error is shown, the window closes, nothing is written.
     void failedRequests_data()
     {
@@ -503,32 +538,106 @@ private slots:
         frm.close();
     }
 
-    // The built-in sheet holds the longest values of its columns: every text
-    // fits its box (none is reported), and no two boxes of a row overlap.
-    void receivingSheetFitsTheLongestValues()
+    // The built-in sheet's column heads are the sheet's own.
+    void receivingSheetHeads()
     {
+        const ReportLayout layout = TfrmREP000::builtInLayout();
+        QStringList heads;
+        for (const ReportElement &e : layout.pageHeader->elements)
+            if (e.type == ReportElement::Type::Label && e.box.top() > 47)
+                heads << e.text;
+        heads.sort();
+        QStringList expected{"Stock/Link Code", "Description", "Supp.Code", "Barcode",
+                             "Inv.Price",       "Ord.Qty",     "Inv.Qty",   "Received"};
+        expected.sort();
+        QCOMPARE(heads, expected);
+    }
+
+    // The longest codes and texts fit their boxes, and so do the widest
+    // amounts of the columns; a wider amount prints as "#" and is reported,
+    // never cut. On paper no two values of a row run into each other.
+    void receivingSheetFits_data()
+    {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("ordered");
+        QTest::addColumn<double>("invoiced");
+        QTest::addColumn<QStringList>("amounts"); // as printed
+        QTest::newRow("widest that fit")
+            << -9999999.99 << -99999999.999 << 99999999.999
+            << QStringList{"-9 999 999.99", "-99 999 999.999", "99 999 999.999"};
+        QTest::newRow("too wide") << 99999999999.99 << -1e12 << 1e12 << QStringList();
+    }
+    void receivingSheetFits()
+    {
+        QFETCH(double, price);
+        QFETCH(double, ordered);
+        QFETCH(double, invoiced);
+        QFETCH(QStringList, amounts);
         const QString w10(10, QLatin1Char('W')), w20(20, QLatin1Char('W')),
             w25(25, QLatin1Char('W'));
         MemoryRecordSource rows({"ACCOUNT", "NAME", "GRVNO", "GRVDATE", "GRVSTATUS", "DOCNO",
                                  "ORDERNO", "DOCREFERENCE", "WH", "TAXINDICATOR", "DOCTYPE",
                                  "STOCKCODE", "LINKCODE", "DESCRIPTION1", "SUPPCODE", "BARCODE",
-                                 "INVPRICE", "INVQTY"});
+                                 "INVPRICE", "ORDQTY", "INVQTY"});
         rows.addRow({w10, QString(50, QLatin1Char('W')), 99999999, "2026/12/14", "P", w20, w10,
                      w20, w10, "I", "T", w25, w25, QString(60, QLatin1Char('W')), w25,
-                     QString(25, QLatin1Char('8')), -9999999.99, -99999999});
+                     QString(25, QLatin1Char('8')), price, ordered, invoiced});
         rep_RegisterFunctions();
         ReportLayout layout = TfrmREP000::builtInLayout();
         layout.master = QStringLiteral("SQL01");
         const auto doc = ReportBuilder::build(layout, {{QStringLiteral("SQL01"), &rows}});
-        QCOMPARE(doc->warningTexts(), QStringList());
+
+        QStringList printed;
         QVector<QRectF> boxes;
-        for (const ReportItem &item : doc->pages.first().items)
-            if (item.kind == ReportItem::Text && item.y > 60) // the detail row
-                boxes.append(item.rect());
-        QCOMPARE(boxes.size(), 7);
-        for (int i = 0; i < boxes.size(); ++i)
-            for (int j = i + 1; j < boxes.size(); ++j)
-                QVERIFY(!boxes.at(i).intersects(boxes.at(j)));
+        for (const ReportItem &item : doc->pages.first().items) {
+            if (item.kind != ReportItem::Text || item.y < 60) // the detail row only
+                continue;
+            boxes.append(item.rect());
+            if (doc->styles.at(item.style).element.align == ReportElement::HAlign::Right)
+                printed << item.text; // the amounts
+        }
+        QCOMPARE(boxes.size(), 8);
+        // boxes side by side stand 3 mm apart at least (positions are floats)
+        for (const QRectF &a : boxes)
+            for (const QRectF &b : boxes)
+                if (a != b && qFuzzyCompare(a.top(), b.top()))
+                    QVERIFY2(a.right() + 2.99 <= b.left() || b.right() + 2.99 <= a.left(),
+                             qPrintable(QStringLiteral("%1 and %2").arg(a.left()).arg(b.left())));
+        if (amounts.isEmpty()) {
+            QCOMPARE(doc->warnings.size(), 3);
+            for (const ReportWarning &w : doc->warnings)
+                QVERIFY2(w.text.endsWith(QStringLiteral("prints as ###")), qPrintable(w.text));
+            QCOMPARE(printed.size(), 3);
+            for (const QString &text : printed)
+                QVERIFY2(!text.isEmpty() && text.count(QLatin1Char('#')) == text.size(),
+                         qPrintable(text));
+        } else {
+            QCOMPARE(doc->warningTexts(), QStringList());
+            QCOMPARE(printed, amounts);
+        }
+
+        // On paper: the amounts under their heads, each apart from the next
+        // by more than the blank between thousands.
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        QString error;
+        QVERIFY2(ReportOutput::writePdf(*doc, pdf, &error), qPrintable(error));
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished());
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Inv\\.Price +Ord\\.Qty +Inv\\.Qty"))),
+                 qPrintable(text));
+        QString row = amounts.isEmpty() ? QStringLiteral("#+ {2,}#+ {2,}#+")
+                                        : QRegularExpression::escape(amounts.at(0)) +
+                                              QStringLiteral(" {2,}") +
+                                              QRegularExpression::escape(amounts.at(1)) +
+                                              QStringLiteral(" {2,}") +
+                                              QRegularExpression::escape(amounts.at(2));
+        QVERIFY2(text.contains(QRegularExpression(row)), qPrintable(text));
     }
 
     void nameWithAQuoteIsFound()

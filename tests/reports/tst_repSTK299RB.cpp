@@ -151,6 +151,125 @@ const char *kFixture[] = {
     // A header without details.
     "INSERT INTO STKGRVHead (CO, Branch, TxTp, GRVNo, Account) VALUES "
     "('01', '01', 'STKGRV', 9101, 'CAPOS')",
+    // GRV 9400: FXT on two discounted lines, FXS on two sized lines with two
+    // selling prices, a return of a sized item. Amounts in the GRV's currency
+    // are half.
+    "INSERT INTO STKGRVHead (CO, Branch, TxTp, GRVNo, Account, GRVDate, TaxIndicator, "
+    "GRVTotalExcl, GRVTotalIncl, GRVTax, CCYCode, CCYRate) VALUES ('01', '01', 'STKGRV', 9400, "
+    "'CAPOS', '2026/12/02', 'I', 275, 316.24, 41.24, 'USD', 2)",
+    "INSERT INTO STKGRVDetl (CO, Branch, TxTp, GRVNo, LineNo, StockCode, LinkCode, "
+    "Description1, RecvQty, RecvPrice, RecvDiscount, RecvTax, RecvTotal, RecvCCYPrice, "
+    "RecvCCYDiscount, RecvCCYTax, RecvCCYTotalIncl, RecvCCYTotalExcl, ReturnLine, SuppCode) "
+    "VALUES "
+    "('01', '01', 'STKGRV', 9400, 1, 'FXT', '', 'TILE T', 12, 10, 5, 17.24, 132.24, 5, 2.5, "
+    "8.62, 66.12, 57.5, 'N', 'DN-FXT'),"
+    "('01', '01', 'STKGRV', 9400, 2, 'FXS', '', 'BOOT S', 5, 20, 0, 15, 115, 10, 0, 7.5, 57.5, "
+    "50, 'N', 'DN-FXS'),"
+    "('01', '01', 'STKGRV', 9400, 3, 'FXT', '', 'TILE T', 3, 10, 2, 4.2, 32.2, 5, 1, 2.1, 16.1, "
+    "14, 'N', 'DN-FXT'),"
+    "('01', '01', 'STKGRV', 9400, 4, 'FXS', '', 'BOOT S', 2, 20, 0, 6, 46, 10, 0, 3, 23, 20, "
+    "'N', 'DN-FXS'),"
+    "('01', '01', 'STKGRV', 9400, 5, 'FXR', '', 'RETURNED R', 1, 8, 0, 1.2, 9.2, 4, 0, 0.6, "
+    "4.6, 4, 'Y', 'DN-FXR')",
+    "INSERT INTO STKGRVDDisc (CO, Branch, GRVNo, StockCode, LinkCode, SeqNo, Description, "
+    "DiscType, DiscValue, Discount, DiscountIncl, CCYTotal, CCYRate) VALUES "
+    "('01', '01', 9400, 'FXT', '', 1, 'Trade', 'P', 10, 5, 5.75, 2.5, 2),"
+    "('01', '01', 9400, 'FXT', '', 2, 'Loyalty', 'V', 2, 2, 2.3, 1, 2)",
+    "INSERT INTO STKGRVDPrice (CO, Branch, TxTp, GRVNo, StockCode, LinkCode, PriceCode, "
+    "Description, Excl, Incl) VALUES "
+    "('01', '01', 'STKGRV', 9400, 'FXS', '', '01', 'Retail', 30, 34.5),"
+    "('01', '01', 'STKGRV', 9400, 'FXS', '', '02', 'Trade', 26, 29.9)",
+    "INSERT INTO STKGRVDSizes (CO, Branch, TxTp, GRVNo, StockCode, LinkCode, SizeCode, Quantity, "
+    "CostExcl, CostIncl) VALUES ('01', '01', 'STKGRV', 9400, 'FXS', '', 'S', 3, 17.39, 20), "
+    "('01', '01', 'STKGRV', 9400, 'FXS', '', 'M', 2, 17.39, 20), "
+    "('01', '01', 'STKGRV', 9400, 'FXS', '', 'L', 2, 17.39, 20), "
+    "('01', '01', 'STKGRV', 9400, 'FXR', '', '6', 1, 8, 9.2), "
+    "('01', '01', 'STKGRV', 9400, 'FXR', '', '7', 0, 8, 9.2)",
+    "INSERT INTO STKGRVDSer (CO, Branch, TxTp, GRVNo, StockCode, LinkCode, LineNo, SerialNo) "
+    "VALUES ('01', '01', 'STKGRV', 9400, 'FXT', '', 1, 'T-1'), "
+    "('01', '01', 'STKGRV', 9400, 'FXT', '', 1, 'T-2')",
+};
+
+// The text of a PDF file, page by page.
+QStringList pdfPages(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(20000))
+        return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The amounts of a printed line, as the layouts write them ("-1 234.50").
+QVector<double> amounts(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("(?<![\\d.])-?\\d{1,3}(?: \\d{3})*\\.\\d{2}(?!\\d)"));
+    QVector<double> found;
+    for (auto it = number.globalMatch(text); it.hasNext();)
+        found << it.next().captured().remove(QLatin1Char(' ')).toDouble();
+    return found;
+}
+
+// What a GRV voucher shows: each line's block (its supplier-code row, then
+// the sub-lines printed under it on the same page), the returns, and the
+// total that the lines must come to.
+struct Voucher {
+    struct Block {
+        QString suppCode;
+        double total = 0;
+        QStringList subLines;
+    };
+    QVector<Block> lines, returns;
+    double totalIncl = 0, totalExcl = 0, lineDiscounts = 0;
+    QString error;
+
+    explicit Voucher(const QStringList &pages)
+    {
+        for (int page = 0; page < pages.size(); ++page) {
+            bool inReturns = false;
+            Block *current = nullptr;
+            for (const QString &raw : pages.at(page).split(QLatin1Char('\n'))) {
+                const QString t = raw.trimmed();
+                if (t.startsWith(QLatin1String("Returns to supplier")))
+                    inReturns = true;
+                if (t.startsWith(QLatin1String("DN-"))) {
+                    const QVector<double> a = amounts(t.section(QLatin1Char(' '), 1));
+                    if (a.size() < 6) {
+                        error = QStringLiteral("a line without its amounts: ") + t;
+                        return;
+                    }
+                    QVector<Block> &list = inReturns ? returns : lines;
+                    list.append({t.section(QLatin1Char(' '), 0, 0), a.at(5), {}});
+                    current = inReturns ? nullptr : &list.last();
+                } else if (!t.contains(QLatin1String(" / ")) &&
+                           (t.startsWith(QLatin1String("Size ")) ||
+                            t.startsWith(QLatin1String("Serial number ")) ||
+                            t.startsWith(QLatin1String("Selling price ")) ||
+                            t.startsWith(QLatin1String("Discount ")))) {
+                    if (!current) {
+                        error =
+                            QStringLiteral("page %1 begins with a sub-line: ").arg(page + 1) + t;
+                        return;
+                    }
+                    current->subLines << t.simplified();
+                } else {
+                    // The summary: an amount after its caption, several captions a line.
+                    const auto after = [&t](const char *caption, double &value) {
+                        const int at = t.indexOf(QLatin1String(caption));
+                        if (at >= 0)
+                            value = amounts(t.mid(at)).value(0);
+                    };
+                    after("Total incl", totalIncl);
+                    after("Total excl", totalExcl);
+                    after("Line discounts", lineDiscounts);
+                }
+            }
+        }
+    }
 };
 
 // A trigger that refuses the rows of `table` that meet `when`.
@@ -182,6 +301,24 @@ private slots:
         gSTKBranch = gCRDBranch = QStringLiteral("01");
         for (const char *sql : kFixture)
             mainExec(QLatin1String(sql));
+        // GRV 9500: a line of three sizes, thirty times over several pages.
+        QStringList lines;
+        for (int i = 1; i <= 30; ++i)
+            lines << QStringLiteral("('01', '01', 'STKGRV', 9500, %1, 'FXS', '', 'BOOT S', 7, 20, "
+                                    "21, 161, 'N', 'DN-FXS')")
+                         .arg(i);
+        mainExec(QStringLiteral("INSERT INTO STKGRVHead (CO, Branch, TxTp, GRVNo, Account, "
+                                "TaxIndicator, GRVTotalExcl, GRVTotalIncl, GRVTax, CCYRate) VALUES "
+                                "('01', '01', 'STKGRV', 9500, 'CAPOS', 'I', 4200, 4830, 630, 1)"));
+        mainExec(QStringLiteral("INSERT INTO STKGRVDetl (CO, Branch, TxTp, GRVNo, LineNo, "
+                                "StockCode, LinkCode, Description1, RecvQty, RecvPrice, RecvTax, "
+                                "RecvTotal, ReturnLine, SuppCode) VALUES ") +
+                 lines.join(QLatin1Char(',')));
+        mainExec(QStringLiteral(
+            "INSERT INTO STKGRVDSizes (CO, Branch, TxTp, GRVNo, StockCode, LinkCode, SizeCode, "
+            "Quantity, CostExcl, CostIncl) VALUES ('01', '01', 'STKGRV', 9500, 'FXS', '', 'S', 3, "
+            "20, 23), ('01', '01', 'STKGRV', 9500, 'FXS', '', 'M', 2, 20, 23), ('01', '01', "
+            "'STKGRV', 9500, 'FXS', '', 'L', 2, 20, 23)"));
     }
     void cleanupTestCase()
     {
@@ -314,7 +451,8 @@ private slots:
         QCOMPARE(spy.seen.returns, QStringLiteral("FXE|3|5"));
     }
 
-    // Sizes: one pass per size row; serials: one standard row per serial.
+    // Sizes: one pass per size row; serials: one standard row per serial. The
+    // passes of a line carry its number and their own.
     void joins_data()
     {
         QTest::addColumn<QString>("sizes");
@@ -322,21 +460,20 @@ private slots:
         QTest::addColumn<QString>("columns");
         QTest::addColumn<QString>("rows");
         QTest::addColumn<int>("lines");
+        const QString columns = QStringLiteral("PrintCode, PriceCode, SizeCode, SizeQty, "
+                                               "TotalCostExcl, SerialNo, GRVLine, GRVLineRow");
+        const QString sized =
+            QStringLiteral("FXC|01||0|0||3|1;FXC||S|2|20||3|1;FXC|01||0|0||3|2;FXC||M|3|30||3|2");
         QTest::newRow("sizes") << "Y"
-                               << "N"
-                               << "PrintCode, PriceCode, SizeCode, SizeQty, TotalCostExcl, SerialNo"
-                               << "FXC|01||0|0|;FXC||S|2|20|;FXC|01||0|0|;FXC||M|3|30|" << 8;
-        QTest::newRow("serials")
-            << "N"
-            << "Y"
-            << "PrintCode, PriceCode, SizeCode, SizeQty, TotalCostExcl, SerialNo"
-            << "FXA|01||0|0|;FXA|02||0|0|;FXA|||0|0|SN-1;FXA|01||0|0|;FXA|02||0|0|;FXA|||0|0|SN-2"
-            << 8;
+                               << "N" << columns << sized << 8;
+        QTest::newRow("serials") << "N"
+                                 << "Y" << columns
+                                 << "FXA|01||0|0||1|1;FXA|02||0|0||1|1;FXA|||0|0|SN-1|1|1;"
+                                    "FXA|01||0|0||1|2;FXA|02||0|0||1|2;FXA|||0|0|SN-2|1|2"
+                                 << 8;
         QTest::newRow("both: sizes win, serial numbers only in their own table")
             << "Y"
-            << "Y"
-            << "PrintCode, PriceCode, SizeCode, SizeQty, TotalCostExcl, SerialNo"
-            << "FXC|01||0|0|;FXC||S|2|20|;FXC|01||0|0|;FXC||M|3|30|" << 8;
+            << "Y" << columns << sized << 8;
     }
     void joins()
     {
@@ -470,8 +607,8 @@ private slots:
         const QString errorFile = WinPath::local(gSQLPath + QStringLiteral("SQLError-TILL.log"));
         QFile::remove(errorFile);
         request(9100, QStringLiteral("CAPOS"));
-        g_refusals = QStringList{refusal(QStringLiteral("STK299RBDT"),
-                                         QStringLiteral("NEW.StockCode = 'FXD'"))};
+        g_refusals = QStringList{
+            refusal(QStringLiteral("STK299RBDT"), QStringLiteral("NEW.StockCode = 'FXD'"))};
         repB_AfterCreateTables = [] {
             for (const QString &sql : g_refusals)
                 g_till->execRaw(sql);
@@ -482,8 +619,181 @@ private slots:
         QFile file(errorFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
-        QVERIFY2(text.contains(QStringLiteral("'FXD','','FXD','ITEM D','1','0','40','-2','6.3','48.3',")),
+        QVERIFY2(text.contains(
+                     QStringLiteral("'FXD','','FXD','ITEM D','1','0','40','-2','6.3','48.3',")),
                  qPrintable(text));
+    }
+
+    void linesAddUp_data()
+    {
+        QTest::addColumn<int>("grvNo");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("sizes");
+        QTest::addColumn<QString>("serials");
+        QTest::addColumn<QString>("mc");
+        QTest::addColumn<QStringList>("blocks"); // supplier code, then its sub-lines
+        QTest::addColumn<int>("pages");
+        const QString fxtDiscounts =
+            QStringLiteral("DN-FXT|Discount Trade (P)|Discount Loyalty (V)");
+        const QString fxsPrices =
+            QStringLiteral("|Selling price 01 - Retail|Selling price 02 - Trade");
+        const QString fxsSizes = QStringLiteral("|Size S: 3 at 17.39 excl, 52.17|Size M: 2 at "
+                                                "17.39 excl, 34.78|Size L: 2 at 17.39 excl, 34.78");
+        const QStringList plain = {fxtDiscounts, "DN-FXS" + fxsPrices, fxtDiscounts,
+                                   "DN-FXS" + fxsPrices};
+        const QStringList sized = {fxtDiscounts, "DN-FXS" + fxsSizes + fxsPrices, fxtDiscounts,
+                                   "DN-FXS" + fxsSizes + fxsPrices};
+        QTest::newRow("1234 B") << 1234 << "C0001"
+                                << "N"
+                                << "N"
+                                << "" << QStringList() << 1;
+        QTest::newRow("1234 BA") << 1234 << "C0001"
+                                 << "N"
+                                 << "N"
+                                 << "Y" << QStringList() << 1;
+        QTest::newRow("1235 B") << 1235 << "C0005"
+                                << "N"
+                                << "N"
+                                << "" << QStringList() << 1;
+        // BOOT01 once with its three sizes, DRL001 once with its two serial numbers.
+        const QStringList demoSized = {
+            "DN-DRL001",
+            "DN-BOOT01|Size 8: 2 at 266.08 excl, 532.16|Size 9: 2 at 266.08 excl, "
+            "532.16|Size 10: 1 at 266.08 excl, 266.08",
+            "DN-PW100", "DN-PLB00007", "DN-ELC00008"};
+        const QStringList demoSerials = {
+            "DN-DRL001|Serial number DRL18V-2024-0001|Serial number DRL18V-2024-0002", "DN-BOOT01",
+            "DN-PW100", "DN-PLB00007", "DN-ELC00008"};
+        QTest::newRow("1235 S") << 1235 << "C0005"
+                                << "Y"
+                                << "N"
+                                << "" << demoSized << 1;
+        QTest::newRow("1235 G") << 1235 << "C0005"
+                                << "N"
+                                << "Y"
+                                << "" << demoSerials << 1;
+        QTest::newRow("1235 S, both asked") << 1235 << "C0005"
+                                            << "Y"
+                                            << "Y"
+                                            << "" << QStringList() << 1;
+        QTest::newRow("1235 BA with serials") << 1235 << "C0005"
+                                              << "N"
+                                              << "Y"
+                                              << "Y" << QStringList() << 1;
+        QTest::newRow("9400 B") << 9400 << "CAPOS"
+                                << "N"
+                                << "N"
+                                << "" << plain << 1;
+        QTest::newRow("9400 BA") << 9400 << "CAPOS"
+                                 << "N"
+                                 << "N"
+                                 << "Y" << plain << 1;
+        QTest::newRow("9400 S") << 9400 << "CAPOS"
+                                << "Y"
+                                << "N"
+                                << "" << sized << 1;
+        QTest::newRow("9400 G") << 9400 << "CAPOS"
+                                << "N"
+                                << "Y"
+                                << "" << plain << 1;
+        // No line's block is parted by a page break.
+        const QStringList thirty(30,
+                                 QStringLiteral("DN-FXS|Size S: 3 at 20.00 excl, 60.00|Size M: 2 "
+                                                "at 20.00 excl, 40.00|Size L: 2 at 20.00 "
+                                                "excl, 40.00"));
+        QTest::newRow("9500 S, pages") << 9500 << "CAPOS"
+                                       << "Y"
+                                       << "N"
+                                       << "" << thirty << 4;
+    }
+    // Every GRV line prints once, as one block with its sub-lines, and the
+    // line totals on paper come to the voucher's total, in every layout.
+    void linesAddUp()
+    {
+        QFETCH(int, grvNo);
+        QFETCH(QString, account);
+        QFETCH(QString, sizes);
+        QFETCH(QString, serials);
+        QFETCH(QString, mc);
+        QFETCH(QStringList, blocks);
+        QFETCH(int, pages);
+        request(grvNo, account, sizes, serials, mc);
+        ReportSpy spy;
+        spy.pdfFile = g_till->folder() + QStringLiteral("/lines.pdf");
+        QVERIFY(rep_STK299RB());
+        QVERIFY2(spy.pdfError.isEmpty(), qPrintable(spy.pdfError));
+        const QStringList text = pdfPages(spy.pdfFile);
+        QVERIFY(text.size() >= pages);
+        const Voucher v(text);
+        QVERIFY2(v.error.isEmpty(), qPrintable(v.error));
+
+        // The lines as the GRV holds them, in the layout's currency.
+        const bool m = mc == QLatin1String("Y");
+        sqlsrv::Query q(&gData->Lumivar, false);
+        q.setSql(QStringLiteral("SELECT d.SuppCode, d.ReturnLine, d.RecvTotal, d.RecvCCYTotalIncl, "
+                                "d.RecvCCYTotalExcl, d.RecvDiscount, d.RecvCCYDiscount, "
+                                "h.TaxIndicator FROM STKGRVDetl d INNER JOIN "
+                                "STKGRVHead h ON h.CO = d.CO AND h.Branch = d.Branch AND h.TxTp = "
+                                "d.TxTp AND h.GRVNo = d.GRVNo WHERE d.CO = '01' AND d.Branch = "
+                                "'01' AND d.TxTp = 'STKGRV' AND d.GRVNo = %1 AND h.Account = '%2' "
+                                "ORDER BY d.[LineNo]")
+                     .arg(grvNo)
+                     .arg(account));
+        q.open();
+        QStringList expectLines, expectReturns;
+        bool inclusive = true;
+        double discounts = 0;
+        for (q.first(); !q.eof(); q.next()) {
+            discounts += q.fieldByName(m ? QStringLiteral("RecvCCYDiscount")
+                                         : QStringLiteral("RecvDiscount"))
+                             .asFloat();
+            inclusive = !m || q.fieldByName(QStringLiteral("TaxIndicator")).asString() == "I";
+            const double total = !m ? q.fieldByName(QStringLiteral("RecvTotal")).asFloat()
+                                 : inclusive
+                                     ? q.fieldByName(QStringLiteral("RecvCCYTotalIncl")).asFloat()
+                                     : q.fieldByName(QStringLiteral("RecvCCYTotalExcl")).asFloat();
+            const QString line = q.fieldByName(QStringLiteral("SuppCode")).asString() +
+                                 QLatin1Char(' ') + QString::number(total, 'f', 2);
+            (q.fieldByName(QStringLiteral("ReturnLine")).asString() == QLatin1String("Y")
+                 ? expectReturns
+                 : expectLines)
+                << line;
+        }
+        QVERIFY(!expectLines.isEmpty());
+
+        QStringList printed, returned;
+        double sum = 0;
+        for (const Voucher::Block &b : v.lines) {
+            printed << b.suppCode + QLatin1Char(' ') + QString::number(b.total, 'f', 2);
+            sum += b.total;
+            QCOMPARE(QSet<QString>(b.subLines.begin(), b.subLines.end()).size(), b.subLines.size());
+        }
+        for (const Voucher::Block &b : v.returns) {
+            returned << b.suppCode + QLatin1Char(' ') + QString::number(b.total, 'f', 2);
+            sum -= b.total;
+        }
+        QCOMPARE(printed, expectLines);
+        QCOMPARE(returned, expectReturns);
+        const double voucherTotal = inclusive ? v.totalIncl : v.totalExcl;
+        QVERIFY(voucherTotal != 0);
+        QCOMPARE(QString::number(sum, 'f', 2), QString::number(voucherTotal, 'f', 2));
+        // Lines received and their discounts: each line once, however many sizes
+        // or serials it has.
+        QCOMPARE(QString::number(v.lineDiscounts, 'f', 2), QString::number(discounts, 'f', 2));
+        const QString lines = QString::number(expectLines.size() + expectReturns.size());
+        QVERIFY(
+            QRegularExpression(QStringLiteral("Lines received +") + lines + QStringLiteral("\\b"))
+                .match(text.join(QString()))
+                .hasMatch());
+
+        if (!blocks.isEmpty()) {
+            QStringList seen;
+            for (const Voucher::Block &b : v.lines)
+                seen << (QStringList{b.suppCode} + b.subLines)
+                            .join(QLatin1Char('|'))
+                            .remove(QStringLiteral(" (home currency)"));
+            QCOMPARE(seen, blocks);
+        }
     }
 
     // The demo GRV as the clerk gets it.
