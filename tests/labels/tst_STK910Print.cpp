@@ -616,7 +616,8 @@ private slots:
         QCOMPARE(e.routine, QStringLiteral("Create_TempTable"));
         QVERIFY2(e.message.startsWith(QStringLiteral("SQL Error on Table: #STK910R :-\r")),
                  qPrintable(e.message));
-        QVERIFY2(e.message.contains(QStringLiteral("disk I/O error")), qPrintable(e.message));
+        // The real cause, in words.
+        QVERIFY2(e.message.contains(QStringLiteral("The file is too large")), qPrintable(e.message));
         QVERIFY2(!e.message.contains(QStringLiteral("already exists")), qPrintable(e.message));
         QVERIFY(tableExists());
 
