@@ -3,7 +3,6 @@
 #include "frame/DialogService.h"
 #include "frame/SysFuncGlobal.h"
 
-#include <csignal>
 #include <exception>
 #include <optional>
 
@@ -25,10 +24,6 @@ void showUncaught(QObject *receiver, const QString &message)
 
 LvqApplication::LvqApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    // Past a file-size limit (ulimit -f) a write then fails with "File too
-    // large" and the user is told, where the signal would end the program
-    // without a word.
-    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool LvqApplication::notify(QObject *receiver, QEvent *event)

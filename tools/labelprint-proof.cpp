@@ -9,6 +9,7 @@
 // ordinary labels. Each warning is listed with the element it concerns; the
 // last line reads "N labels, K did not fit, B barcodes not printed", K and B
 // counting labels. A layout that cannot be read exits with 1.
+#include "app/ProgramStart.h"
 #include "labels/LabelSamples.h"
 #include "platform/report/RecordSource.h"
 #include "platform/report/ReportBuilder.h"
@@ -33,6 +34,7 @@ int usage()
 
 int main(int argc, char *argv[])
 {
+    const ProgramStart start;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

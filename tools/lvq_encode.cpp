@@ -5,6 +5,7 @@
 //   lvq_encode --value TEXT      prints the encoded form of one value
 //
 // Lines "Section.Key=value" before any section header go into that section.
+#include "app/ProgramStart.h"
 #include "frame/SysAuthenticate.h"
 #include "platform/machine/VclText.h"
 #include "platform/machine/WinIni.h"
@@ -29,6 +30,7 @@ int usage()
 
 int main(int argc, char *argv[])
 {
+    const ProgramStart start;
     if (argc == 3 && QByteArray(argv[1]) == "--value") {
         try {
             std::printf("%s\n", qPrintable(smst_Encrypt_String(QString::fromLocal8Bit(argv[2]))));

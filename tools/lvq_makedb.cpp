@@ -14,6 +14,7 @@
 // source's db/). Report layouts come from <schema folder>/reports
 // unless --reports-dir says otherwise.
 
+#include "app/ProgramStart.h"
 #include "db/DemoSeed.h"
 
 #include <QCommandLineParser>
@@ -57,6 +58,7 @@ int fail(const QString &message)
 
 int main(int argc, char *argv[])
 {
+    const ProgramStart start;
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -8,6 +8,7 @@
 // DATABASE_FILE is <folder>/<name>.db, for example demo/data/LumivarTILL.db. Without a
 // statement (or with "-") the text is read from standard input. Several statements
 // separated by ';' run in one transaction: when one fails, none of them is kept.
+#include "app/ProgramStart.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/ConnectionString.h"
 
@@ -42,6 +43,7 @@ QString cellText(const QVariant &value)
 
 int main(int argc, char *argv[])
 {
+    const ProgramStart start;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) {

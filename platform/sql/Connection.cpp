@@ -213,7 +213,13 @@ QString odbcConnectionText(const QString &server, const QString &database, const
     } else if (host.contains(u'\\')) {
         port.clear(); // a named instance: its port comes from the server's browser service
     }
-    QString odbc = QStringLiteral("DRIVER={%1};SERVER=").arg(odbcDriver()) + odbcValue(host) + u';';
+    // The driver's query timeout holds from the log-in on: the statements the
+    // driver and Qt's ODBC layer run while connecting wait no longer than the
+    // program's own, which also set it on each statement.
+    QString odbc = QStringLiteral("DRIVER={%1};Timeout=%2;SERVER=")
+                       .arg(odbcDriver())
+                       .arg(Connection::kCommandTimeout) +
+                   odbcValue(host) + u';';
     if (!port.isEmpty())
         odbc += QStringLiteral("PORT=") + odbcValue(port) + u';';
     odbc += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;TDS_Version=7.4")

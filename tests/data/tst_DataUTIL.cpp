@@ -67,7 +67,7 @@ private slots:
             << "127.0.0.1,1"
             << "TILL"
             << "Unable to connect: Adaptive Server is unavailable or does not exist"
-            << "(ODBC DRIVER={FreeTDS};SERVER=127.0.0.1;PORT=1;DATABASE=TILL;UID=sa;"
+            << "(ODBC DRIVER={FreeTDS};Timeout=30;SERVER=127.0.0.1;PORT=1;DATABASE=TILL;UID=sa;"
                "TDS_Version=7.4):";
         QTest::newRow("no such database")
             << ""

@@ -88,22 +88,22 @@ private slots:
 
         QTest::newRow("default port") << "tillsrv"
                                       << "pw"
-                                      << "DRIVER={FreeTDS};SERVER=tillsrv;PORT=1433;DATABASE=TILL;"
+                                      << "DRIVER={FreeTDS};Timeout=30;SERVER=tillsrv;PORT=1433;DATABASE=TILL;"
                                          "UID=sa;PWD=pw;TDS_Version=7.4";
         QTest::newRow("host and port")
             << "10.0.0.5, 1500"
             << "pw"
-            << "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=1500;DATABASE=TILL;"
+            << "DRIVER={FreeTDS};Timeout=30;SERVER=10.0.0.5;PORT=1500;DATABASE=TILL;"
                "UID=sa;PWD=pw;TDS_Version=7.4";
         QTest::newRow("named instance")
             << "tillsrv\\SQLEXPRESS"
             << "pw"
-            << "DRIVER={FreeTDS};SERVER=tillsrv\\SQLEXPRESS;DATABASE=TILL;"
+            << "DRIVER={FreeTDS};Timeout=30;SERVER=tillsrv\\SQLEXPRESS;DATABASE=TILL;"
                "UID=sa;PWD=pw;TDS_Version=7.4";
         QTest::newRow("semicolon and brace in the password")
             << "tillsrv"
             << "a;b}c"
-            << "DRIVER={FreeTDS};SERVER=tillsrv;PORT=1433;DATABASE=TILL;UID=sa;PWD={a;b}}c};"
+            << "DRIVER={FreeTDS};Timeout=30;SERVER=tillsrv;PORT=1433;DATABASE=TILL;UID=sa;PWD={a;b}}c};"
                "TDS_Version=7.4";
     }
 

@@ -277,6 +277,34 @@ private slots:
         QCOMPARE(executed, 3);
     }
 
+    // The log-in already carries the command timeout: the statements the
+    // driver and Qt's ODBC layer run while connecting wait no longer than the
+    // program's own.
+    void logInCarriesTheCommandTimeout()
+    {
+        QFile::remove(m_trace);
+        {
+            Connection c(QStringLiteral("odbc"));
+            connectTill(c);
+        }
+        QFile f(m_trace);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString trace = QString::fromLocal8Bit(f.readAll());
+        const int connect = trace.indexOf(QLatin1String("SQLDriverConnect"));
+        QVERIFY(connect >= 0);
+        const QRegularExpression in(QStringLiteral("Str In\\s*=\\s*\\[([^\\]]*)"));
+        const QRegularExpressionMatch m = in.match(trace, connect);
+        QVERIFY2(m.hasMatch(), qPrintable(trace.mid(connect, 600)));
+        QVERIFY2(m.captured(1).contains(
+                     QStringLiteral(";Timeout=%1;").arg(Connection::kCommandTimeout)),
+                 qPrintable(m.captured(1)));
+        // Nothing ran on the server before the log-in.
+        for (const char *statement : {"SQLExecDirect", "SQLPrepare", "SQLGetTypeInfo"}) {
+            const int at = trace.indexOf(QLatin1String(statement));
+            QVERIFY(at < 0 || at > connect);
+        }
+    }
+
     // A statement that meets another session's lock fails in the program's
     // words, as on the embedded engine, and the link stays usable. The
     // driver's own wait stands in for the command timeout here.

@@ -152,7 +152,8 @@ const char *kFixture[] = {
     "INSERT INTO STKGRVHead (CO, Branch, TxTp, GRVNo, Account) VALUES "
     "('01', '01', 'STKGRV', 9101, 'CAPOS')",
     // GRV 9400: FXT on two discounted lines, FXS on two sized lines with two
-    // selling prices, a return. Amounts in the GRV's currency are half.
+    // selling prices, a return of a sized item. Amounts in the GRV's currency
+    // are half.
     "INSERT INTO STKGRVHead (CO, Branch, TxTp, GRVNo, Account, GRVDate, TaxIndicator, "
     "GRVTotalExcl, GRVTotalIncl, GRVTax, CCYCode, CCYRate) VALUES ('01', '01', 'STKGRV', 9400, "
     "'CAPOS', '2026/12/02', 'I', 275, 316.24, 41.24, 'USD', 2)",
@@ -181,7 +182,9 @@ const char *kFixture[] = {
     "INSERT INTO STKGRVDSizes (CO, Branch, TxTp, GRVNo, StockCode, LinkCode, SizeCode, Quantity, "
     "CostExcl, CostIncl) VALUES ('01', '01', 'STKGRV', 9400, 'FXS', '', 'S', 3, 17.39, 20), "
     "('01', '01', 'STKGRV', 9400, 'FXS', '', 'M', 2, 17.39, 20), "
-    "('01', '01', 'STKGRV', 9400, 'FXS', '', 'L', 2, 17.39, 20)",
+    "('01', '01', 'STKGRV', 9400, 'FXS', '', 'L', 2, 17.39, 20), "
+    "('01', '01', 'STKGRV', 9400, 'FXR', '', '6', 1, 8, 9.2), "
+    "('01', '01', 'STKGRV', 9400, 'FXR', '', '7', 0, 8, 9.2)",
     "INSERT INTO STKGRVDSer (CO, Branch, TxTp, GRVNo, StockCode, LinkCode, LineNo, SerialNo) "
     "VALUES ('01', '01', 'STKGRV', 9400, 'FXT', '', 1, 'T-1'), "
     "('01', '01', 'STKGRV', 9400, 'FXT', '', 1, 'T-2')",
@@ -221,7 +224,7 @@ struct Voucher {
         QStringList subLines;
     };
     QVector<Block> lines, returns;
-    double totalIncl = 0, totalExcl = 0;
+    double totalIncl = 0, totalExcl = 0, lineDiscounts = 0;
     QString error;
 
     explicit Voucher(const QStringList &pages)
@@ -253,10 +256,16 @@ struct Voucher {
                         return;
                     }
                     current->subLines << t.simplified();
-                } else if (t.contains(QLatin1String("Total incl"))) {
-                    totalIncl = amounts(t.mid(t.indexOf(QLatin1String("Total incl")))).value(0);
-                } else if (t.contains(QLatin1String("Total excl"))) {
-                    totalExcl = amounts(t.mid(t.indexOf(QLatin1String("Total excl")))).value(0);
+                } else {
+                    // The summary: an amount after its caption, several captions a line.
+                    const auto after = [&t](const char *caption, double &value) {
+                        const int at = t.indexOf(QLatin1String(caption));
+                        if (at >= 0)
+                            value = amounts(t.mid(at)).value(0);
+                    };
+                    after("Total incl", totalIncl);
+                    after("Total excl", totalExcl);
+                    after("Line discounts", lineDiscounts);
                 }
             }
         }
@@ -722,7 +731,8 @@ private slots:
         const bool m = mc == QLatin1String("Y");
         sqlsrv::Query q(&gData->Lumivar, false);
         q.setSql(QStringLiteral("SELECT d.SuppCode, d.ReturnLine, d.RecvTotal, d.RecvCCYTotalIncl, "
-                                "d.RecvCCYTotalExcl, h.TaxIndicator FROM STKGRVDetl d INNER JOIN "
+                                "d.RecvCCYTotalExcl, d.RecvDiscount, d.RecvCCYDiscount, "
+                                "h.TaxIndicator FROM STKGRVDetl d INNER JOIN "
                                 "STKGRVHead h ON h.CO = d.CO AND h.Branch = d.Branch AND h.TxTp = "
                                 "d.TxTp AND h.GRVNo = d.GRVNo WHERE d.CO = '01' AND d.Branch = "
                                 "'01' AND d.TxTp = 'STKGRV' AND d.GRVNo = %1 AND h.Account = '%2' "
@@ -732,7 +742,11 @@ private slots:
         q.open();
         QStringList expectLines, expectReturns;
         bool inclusive = true;
+        double discounts = 0;
         for (q.first(); !q.eof(); q.next()) {
+            discounts += q.fieldByName(m ? QStringLiteral("RecvCCYDiscount")
+                                         : QStringLiteral("RecvDiscount"))
+                             .asFloat();
             inclusive = !m || q.fieldByName(QStringLiteral("TaxIndicator")).asString() == "I";
             const double total = !m ? q.fieldByName(QStringLiteral("RecvTotal")).asFloat()
                                  : inclusive
@@ -763,7 +777,9 @@ private slots:
         const double voucherTotal = inclusive ? v.totalIncl : v.totalExcl;
         QVERIFY(voucherTotal != 0);
         QCOMPARE(QString::number(sum, 'f', 2), QString::number(voucherTotal, 'f', 2));
-        // Lines received: the lines printed, however many sizes or serials each has.
+        // Lines received and their discounts: each line once, however many sizes
+        // or serials it has.
+        QCOMPARE(QString::number(v.lineDiscounts, 'f', 2), QString::number(discounts, 'f', 2));
         const QString lines = QString::number(expectLines.size() + expectReturns.size());
         QVERIFY(
             QRegularExpression(QStringLiteral("Lines received +") + lines + QStringLiteral("\\b"))

@@ -169,7 +169,8 @@ private slots:
             << QStringLiteral("DataUTIL.ConnectDB_TIL - Failed to connect to database "
                               "[LumivarTILL].")
             << QStringLiteral("Failed to connect to database [LumivarTILL] on server "
-                              "[127.0.0.1,1] (ODBC DRIVER={FreeTDS};SERVER=127.0.0.1;PORT=1;");
+                              "[127.0.0.1,1] (ODBC DRIVER={FreeTDS};Timeout=30;"
+                              "SERVER=127.0.0.1;PORT=1;");
         QTest::newRow("databases reached") << QStringLiteral("sqlite:") + m_data
                                            << QStringLiteral("Unanswered window dialog")
                                            << QString();

@@ -1,0 +1,8 @@
+#include "app/ProgramStart.h"
+
+#include <csignal>
+
+ProgramStart::ProgramStart()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
