@@ -10,6 +10,7 @@
 #include "ui_MAIN000.h"
 
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 #include <QTimer>
 
 TfrmMAIN000::TfrmMAIN000(QWidget *parent)
@@ -55,6 +56,15 @@ TfrmMAIN000::TfrmMAIN000(QWidget *parent)
     connect(Timer1, &QTimer::timeout, this, &TfrmMAIN000::Timer1Timer);
     connect(ui->btnMainPrint, &QToolButton::clicked, this, &TfrmMAIN000::btnMainPrintClick);
     connect(ui->btnMainClose, &QToolButton::clicked, this, &TfrmMAIN000::btnMainCloseClick);
+    // A log-out or shutdown reaches the program as the application's quit.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool TfrmMAIN000::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
+        m_systemEnding = true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 TfrmMAIN000::~TfrmMAIN000()
@@ -196,6 +206,17 @@ void TfrmMAIN000::btnMainCloseClick()
 
 void TfrmMAIN000::closeEvent(QCloseEvent *event)
 {
+    // A working window holding unprinted work keeps the program open and says
+    // so; the system ending the program is not held.
+    if (!m_systemEnding) {
+        for (QMdiSubWindow *sub : ui->mdiArea->subWindowList()) {
+            if (!sub->close()) {
+                ui->mdiArea->setActiveSubWindow(sub);
+                event->ignore();
+                return;
+            }
+        }
+    }
     if (gMainHooks.closeMain)
         gMainHooks.closeMain();
     if (gMainHooks.closeTill)

@@ -67,7 +67,12 @@ public slots:
     void btnMainPrintClick();
     void btnMainCloseClick();
 
+    // The application is being ended from outside (the session's log-out or
+    // shutdown): closing no longer waits for the working windows.
+    bool systemEnding() const { return m_systemEnding; }
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -80,6 +85,7 @@ private:
     StartState m_state = StartState::Created;
     int m_terminateCode = -1;
     bool m_shown = false;
+    bool m_systemEnding = false;
     QRect m_lumivar, m_dravik, m_company;
 };
 

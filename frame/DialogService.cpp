@@ -104,16 +104,29 @@ void message(const QString &title, const QString &text)
 namespace
 {
 // The current action: the modal window it belongs to (null: none open) and
-// whether it has shown its message.
+// the failures it has met, each as error number and server message.
 struct Action {
     bool open = false;
     const void *owner = nullptr;
-    bool shown = false;
+    QStringList met;
 };
 Action &action()
 {
     static Action a;
     return a;
+}
+
+QString serverMessage(const QString &message)
+{
+    const qsizetype cr = message.indexOf(QLatin1Char('\r'));
+    const qsizetype lf = message.indexOf(QLatin1Char('\n'));
+    qsizetype cut = cr < 0 ? lf : (lf < 0 ? cr : qMin(cr, lf));
+    if (cut < 0)
+        return message;
+    // A CR LF pair is one break.
+    if (message.mid(cut, 2) == QLatin1String("\r\n"))
+        ++cut;
+    return message.mid(cut + 1);
 }
 } // namespace
 
@@ -127,25 +140,28 @@ UserAction::UserAction()
         return;
     m_opened = true;
     m_savedOwner = a.owner;
-    m_savedShown = a.shown;
+    m_savedMet = a.met;
     m_savedOpen = a.open;
-    a = {true, owner, false};
+    a = {true, owner, {}};
 }
 
 UserAction::~UserAction()
 {
     if (m_opened)
-        action() = {m_savedOpen, m_savedOwner, m_savedShown};
+        action() = {m_savedOpen, m_savedOwner, m_savedMet};
 }
 
-bool UserAction::firstMessage()
+bool UserAction::firstMessage(const QString &xErrorNo, const QString &xMessage)
 {
     Action &a = action();
     if (!a.open)
         return true;
-    const bool first = !a.shown;
-    a.shown = true;
-    return first;
+    // The number and the message, kept apart by a character neither holds.
+    const QString key = xErrorNo + QChar(0) + serverMessage(xMessage);
+    if (a.met.contains(key))
+        return false;
+    a.met.append(key);
+    return true;
 }
 
 FocusReturn::FocusReturn() : m_widget(QApplication::focusWidget()) {}

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -72,12 +73,14 @@ void message(const QString &title, const QString &text);
 
 } // namespace DialogService
 
-// One user action (a key, a click, a timer's turn) shows one error message:
-// the first failure. The errors after it in the same action are written to
-// the error file instead of stacking dialogs (a locked database fails every
-// lookup of one Enter). The program's application object opens one for each
-// input, timer and queued-call event that is not part of one already; a
-// modal window's own events are actions of their own.
+// One user action (a key, a click, a timer's turn) shows each of its failures
+// once. A repeat of the same failure in the same action (the same error
+// number and the same server message: a locked database fails every lookup
+// of one Enter alike) goes to the error file instead of stacking dialogs;
+// every other error is shown, so an action that ends in failure always says
+// why. The program's application object opens one for each input, timer and
+// queued-call event that is not part of one already; a modal window's own
+// events are actions of their own.
 class UserAction
 {
 public:
@@ -86,15 +89,19 @@ public:
     UserAction(const UserAction &) = delete;
     UserAction &operator=(const UserAction &) = delete;
 
-    // True the first time in the current action (or outside any action):
-    // the caller shows its message; false after that: the caller logs it.
-    static bool firstMessage();
+    // True when the error `xErrorNo` with `xMessage` is not a repeat of one
+    // already met in the current action (always outside any action): the
+    // caller shows it; false for a repeat: the caller logs it. The server's
+    // message is what follows the first line break of `xMessage` (the whole
+    // text when it has none), so the same failure met by lookups of
+    // different tables counts as one.
+    static bool firstMessage(const QString &xErrorNo, const QString &xMessage);
 
 private:
     bool m_opened = false;
     bool m_savedOpen = false;
     const void *m_savedOwner = nullptr;
-    bool m_savedShown = false;
+    QStringList m_savedMet;
 };
 
 // Puts the focus back on the control that had it when a dialog closes; left

@@ -368,7 +368,7 @@ void sfg_ErrorDlg(const QString &xErrorNo, const QString &xMessage, const QStrin
         logMsg = gErrorLogMsg;
         gErrorLogMsg.clear();
     }
-    if (!UserAction::firstMessage()) {
+    if (!UserAction::firstMessage(xErrorNo, xMessage)) {
         logError(xErrorNo, xMessage, xPrgName, xRoutine, logMsg);
         return;
     }

@@ -211,8 +211,9 @@ bool sfg_ReadSysReg(QString *missing = nullptr);
 // ======================================================================
 
 // The error dialog: number, message, reporting unit, reporting routine.
-// Only the first error of one user action is shown (UserAction); the ones
-// after it go to the error file, sfg_ErrorFilePath().
+// A repeat of an error already shown in the same user action (same number,
+// same server message; see UserAction) goes to the error file,
+// sfg_ErrorFilePath(), instead of a second dialog.
 void sfg_ErrorDlg(const QString &xErrorNo, const QString &xMessage, const QString &xPrgName,
                   const QString &xRoutine);
 // Opens `xQuery` on the statement it holds. A statement the server rejects

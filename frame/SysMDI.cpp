@@ -18,6 +18,8 @@ QPoint smdi_ChildPosition(const QSize &mainSize, const QSize &childSize, const Q
 
 namespace
 {
+const char *const kOffsetProperty = "smdiOffset";
+
 void place(QMdiSubWindow *sub, bool isNew, const QString &offset)
 {
     QWidget *main = gMDIClientArea->window();
@@ -55,8 +57,23 @@ bool smdi_ShowMDIChild(const QMetaObject &frmClass, const std::function<QWidget 
     QWidget *w = create();
     QMdiSubWindow *sub = gMDIClientArea->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setProperty(kOffsetProperty, xOffSet);
     sub->adjustSize();
+    // No bigger than the main window's client area, so that every control
+    // stays in reach on a small screen (the child may not go below its least size).
+    if (gMDIClientArea->isVisible())
+        sub->resize(sub->size()
+                        .boundedTo(gMDIClientArea->viewport()->size())
+                        .expandedTo(sub->minimumSizeHint()));
     place(sub, true, xOffSet);
     bringForward(sub);
     return false;
+}
+
+void smdi_PlaceNewChild(QWidget *child)
+{
+    auto *sub = child ? qobject_cast<QMdiSubWindow *>(child->parentWidget()) : nullptr;
+    if (!sub || !gMDIClientArea)
+        return;
+    place(sub, true, sub->property(kOffsetProperty).toString());
 }

@@ -25,6 +25,10 @@ QPoint smdi_ChildPosition(const QSize &mainSize, const QSize &childSize, const Q
 bool smdi_ShowMDIChild(const QMetaObject &frmClass, const std::function<QWidget *()> &create,
                        bool xNew, const QString &xOffSet);
 
+// Places a newly shown child again by the offset code it was opened with,
+// for a child whose size is only final once its own start has run.
+void smdi_PlaceNewChild(QWidget *child);
+
 template <class T> bool smdi_ShowMDIChild(bool xNew, const QString &xOffSet)
 {
     return smdi_ShowMDIChild(

@@ -103,6 +103,11 @@ void TfrmZUN999K::btnProceedClick()
         ui->edUserPswd->setFocus();
         return;
     }
+    // A pasted or scanned NUL would reach the user table as a broken statement.
+    if (sfg_RefuseNul(ui->edUserCode, QStringLiteral("user code"), ui->StatusBar1) ||
+        sfg_RefuseNul(ui->edUserPswd, QStringLiteral("password"), ui->StatusBar1))
+        return;
+    sfg_ResetStatusBar(ui->StatusBar1, 1);
     sfg_SetCursor(QStringLiteral("BUSY"));
     bool loggedIn = false;
     try {

@@ -5,6 +5,7 @@
 #include "frame/DialogService.h"
 #include "frame/SysFuncGlobal.h"
 #include "frame/SysLoadData.h"
+#include "frame/SysMDI.h"
 #include "labels/LabelLine.h"
 #include "labels/STK910A.h"
 #include "labels/STK910Import.h"
@@ -59,6 +60,8 @@ TfrmSTK910::TfrmSTK910(QWidget *parent)
         c->setMinimumWidth(c->sizeHint().width());
     // The least widths; the loaded label types widen their columns to fit.
     ui->cmbLabelType->setColumnWidths({24, 60, 60});
+    // A long label type name is cut in the closed box, never its code or report.
+    ui->cmbLabelType->setElidedColumn(1);
     ui->cmbPriceCode01->setMaxVisibleItems(15);
     ui->cmbPriceCode02->setMaxVisibleItems(15);
     ui->edLabelCnt->setKind(EditEx::Kind::Whole);
@@ -105,6 +108,7 @@ TfrmSTK910::TfrmSTK910(QWidget *parent)
     ui->edCPRNo->setKeyPressHandler([this](QKeyEvent *e) { return edCPRNoKeyPress(e); });
     connect(ui->edCPRNo, &EditEx::buttonClicked, this, &TfrmSTK910::edCPRNoClickBtn);
     connect(ui->edCPRNo, &EditEx::exited, this, &TfrmSTK910::edCPRNoExit);
+    connect(ui->edCPRNo, &QLineEdit::textChanged, this, &TfrmSTK910::edCPRNoChange);
     connect(ui->btnImportPromoLines, &QPushButton::clicked, this,
             &TfrmSTK910::btnImportPromoLinesClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &TfrmSTK910::btnCancelClick);
@@ -119,7 +123,8 @@ TfrmSTK910::~TfrmSTK910()
 
 QSize TfrmSTK910::sizeHint() const
 {
-    return QSize(1019, 551);
+    // As stored, or wider where its settings want more room.
+    return QWidget::sizeHint().expandedTo(QSize(1019, 551));
 }
 
 void TfrmSTK910::fitColumns()
@@ -241,18 +246,7 @@ void TfrmSTK910::FormShow()
 {
     m_started = true;
     LoadColumnCombo();
-    // The label types may have widened their box beyond the size the window
-    // was given: grow it so that nothing is clipped.
-    if (QWidget *frame = parentWidget(); frame && layout()) {
-        layout()->activate();
-        const QSize extra = frame->size() - size();
-        frame->resize(frame->size().expandedTo(minimumSizeHint() + extra));
-        if (const QWidget *area = frame->parentWidget()) {
-            const int overflow = frame->geometry().right() - area->width() + 1;
-            if (overflow > 0)
-                frame->move(qMax(0, frame->x() - overflow), frame->y());
-        }
-    }
+    growToContents(true);
 
     sld_LoadCombo(QStringLiteral("SysPrices"), ui->cmbPriceCode01, QStringLiteral("*BLANK*"),
                   QString(), QString(), QString());
@@ -286,28 +280,72 @@ void TfrmSTK910::FormShow()
     sLastFromTime = sfg_ReadSession_INIFile(section, QStringLiteral("STK910FT"));
     sLastToDate = sfg_ReadSession_INIFile(section, QStringLiteral("STK910TD"));
     sLastToTime = sfg_ReadSession_INIFile(section, QStringLiteral("STK910TT"));
-    auto setDate = [](QDateEdit *edit, const QString &text) {
+    // A stored value replaces its edit's text when the edit can hold it
+    // (a time may leave out its seconds); one it cannot hold is reported.
+    QStringList unreadable;
+    auto setDate = [&unreadable](QDateEdit *edit, const QString &text, const char *what) {
         if (VclText::trim(text).isEmpty())
             return;
         const QDate d = VclText::strToDate(VclText::trim(text));
         if (d.isValid())
             edit->setDate(d);
+        else
+            unreadable << QLatin1String(what) + QStringLiteral(" \"") + text + QLatin1Char('"');
     };
-    auto setTime = [](QTimeEdit *edit, const QString &text) {
+    auto setTime = [&unreadable](QTimeEdit *edit, const QString &text, const char *what) {
         if (VclText::trim(text).isEmpty())
             return;
-        const QTime t = QTime::fromString(VclText::trim(text), QStringLiteral("HH:mm:ss"));
+        QTime t;
+        for (const char *format : {"H:mm:ss", "H:mm"}) {
+            t = QTime::fromString(VclText::trim(text), QLatin1String(format));
+            if (t.isValid())
+                break;
+        }
         if (t.isValid())
             edit->setTime(t);
+        else
+            unreadable << QLatin1String(what) + QStringLiteral(" \"") + text + QLatin1Char('"');
     };
-    setDate(ui->edFromDate, sLastFromDate);
-    setTime(ui->edFromTime, sLastFromTime);
-    setDate(ui->edToDate, sLastToDate);
-    setTime(ui->edToTime, sLastToTime);
+    setDate(ui->edFromDate, sLastFromDate, "from date");
+    setTime(ui->edFromTime, sLastFromTime, "from time");
+    setDate(ui->edToDate, sLastToDate, "to date");
+    setTime(ui->edToTime, sLastToTime, "to time");
+    if (!unreadable.isEmpty())
+        sfg_DisplayBar(QStringLiteral("Warn"),
+                       QStringLiteral("The last price-change range cannot be shown whole: ") +
+                           unreadable.join(QStringLiteral(", ")) +
+                           QStringLiteral(" is no value of its field; the default stands"),
+                       ui->StatusBar1, 1);
 
     sfg_ResetParamFields(QString());
     ui->grdLines->setFocus();
     m_shown = true;
+}
+
+void TfrmSTK910::growToContents(bool placeAgain)
+{
+    // Label types, or buttons a check shows, may want more room than the
+    // window has: grow it as far as the client area allows, never below its
+    // least size, and keep it inside the area.
+    QWidget *frame = parentWidget();
+    if (!frame || !layout())
+        return;
+    layout()->activate();
+    const QSize extra = frame->size() - size();
+    const QSize before = frame->size();
+    QSize wanted = sizeHint() + extra;
+    const QWidget *area = frame->parentWidget();
+    if (area)
+        wanted = wanted.boundedTo(area->size());
+    frame->resize(before.expandedTo(wanted).expandedTo(minimumSizeHint() + extra));
+    // Placed by its final size, as a window opened at that size would be.
+    if (placeAgain && frame->size() != before)
+        smdi_PlaceNewChild(this);
+    if (area) {
+        const int overflow = frame->geometry().right() - area->width() + 1;
+        if (overflow > 0)
+            frame->move(qMax(0, frame->x() - overflow), frame->y());
+    }
 }
 
 bool TfrmSTK910::LoadColumnCombo()
@@ -380,7 +418,8 @@ void TfrmSTK910::ShowDetailForm(int xFunction)
         detail.xRow = row;
         detail.xPriceCode01 = sPriceCode01;
         detail.xPriceCode02 = sPriceCode02;
-        DialogService::execModal(&detail);
+        if (DialogService::execModal(&detail) == QDialog::Accepted)
+            m_unprinted = true;
         // An added line becomes the current one.
         if (xFunction == 1 && detail.xRow > 0)
             grid->setRow(detail.xRow);
@@ -466,16 +505,27 @@ void TfrmSTK910::guardImport(const std::function<void()> &import)
     // Lines an import brought in are work to lose, as an added line is.
     const int before = listedLines();
     import();
-    if (listedLines() != before)
+    if (listedLines() != before) {
         sFormCode = false;
+        m_unprinted = true;
+    }
+}
+
+bool TfrmSTK910::holdsUnprinted() const
+{
+    return m_unprinted && listedLines() > 0;
 }
 
 void TfrmSTK910::closeWindow()
 {
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sub->close();
-    else
-        close();
+    m_leaving = true;
+    const bool closed = [this] {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            return sub->close();
+        return close();
+    }();
+    if (!closed)
+        m_leaving = false;
 }
 
 void TfrmSTK910::cmbPriceCode01Change()
@@ -541,6 +591,7 @@ void TfrmSTK910::dxPrintClick()
     default:
         sShowDate = options.printDate ? QStringLiteral("Y") : QStringLiteral("N");
         sFormCode = false;
+        m_unprinted = false;
     }
 }
 
@@ -622,6 +673,7 @@ bool TfrmSTK910::showGRVCheck(bool found)
     if (found) {
         ui->btnImportGRVLines->show();
         ui->btnPrintGRV->show();
+        growToContents(false);
         return true;
     }
     // Nothing checked: nothing to import or print.
@@ -708,8 +760,9 @@ void TfrmSTK910::edCPRNoExit()
         BrowseContracts();
         sCPRNo.clear();
     }
-    if (GetContractDetails()) {
-        ui->btnImportPromoLines->show();
+    const bool found = GetContractDetails();
+    showPromoCheck(found);
+    if (found) {
         ui->grdLines->setFocus();
     } else {
         sfg_DisplayBar(QStringLiteral("Error"),
@@ -719,15 +772,34 @@ void TfrmSTK910::edCPRNoExit()
     }
 }
 
+void TfrmSTK910::showPromoCheck(bool found)
+{
+    m_checkedCPRNo = found ? VclText::trim(ui->edCPRNo->text()) : QString();
+    ui->btnImportPromoLines->setVisible(found);
+    if (found)
+        growToContents(false);
+    else
+        ui->edCPRDescription->clear();
+}
+
+void TfrmSTK910::edCPRNoChange()
+{
+    // Another number than the checked one: its description and import no longer apply.
+    if (!m_checkedCPRNo.isEmpty() && VclText::trim(ui->edCPRNo->text()) != m_checkedCPRNo)
+        showPromoCheck(false);
+}
+
 void TfrmSTK910::BrowseContracts()
 {
     const STK910Import::PromoChoice chosen = STK910Import::BrowseContracts();
     ui->edCPRNo->setText(QString::number(chosen.xCprNo));
     ui->edCPRDescription->setText(chosen.xCRPRDescription.toUpper());
+    ui->edCPRDescription->setCursorPosition(0);
     sFromDate = chosen.xFromDate;
     sToDate = chosen.xToDate;
     sCPRType = chosen.xCRPType;
-    ui->btnImportPromoLines->show();
+    // A promotion chosen from the list is a checked one; nothing chosen leaves none.
+    showPromoCheck(chosen.xCprNo > 0);
 }
 
 bool TfrmSTK910::GetContractDetails()
@@ -736,13 +808,24 @@ bool TfrmSTK910::GetContractDetails()
     if (!STK910Import::GetContractDetails(qryContracts, ui->edCPRNo->text(), &description))
         return false;
     ui->edCPRDescription->setText(description.toUpper());
+    ui->edCPRDescription->setCursorPosition(0); // its start, when it is cut
     return true;
 }
 
 void TfrmSTK910::btnImportPromoLinesClick()
 {
-    if (STK910Import::fieldValue(ui->edCPRNo->text()) > 0)
-        ExtractPromo();
+    const int cprNo = STK910Import::fieldValue(ui->edCPRNo->text());
+    if (cprNo <= 0 || VclText::trim(ui->edCPRNo->text()) != m_checkedCPRNo) {
+        showPromoCheck(false);
+        return;
+    }
+    const int before = listedLines();
+    ExtractPromo();
+    if (listedLines() == before)
+        sfg_DisplayBar(QStringLiteral("Warn"),
+                       QStringLiteral("No lines imported: promotion ") + QString::number(cprNo) +
+                           QStringLiteral(" has no items to label"),
+                       ui->StatusBar1, 1);
 }
 
 bool TfrmSTK910::ExtractPromo()
@@ -794,6 +877,16 @@ bool TfrmSTK910::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmSTK910::closeEvent(QCloseEvent *event)
 {
+    // The close box, or the main window closing, guarded as Exit is: the
+    // first close of a list with unprinted lines keeps it.
+    if (!m_leaving && !sFormCode && holdsUnprinted()) {
+        sFormCode = true;
+        sfg_DisplayBar(QStringLiteral("Warn"),
+                       QStringLiteral("Close again to leave: the listed lines will be discarded"),
+                       ui->StatusBar1, 1);
+        event->ignore();
+        return;
+    }
     FormClose();
     QWidget::closeEvent(event);
 }

@@ -71,6 +71,8 @@ public:
 
     // True once the start-up of the window (FormShow) has run.
     bool isShown() const { return m_shown; }
+    // Lines added, changed or imported since the last print run are listed.
+    bool holdsUnprinted() const;
     // Widens the list's columns to what they hold.
     void fitColumns();
 
@@ -132,20 +134,33 @@ private:
     void buildGrid();
     void buildCommands();
     void buildStatusBar();
+    // Grows the window to what its controls want, within the client area;
+    // `placeAgain` places a grown window as a new one is placed.
+    void growToContents(bool placeAgain);
     // Lines with a stock code.
     int listedLines() const;
     // Runs an import; when it changed the list the exit guard is armed.
     void guardImport(const std::function<void()> &import);
-    // Closes the window, or the sub-window that holds it.
+    // Closes the window, or the sub-window that holds it, past the exit guard.
     void closeWindow();
     void afterDelete(int row);
     // The buttons after a GRV check, or the "not found" message; false when
     // the field keeps the focus.
     bool showGRVCheck(bool found);
+    // The promotion's description and import button follow the promotion
+    // the field holds: shown for a checked one, gone for any other text.
+    void showPromoCheck(bool found);
+    void edCPRNoChange();
 
     ActionMap *m_keys = nullptr;
     bool m_started = false;
     bool m_shown = false;
     bool m_closing = false;
+    // Set by Exit, which has passed the guard already.
+    bool m_leaving = false;
+    // Lines were added, changed or imported since the last print run.
+    bool m_unprinted = false;
+    // The promotion number (trimmed) whose check succeeded; empty for none.
+    QString m_checkedCPRNo;
     QPoint m_dragFrom;
 };

@@ -546,10 +546,13 @@ void TLabelPrintRun::putImage(const QString &column)
         q.execute();
         q.close();
     } catch (const std::exception &e) {
-        // The labels still print, only without this picture.
+        // Not a fault of the label table: say why, and that the labels still print.
         q.close();
-        sqlErrorDialog(QStringLiteral("#STK910R"), DataModules::errorText(e),
-                       QStringLiteral("Load_TempTable"));
+        sfg_ErrorDlg(QStringLiteral("999999"),
+                     QStringLiteral("The label pictures could not be stored.\r") +
+                         DataModules::errorText(e) +
+                         QStringLiteral("\rThe labels print without their pictures."),
+                     kProgram, QStringLiteral("Load_TempTable"));
     }
 }
 

@@ -149,6 +149,11 @@ TfrmREP000::TfrmREP000(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     ActionList1->bind(QStringLiteral("acPgUp"), Qt::Key_PageUp, [this] { acPgUpExecute(); });
     ActionList1->bind(QStringLiteral("acPgDown"), Qt::Key_PageDown, [this] { acPgDownExecute(); });
     ActionList1->bind(QStringLiteral("acLast"), Qt::Key_End, [this] { btnLastClick(); });
+    // As in any document: Ctrl+Home and Ctrl+End go to the first and last page too.
+    ActionList1->bind(QStringLiteral("acFirst"), QKeySequence(Qt::CTRL | Qt::Key_Home),
+                      [this] { btnFirstClick(); });
+    ActionList1->bind(QStringLiteral("acLast"), QKeySequence(Qt::CTRL | Qt::Key_End),
+                      [this] { btnLastClick(); });
     ActionList1->bind(QStringLiteral("acDown"), Qt::Key_Down, nullptr);
     ActionList1->bind(QStringLiteral("acEMail"), QKeySequence(Qt::CTRL | Qt::Key_E), nullptr);
 }
@@ -275,6 +280,10 @@ void TfrmREP000::ShowDocument()
     ppViewer1->setDocument(m_run.document());
     ppViewer1->setZoomPercent(100);
     ppViewer1->firstPage();
+    if (m_lastWhenShown) {
+        m_lastWhenShown = false;
+        ppViewer1->lastPage();
+    }
 }
 
 void TfrmREP000::ShowMessages()
@@ -436,6 +445,7 @@ void TfrmREP000::btnPageWidthClick()
 
 void TfrmREP000::btnFirstClick()
 {
+    m_lastWhenShown = false;
     ppViewer1->firstPage();
 }
 
@@ -451,6 +461,11 @@ void TfrmREP000::btnNextClick()
 
 void TfrmREP000::btnLastClick()
 {
+    // Pressed while the pages are still being laid out: the last one once they are.
+    if (m_layingOut) {
+        m_lastWhenShown = true;
+        return;
+    }
     ppViewer1->lastPage();
 }
 

@@ -122,5 +122,6 @@ private:
     bool m_streamed = false;   // the master query is read forward
     bool m_layingOut = false;  // the preview's pages are being laid out
     bool m_stopLayout = false; // closed meanwhile: the laying out stops
+    bool m_lastWhenShown = false; // End pressed while laying out
     QString m_outputFile;
 };

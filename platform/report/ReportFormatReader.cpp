@@ -19,6 +19,10 @@ const QStringList kSymbologies = {"EAN13", "EAN8", "UPCA", "CODE128", "CODE39", 
 // elements within their reach. Beyond it numbers lose the precision that
 // places things on paper.
 constexpr double kMaxMm = 5000;
+// Far beyond any label sheet or voucher: a layout past these is refused
+// before it is read, so that it cannot take minutes and gigabytes.
+constexpr qint64 kMaxBytes = 8 * 1024 * 1024;
+constexpr int kMaxElements = 20000;
 
 // Reads one layout and says where a fault lies: "bands.detail.elements[2]".
 class Reader
@@ -202,6 +206,8 @@ public:
                          : ReportElement::Overflow::Cut;
         e.background = color(o, "background", path, QColor());
         e.frame = length(o, "frame", path, 0);
+        if (e.frame < 0)
+            fail(path, QStringLiteral("\"frame\" must not be negative"));
         e.format = string(o, "format", path);
         e.text = string(o, "text", path);
         e.field = string(o, "field", path);
@@ -209,6 +215,8 @@ public:
         e.what = o.contains("what") ? choice(o, "what", path, kSystemVars, QString()) : QString();
         e.file = string(o, "file", path);
         e.lineWidth = length(o, "lineWidth", path, 0.2);
+        if (e.lineWidth < 0)
+            fail(path, QStringLiteral("\"lineWidth\" must not be negative"));
         e.lineColor = color(o, "lineColor", path, Qt::black);
         e.fill = color(o, "fill", path, QColor());
         e.humanReadable = boolean(o, "humanReadable", path, true);
@@ -268,9 +276,10 @@ public:
             const QString cp = path + QStringLiteral(".columns");
             const QJsonObject c = object(o.value("columns"), cp);
             allowKeys(c, cp, {"count", "width", "gap", "rowGap", "order"});
-            b.columns.count = int(number(c, "count", cp, 1));
-            if (b.columns.count < 1 || b.columns.count > 100)
-                fail(cp, QStringLiteral("\"count\" must be 1 to 100"));
+            const double count = number(c, "count", cp, 1);
+            if (count < 1 || count > 100 || count != std::floor(count))
+                fail(cp, QStringLiteral("\"count\" must be a whole number from 1 to 100"));
+            b.columns.count = int(count);
             b.columns.width = length(c, "width", cp, 0);
             b.columns.gap = length(c, "gap", cp, 0);
             b.columns.rowGap = length(c, "rowGap", cp, 0);
@@ -285,6 +294,12 @@ public:
             if (!els.isArray())
                 fail(path, QStringLiteral("\"elements\" must be a list"));
             const QJsonArray a = els.toArray();
+            m_elements += a.size();
+            if (m_elements > kMaxElements)
+                fail(QString(),
+                     QStringLiteral("the layout has more than %1 elements, far more than "
+                                    "a label or voucher needs")
+                         .arg(kMaxElements));
             for (int i = 0; i < a.size(); ++i)
                 b.elements.append(
                     element(a.at(i), QStringLiteral("%1.elements[%2]").arg(path).arg(i)));
@@ -445,6 +460,7 @@ public:
 
 private:
     QString m_report;
+    mutable qsizetype m_elements = 0; // read so far, in all bands
 };
 
 } // namespace
@@ -455,6 +471,10 @@ namespace ReportFormat
 ReportLayout parse(const QByteArray &json, const QString &reportName)
 {
     Reader r(reportName);
+    if (json.size() > kMaxBytes)
+        r.fail(QString(), QStringLiteral("the layout is larger than %1 MB, far larger than a "
+                                         "label or voucher needs")
+                              .arg(kMaxBytes / (1024 * 1024)));
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
     if (err.error != QJsonParseError::NoError)
@@ -480,6 +500,10 @@ ReportLayout parseFile(const QString &fileName, QJsonObject *templateRow)
     if (!f.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("Report \"%1\": cannot read %2: %3")
                               .arg(name, fileName, f.errorString()));
+    if (f.size() > kMaxBytes)
+        Reader(name).fail(QString(), QStringLiteral("the layout is larger than %1 MB, far "
+                                                    "larger than a label or voucher needs")
+                                         .arg(kMaxBytes / (1024 * 1024)));
     const QByteArray data = f.readAll();
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &err);

@@ -77,7 +77,28 @@ QSize ColumnComboBox::sizeHint() const
 QSize ColumnComboBox::minimumSizeHint() const
 {
     // Never narrower than its columns: a cut code or report name misleads.
-    return QSize(qMax(120, sizeHint().width()), QComboBox::minimumSizeHint().height());
+    // Only the column that may give way shrinks, down to a few characters.
+    int width = sizeHint().width();
+    if (m_elided >= 0 && m_elided < m_widths.size())
+        width -= qMax(0, m_widths.at(m_elided) - fontMetrics().horizontalAdvance(QLatin1Char('x')) * 8);
+    return QSize(qMax(120, width), QComboBox::minimumSizeHint().height());
+}
+
+void ColumnComboBox::setElidedColumn(int column)
+{
+    m_elided = column;
+    updateGeometry();
+}
+
+QVector<int> ColumnComboBox::fieldWidths(int width) const
+{
+    QVector<int> widths = m_widths;
+    int total = 0;
+    for (int w : widths)
+        total += w;
+    if (total > width && m_elided >= 0 && m_elided < widths.size())
+        widths[m_elided] = qMax(0, widths.at(m_elided) - (total - width));
+    return widths;
 }
 
 void ColumnComboBox::showPopup()
@@ -102,11 +123,15 @@ void ColumnComboBox::paintEvent(QPaintEvent *)
     if (row < 0)
         return;
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    const QVector<int> widths = fieldWidths(field.width());
     int x = field.left();
     for (int c = 0; c < m_model->columnCount() && x < field.right(); ++c) {
-        const int w = c < m_widths.size() ? m_widths.at(c) : 60;
+        const int w = c < widths.size() ? widths.at(c) : 60;
         const QRect cell(x, field.top(), qMin(w, field.right() - x), field.height());
-        p.drawText(cell, Qt::AlignCenter, columnText(row, c));
+        QString text = columnText(row, c);
+        if (c == m_elided)
+            text = fontMetrics().elidedText(text, Qt::ElideRight, cell.width() - 4);
+        p.drawText(cell, Qt::AlignCenter, text);
         x += w;
     }
 }

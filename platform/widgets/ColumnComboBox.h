@@ -17,6 +17,10 @@ public:
 
     // Column widths in pixels; every column is centred.
     void setColumnWidths(const QVector<int> &widths);
+    // The column that gives way when the closed box is narrower than all
+    // columns (its text cut with "..."); -1, the default: none, the box is
+    // never narrower than its columns. The list always shows every column whole.
+    void setElidedColumn(int column);
     int columnCount() const;
     void clearRows();
     void addRow(const QStringList &texts);
@@ -33,4 +37,7 @@ private:
     QStandardItemModel *m_model;
     QTableView *m_view;
     QVector<int> m_widths;
+    int m_elided = -1;
+    // The widths the closed box draws with in a field `width` wide.
+    QVector<int> fieldWidths(int width) const;
 };

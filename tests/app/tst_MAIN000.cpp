@@ -8,7 +8,11 @@
 #include "tests/support/DialogScript.h"
 #include "ui_MAIN000.h"
 
+#include <QCloseEvent>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
@@ -277,6 +281,42 @@ private slots:
         QCOMPARE(m_calls, QStringList({"closeMain", "closeTill"}));
         QVERIFY(!w.isVisible());
         QCOMPARE(w.terminateCode(), 0);
+    }
+
+    // A working window that keeps its work holds the program's close; the
+    // next close, or the system ending the program, is not held.
+    void closeWaitsForAWorkingWindow()
+    {
+        struct Holding : QWidget {
+            int refusals = 1;
+            void closeEvent(QCloseEvent *e) override
+            {
+                if (refusals-- > 0)
+                    e->ignore();
+            }
+        };
+        for (const bool bySystem : {false, true}) {
+            m_calls.clear();
+            gMainHooks.closeMain = [this] { m_calls << "closeMain"; };
+            TfrmMAIN000 w;
+            auto *child = new Holding;
+            QPointer<QMdiSubWindow> sub = w.ui->mdiArea->addSubWindow(child);
+            if (bySystem) {
+                QEvent quit(QEvent::Quit);
+                QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+                QVERIFY(w.systemEnding());
+                QVERIFY(w.close());
+                QCOMPARE(m_calls, QStringList{"closeMain"});
+                continue;
+            }
+            QVERIFY(!w.systemEnding());
+            QVERIFY(!w.close());
+            QVERIFY(m_calls.isEmpty());
+            QCOMPARE(w.terminateCode(), -1);
+            QVERIFY(w.close());
+            QCOMPARE(m_calls, QStringList{"closeMain"});
+            QCOMPARE(w.terminateCode(), 0);
+        }
     }
 
     void picturesFollowTheWindowSize()

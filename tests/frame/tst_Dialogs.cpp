@@ -72,6 +72,39 @@ private slots:
         gSQLPath.clear();
     }
 
+    // Only a repeat of one failure is folded: the same number with the same
+    // server message, whatever table the lookup read. Any other error of the
+    // action is shown, so a failure is always told.
+    void onlyRepeatsAreFolded()
+    {
+        QTemporaryDir dir;
+        gSQLPath = dir.path() + QLatin1Char('/');
+        DialogScript dialogs;
+        const QList<std::pair<QString, QString>> raised = {
+            {"999999", "SQL Error on Table: SysUser :-\rdatabase is locked"},
+            {"999999", "SQL Error on Table: SYSAP :-\rdatabase is locked"}, // repeat
+            {"900003", "Error Reading STKAltBarCodes : \r\rdatabase is locked"},
+            {"999999", "SQL Error on Table: SYSAP :-\rno such table: SYSAP"},
+            {"999999", "Log-In Error\rAccounting Periods NOT FOUND"},
+            {"999999", "Log-In Error\r"},
+            {"999999", "Log-In Error\r"}, // repeat
+        };
+        {
+            UserAction action;
+            for (const auto &[number, message] : raised)
+                sfg_ErrorDlg(number, message, QStringLiteral("U"), QStringLiteral("r"));
+        }
+        QStringList shown;
+        for (const DialogRequest &r : dialogs.errors())
+            shown << r.message;
+        QCOMPARE(shown, QStringList({raised[0].second, raised[2].second, raised[3].second,
+                                     raised[4].second, raised[5].second}));
+        QFile file(sfg_ErrorFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QCOMPARE(file.readAll().count('\n'), 2);
+        gSQLPath.clear();
+    }
+
     // When a dialog closes, the focus goes back where it was, not to the
     // first control of the window.
     void focusReturnsWhereItWas()

@@ -1,3 +1,4 @@
+#include "app/Application.h"
 #include "app/MAIN000.h"
 #include "data/DataULVQ.h"
 #include "data/DataUTIL.h"
@@ -9,6 +10,7 @@
 #include "frame/SysTillLogIn.h"
 #include "frame/ZUN999K.h"
 #include "platform/machine/WinIni.h"
+#include "platform/machine/WinPath.h"
 #include "platform/widgets/StatusBarEx.h"
 #include "tests/support/DialogScript.h"
 #include "tests/support/TillSession.h"
@@ -19,6 +21,8 @@
 #include <QDir>
 #include <QStyle>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 namespace
 {
@@ -188,20 +192,118 @@ private slots:
         QCOMPARE(gCOName, QString()); // no session for a refused user
     }
 
-    void unreadableUserTableShowsBothDialogs()
+    // A damaged till shows every dialog of the log-in in order: a loader's own
+    // error, then the "Log-In Error" with the reason. Only a repeat of the same
+    // failure within the one Enter (the period read tried twice) is folded
+    // into the error file.
+    void damagedDatabases_data()
     {
+        QTest::addColumn<QStringList>("damage");
+        QTest::addColumn<bool>("lockMain");
+        QTest::addColumn<QStringList>("shown"); // routine: message
+        QTest::addColumn<int>("logged");
+        QTest::newRow("SysUser missing")
+            << QStringList{"DROP TABLE SysUser"} << false
+            << QStringList{"sli_Verify_User: SQL Error on Table: SysUser :-\rno such table: "
+                           "SysUser",
+                           "btnProceedClick: Log-In Error\r"}
+            << 0;
+        QTest::newRow("SYSAP missing")
+            << QStringList{"DROP TABLE SYSAP"} << false
+            << QStringList{"sui_Load_Period: SQL Error on Table: SYSAP :-\rno such table: SYSAP",
+                           "btnProceedClick: Log-In Error\rAccounting Periods NOT FOUND"}
+            << 1;
+        QTest::newRow("SysCardDevices missing, SYSTAX empty")
+            << QStringList{"DROP TABLE SysCardDevices", "DELETE FROM SYSTAX"} << false
+            << QStringList{"GetTerminalID: SQL Error on Table: SysCardDevices :-\rno such table: "
+                           "SysCardDevices",
+                           "btnProceedClick: Log-In Error\rNO VAT Rates Found"}
+            << 0;
+        // The log-in reads the till database only.
+        QTest::newRow("main database locked") << QStringList{} << true << QStringList{} << 0;
+    }
+    void damagedDatabases()
+    {
+        QFETCH(QStringList, damage);
+        QFETCH(bool, lockMain);
+        QFETCH(QStringList, shown);
+        QFETCH(int, logged);
         TillSession till;
         QVERIFY(till.ok());
-        till.exec(QStringLiteral("DROP TABLE SysUser"));
+        for (const QString &sql : damage)
+            till.exec(sql);
+        sqlite3 *other = nullptr;
+        if (lockMain) {
+            const QString file =
+                DemoSeed::databaseFile(till.folder(), DemoSeed::mainDatabaseName());
+            QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
         TfrmZUN999K dialog;
         QVERIFY(showAndWait(dialog));
         DialogScript dialogs;
         logInWithKeys(QStringLiteral("DEMO"), QStringLiteral("DEMO"));
-        QCOMPARE(dialogs.errors().size(), 2);
-        QCOMPARE(dialogs.errors().at(0).routine, QStringLiteral("sli_Verify_User"));
-        QCOMPARE(dialogs.errors().at(1).message, QStringLiteral("Log-In Error\r"));
+        if (other) {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+        QStringList seen;
+        for (const DialogRequest &e : dialogs.errors())
+            seen << e.routine + QStringLiteral(": ") + e.message;
+        QCOMPARE(seen, shown);
+        QCOMPARE(dialogs.requests().size(), shown.size()); // nothing but these
+        QFile log(WinPath::local(sfg_ErrorFilePath()));
+        const QByteArray folded = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        QCOMPARE(int(folded.count('\n')), logged);
+        QCOMPARE(dialog.isVisible(), !shown.isEmpty());
+        QCOMPARE(gErrorMsg, shown.isEmpty() ? QStringLiteral("OK") : QString());
+        if (!shown.isEmpty())
+            QCOMPARE(QApplication::focusWidget(), dialog.ui->edUserCode);
+    }
+
+    // A NUL pasted into a field is refused at the field, as the label list's
+    // fields refuse it, before anything reaches the user table.
+    void nulRefused_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("pswd");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("inCode");
+        QTest::newRow("user code")
+            << QStringLiteral("DEMO") + QChar(0) + QStringLiteral("X") << "DEMO"
+            << "The user code holds a NUL character: type or scan it again" << true;
+        QTest::newRow("password")
+            << "DEMO" << QStringLiteral("DE") + QChar(0) + QStringLiteral("MO")
+            << "The password holds a NUL character: type or scan it again" << false;
+    }
+    void nulRefused()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, pswd);
+        QFETCH(QString, message);
+        QFETCH(bool, inCode);
+        TillSession till;
+        QVERIFY(till.ok());
+        TfrmZUN999K dialog;
+        QVERIFY(showAndWait(dialog));
+        DialogScript dialogs;
+        dialog.ui->edUserCode->setText(code);
+        dialog.ui->edUserPswd->setText(pswd);
+        QTest::mouseClick(dialog.ui->btnProceed, Qt::LeftButton);
+        QVERIFY(dialogs.requests().isEmpty());
+        QCOMPARE(gStatusType1, QStringLiteral("Error"));
+        QCOMPARE(gStatusMsg1, message);
+        QCOMPARE(QApplication::focusWidget(),
+                 inCode ? static_cast<QWidget *>(dialog.ui->edUserCode)
+                        : static_cast<QWidget *>(dialog.ui->edUserPswd));
         QVERIFY(dialog.isVisible());
-        QCOMPARE(QApplication::focusWidget(), dialog.ui->edUserCode);
+        QCOMPARE(gErrorMsg, QString());
+        // Typed again, the log-in goes through and the message goes.
+        dialog.ui->edUserCode->setText(QStringLiteral("DEMO"));
+        dialog.ui->edUserPswd->setText(QStringLiteral("DEMO"));
+        QTest::mouseClick(dialog.ui->btnProceed, Qt::LeftButton);
+        QCOMPARE(gErrorMsg, QStringLiteral("OK"));
+        QCOMPARE(dialog.ui->StatusBar1->panelStyle(1), StatusBarEx::PanelStyle::Html);
     }
 
     void failuresThenSuccess()
@@ -398,5 +500,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ZUN999K)
+// Started as the program is: each key is one user action.
+int main(int argc, char *argv[])
+{
+    LvqApplication app(argc, argv);
+    tst_ZUN999K t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_ZUN999K.moc"

@@ -211,6 +211,31 @@ private slots:
         QVERIFY(m_asked.isEmpty());
     }
 
+    // The list is placed by its final size, 5 pixels from the top and centred
+    // across the main window, when it first opens and when it is shown again.
+    void firstPlacement_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1280 x 1024") << QSize(1280, 1024);
+        QTest::newRow("1366 x 768") << QSize(1366, 768);
+    }
+    void firstPlacement()
+    {
+        QFETCH(QSize, screen);
+        m_main->resize(screen);
+        settle();
+        TfrmSTK910 *w = openList();
+        const QWidget *sub = w->parentWidget();
+        const auto rule = [&] {
+            return QPoint((m_main->frameGeometry().width() - sub->frameGeometry().width()) / 2, 5);
+        };
+        QCOMPARE(sub->pos(), rule());
+        const QSize first = sub->size();
+        smdi_ShowMDIChild<TfrmSTK910>(false, QString());
+        QCOMPARE(sub->size(), first);
+        QCOMPARE(sub->pos(), rule());
+    }
+
     void theUsersOwnPriceCode()
     {
         m_responder.reset();
@@ -248,6 +273,48 @@ private slots:
         QVERIFY(w->sFormCode);
         QTest::keyClick(w->ui->grdLines, Qt::Key_Escape);
         QTRY_VERIFY(sub.isNull());
+    }
+
+    // The close box goes through the exit guard: a list holding lines added
+    // since the last print stays on the first close and says that a second
+    // one discards them; a list with nothing unprinted closes at once.
+    void closeBoxGuard_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("nothing added") << "" << false << false;
+        QTest::newRow("line added") << "UNITS1" << true << true;
+        QTest::newRow("add cancelled") << "UNITS1" << false << false;
+    }
+    void closeBoxGuard()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, save);
+        QFETCH(bool, held);
+        TfrmSTK910 *w = openList();
+        QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        if (!code.isEmpty()) {
+            m_line.code = code;
+            m_line.save = save;
+            QTest::keyClick(w->ui->grdLines, Qt::Key_Insert);
+        }
+        QCOMPARE(w->holdsUnprinted(), held);
+        QCOMPARE(sub->close(), !held);
+        settle();
+        if (!held) {
+            QTRY_VERIFY(sub.isNull());
+            return;
+        }
+        QVERIFY(!sub.isNull());
+        QCOMPARE(w->ui->grdLines->cells(LabelLine::StockCode, 1), code);
+        QCOMPARE(gStatusType1, QStringLiteral("Warn"));
+        QCOMPARE(gStatusMsg1,
+                 QStringLiteral("Close again to leave: the listed lines will be discarded"));
+        QVERIFY(w->sFormCode); // Esc would leave now as well
+        QVERIFY(sub->close());
+        QTRY_VERIFY(sub.isNull());
+        QVERIFY(m_asked.size() == 1); // the line window, no question
     }
 
     void escHidesThePriceDatePanelFirst()
@@ -547,6 +614,41 @@ private slots:
         QCOMPARE(w->ui->edFromTime->time(), QTime(0, 0, 0));
         QCOMPARE(w->ui->edToDate->date(), Clock::today());
         QCOMPARE(w->ui->edToTime->time(), QTime(12, 30, 0));
+    }
+
+    // A stored time the edit can hold replaces its text, also without its
+    // seconds; one it cannot hold is reported and the edit keeps its own.
+    void storedRangeTheEditsCannotAllHold_data()
+    {
+        QTest::addColumn<QString>("fromTime");
+        QTest::addColumn<QString>("toDate");
+        QTest::addColumn<QTime>("shownFrom");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("without seconds") << "08:30" << "" << QTime(8, 30) << "";
+        QTest::newRow("one-digit hour") << "8:30:15" << "" << QTime(8, 30, 15) << "";
+        QTest::newRow("no time") << "half past 8" << "" << QTime(0, 0) << "from time \"half past 8\"";
+        QTest::newRow("no date") << "" << "2026/13/45" << QTime(0, 0)
+                                 << "to date \"2026/13/45\"";
+    }
+    void storedRangeTheEditsCannotAllHold()
+    {
+        QFETCH(QString, fromTime);
+        QFETCH(QString, toDate);
+        QFETCH(QTime, shownFrom);
+        QFETCH(QString, reported);
+        sfg_WriteSession_INIFile("STK910", "STK910FD", "");
+        sfg_WriteSession_INIFile("STK910", "STK910FT", fromTime);
+        sfg_WriteSession_INIFile("STK910", "STK910TD", toDate);
+        sfg_WriteSession_INIFile("STK910", "STK910TT", "");
+        TfrmSTK910 *w = openList();
+        QCOMPARE(w->ui->edFromTime->time(), shownFrom);
+        QCOMPARE(w->ui->edToDate->date(), Clock::today());
+        if (reported.isEmpty()) {
+            QVERIFY(gStatusMsg1.isEmpty());
+        } else {
+            QCOMPARE(gStatusType1, QStringLiteral("Warn"));
+            QVERIFY2(gStatusMsg1.contains(reported), qPrintable(gStatusMsg1));
+        }
     }
 
     void labelTypesThatCannotBeRead()

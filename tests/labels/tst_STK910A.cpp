@@ -121,25 +121,28 @@ private slots:
         m_till.reset();
     }
 
-    // One Enter is one action and shows one message: a locked main database
-    // fails every read of the search, the first is shown, the rest logged; a
-    // NUL that a scanner or a paste brought in is refused at the field.
+    // One Enter is one action and shows each failure once: a locked main
+    // database fails every read of the search alike, each read's first failure
+    // is shown in turn and its repeats are logged; a NUL that a scanner or a
+    // paste brought in is refused at the field.
     void oneMessagePerEnter_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("locked");
-        QTest::addColumn<int>("errors");
+        QTest::addColumn<QStringList>("errors");
         QTest::addColumn<QString>("status");
         QTest::newRow("main database locked")
-            << "PW100-1L" << true << 1 << "Please enter a Valid Stock Code";
-        QTest::newRow("NUL in the code") << QStringLiteral("PW100") + QChar(0) + "-1L" << false << 0
-                                         << "The code holds a NUL character: type or scan it again";
+            << "PW100-1L" << true << QStringList{"900001", "900003", "900005"}
+            << "Please enter a Valid Stock Code";
+        QTest::newRow("NUL in the code")
+            << QStringLiteral("PW100") + QChar(0) + "-1L" << false << QStringList{}
+            << "The code holds a NUL character: type or scan it again";
     }
     void oneMessagePerEnter()
     {
         QFETCH(QString, code);
         QFETCH(bool, locked);
-        QFETCH(int, errors);
+        QFETCH(QStringList, errors);
         QFETCH(QString, status);
         auto w = open(1);
         sqlite3 *other = nullptr;
@@ -159,14 +162,17 @@ private slots:
             sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(other);
         }
-        QCOMPARE(dialogs.errors().size(), errors);
+        QStringList numbers;
+        for (const DialogRequest &e : dialogs.errors()) {
+            numbers << e.errorNo;
+            QVERIFY2(e.message.contains(QStringLiteral("locked")), qPrintable(e.message));
+        }
+        QCOMPARE(numbers, errors);
         if (locked) {
-            QVERIFY2(dialogs.errors().first().message.contains(QStringLiteral("locked")),
-                     qPrintable(dialogs.errors().first().message));
-            // The search's other reads failed alike: into the error file.
+            // The stock master read by the other codes failed alike: into the error file.
             QFile log(WinPath::local(sfg_ErrorFilePath()));
             QVERIFY(log.open(QIODevice::ReadOnly));
-            QVERIFY(log.readAll().count("locked") >= 1);
+            QCOMPARE(log.readAll().count("900001"), qsizetype(3));
         }
         QCOMPARE(message(), status);
         QVERIFY(ed->hasFocus());

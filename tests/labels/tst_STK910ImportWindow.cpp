@@ -343,7 +343,8 @@ private slots:
         QCOMPARE(m_asked.size(), 1);
         QCOMPARE(w->ui->edCPRNo->text(), field);
         QCOMPARE(w->ui->edCPRDescription->text(), description);
-        QVERIFY(w->ui->btnImportPromoLines->isVisible());
+        // Nothing chosen leaves no promotion to import.
+        QCOMPARE(w->ui->btnImportPromoLines->isVisible(), choose);
         QVERIFY(w->ui->edCPRNo->hasFocus());
         if (choose) {
             QCOMPARE(w->sFromDate, QStringLiteral("2026/12/24"));
@@ -351,9 +352,6 @@ private slots:
             settle();
             QVERIFY(w->ui->grdLines->hasFocus());
         } else {
-            // Nothing chosen: the button shows, but there is nothing to import.
-            QTest::mouseClick(w->ui->btnImportPromoLines, Qt::LeftButton);
-            QCOMPARE(w->ui->edLabelCnt->text(), QStringLiteral("0"));
             // The 0 left in the field lets the user go on, again and again.
             for (int i = 0; i < 2; ++i) {
                 w->ui->edCPRNo->setFocus();
@@ -364,6 +362,35 @@ private slots:
                     w, QStringLiteral("The Contrat Pricing Number entered is Invalid")));
             }
         }
+    }
+
+    // Once the field no longer holds the checked promotion, its description
+    // and import button go: no button is left that does nothing.
+    void promotionNoLongerChecked_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("0 typed over it") << "0" << false;
+        QTest::newRow("emptied") << "" << false;
+        QTest::newRow("unknown number") << "77" << true;
+    }
+    void promotionNoLongerChecked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, message);
+        TfrmSTK910 *w = openList();
+        enter(w->ui->edCPRNo, QStringLiteral("1"), Qt::Key_Tab);
+        QVERIFY(w->ui->btnImportPromoLines->isVisible());
+        QCOMPARE(w->ui->edCPRDescription->text(), QStringLiteral("WINTER PAINT SPECIAL"));
+        enter(w->ui->edCPRNo, typed, Qt::Key_Tab);
+        QVERIFY(!w->ui->btnImportPromoLines->isVisible());
+        QCOMPARE(w->ui->edCPRDescription->text(), QString());
+        QCOMPARE(showsError(w, QStringLiteral("The Contrat Pricing Number entered is Invalid")),
+                 message);
+        // The same number checked again brings both back.
+        enter(w->ui->edCPRNo, QStringLiteral("1"), Qt::Key_Tab);
+        QVERIFY(w->ui->btnImportPromoLines->isVisible());
+        QCOMPARE(w->ui->edCPRDescription->text(), QStringLiteral("WINTER PAINT SPECIAL"));
     }
 
     void otherTextWithEnterOpensNoBrowser()

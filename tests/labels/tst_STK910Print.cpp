@@ -522,7 +522,8 @@ private slots:
         QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM #STK910R")), QStringLiteral("1"));
     }
 
-    // A refused picture update is reported and the labels print without it.
+    // A refused picture update says why and that the labels print without
+    // their pictures; they then do.
     void imageUpdateError()
     {
         QTemporaryDir out;
@@ -532,9 +533,9 @@ private slots:
         TrappedRun run({line(QStringLiteral("A"), 1)}, o, kRefuseUpdate);
         QCOMPARE(run.dxPrintClick(), LabelPrintResult::Printed);
         QCOMPARE(dialogs.errors().size(), 2);
-        QVERIFY(dialogs.errors().at(0).message.startsWith(
-            QStringLiteral("SQL Error on Table: #STK910R :-\r")));
-        QVERIFY(dialogs.errors().at(0).message.contains(QStringLiteral("pictures refused")));
+        QCOMPARE(dialogs.errors().at(0).message,
+                 QStringLiteral("The label pictures could not be stored.\rpictures refused\r"
+                                "The labels print without their pictures."));
         QVERIFY(QFile::exists(o.pdfFile));
         QVERIFY(!tableExists());
     }
@@ -615,7 +616,8 @@ private slots:
         QCOMPARE(e.routine, QStringLiteral("Create_TempTable"));
         QVERIFY2(e.message.startsWith(QStringLiteral("SQL Error on Table: #STK910R :-\r")),
                  qPrintable(e.message));
-        QVERIFY2(e.message.contains(QStringLiteral("disk I/O error")), qPrintable(e.message));
+        // The real cause, in words.
+        QVERIFY2(e.message.contains(QStringLiteral("The file is too large")), qPrintable(e.message));
         QVERIFY2(!e.message.contains(QStringLiteral("already exists")), qPrintable(e.message));
         QVERIFY(tableExists());
 

@@ -4,10 +4,13 @@
 #include "platform/sql/Query.h"
 #include "platform/sql/RowWriter.h"
 #include "platform/sql/SqlText.h"
+#include "tests/support/FailingDisk.h"
 #include "tests/support/SqlTestSupport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace sqlsrv;
 
@@ -43,6 +46,29 @@ class tst_Connection : public QObject
     }
 
 private slots:
+    // A write the file system refuses is told in words, not as an engine's
+    // "disk I/O error".
+    void refusedWriteInWords()
+    {
+        std::signal(SIGXFSZ, SIG_IGN); // as the program does
+        Connection c;
+        fresh(c);
+        QString error;
+        {
+            TestSupport::FileSizeLimit limit(64 * 1024);
+            try {
+                c.execute(QStringLiteral("INSERT INTO Item ( Code, Qty ) VALUES ( :code, 1 )"),
+                          {{QStringLiteral("code"), QString(1024 * 1024, QLatin1Char('x'))}});
+            } catch (const SqlError &e) {
+                error = e.message();
+            }
+        }
+        QCOMPARE(error,
+                 QStringLiteral("The file is too large: the size limit for files was reached."));
+        QCOMPARE(c.open(QStringLiteral("SELECT COUNT(*) FROM Item")).rows.first().first().toInt(),
+                 1);
+    }
+
     void quoting_data()
     {
         QTest::addColumn<QString>("value");

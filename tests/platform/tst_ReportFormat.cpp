@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -281,6 +282,18 @@ private slots:
         QTest::newRow("wide columns")
             << head + R"({"detail":{"height":5,"columns":{"count":2,"gap":1e9}}}})"
             << "bands.detail.columns: \"gap\" must lie between";
+        // Drawn as a hairline, dropped, read as 1: refused, naming the element.
+        QTest::newRow("negative line width")
+            << head +
+                   R"({"detail":{"height":5,"elements":[{"type":"line","x":0,"y":0,"w":9,"h":0,"lineWidth":-0.3}]}}})"
+            << "bands.detail.elements[0]: \"lineWidth\" must not be negative";
+        QTest::newRow("negative frame")
+            << head +
+                   R"({"detail":{"height":5,"elements":[{"type":"label","x":0,"y":0,"w":9,"h":5,"frame":-1}]}}})"
+            << "bands.detail.elements[0]: \"frame\" must not be negative";
+        QTest::newRow("column count of a half")
+            << head + R"({"detail":{"height":5,"columns":{"count":1.5}}}})"
+            << "bands.detail.columns: \"count\" must be a whole number from 1 to 100";
         QTest::newRow("huge margin")
             << QByteArray(
                    R"({"format":"lvq-report/1","page":{"margins":[1e20,0,0,0]},"bands":{"detail":{"height":5}}})")
@@ -298,6 +311,61 @@ private slots:
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
             QVERIFY2(e.message().startsWith(QStringLiteral("Report \"LBLX\"")),
                      qPrintable(e.message()));
+        }
+    }
+
+    // A layout far beyond any label or voucher is refused before it is read:
+    // by its size, and by its count of elements in all bands together.
+    void layoutsTooLargeAreRefused_data()
+    {
+        QTest::addColumn<int>("elements");
+        QTest::addColumn<int>("textBytes");
+        QTest::addColumn<QString>("message"); // empty: read
+        QTest::newRow("20 000 elements") << 20000 << 0 << QString();
+        QTest::newRow("20 001 elements")
+            << 20001 << 0
+            << "the layout has more than 20000 elements, far more than a label or "
+               "voucher needs";
+        QTest::newRow("over 8 MB")
+            << 1 << 8 * 1024 * 1024
+            << "the layout is larger than 8 MB, far larger than a label or voucher needs";
+    }
+
+    void layoutsTooLargeAreRefused()
+    {
+        QFETCH(int, elements);
+        QFETCH(int, textBytes);
+        QFETCH(QString, message);
+        // half the elements in the detail band, half in the summary
+        auto band = [&](int count) {
+            QByteArray b = "{\"height\":5,\"elements\":[";
+            for (int i = 0; i < count; ++i) {
+                if (i > 0)
+                    b += ',';
+                b += "{\"type\":\"label\",\"x\":0,\"y\":0,\"w\":9,\"h\":5,\"text\":\"";
+                b += i == 0 ? QByteArray(textBytes, 'x') : QByteArray("a");
+                b += "\"}";
+            }
+            return b + "]}";
+        };
+        const QByteArray json = "{\"format\":\"lvq-report/1\",\"bands\":{\"detail\":" +
+                                band(elements - elements / 2) + ",\"summary\":" +
+                                band(elements / 2) + "}}";
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("LBLX.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(json);
+        file.close();
+        for (bool fromFile : {false, true}) {
+            try {
+                const ReportLayout l = fromFile ? ReportFormat::parseFile(file.fileName())
+                                                : ReportFormat::parse(json, QStringLiteral("LBLX"));
+                QVERIFY2(message.isEmpty(), "no error");
+                QCOMPARE(l.detail.elements.size() + l.summary->elements.size(), elements);
+            } catch (const ReportError &e) {
+                QVERIFY2(!message.isEmpty(), qPrintable(e.message()));
+                QCOMPARE(e.message(), QStringLiteral("Report \"LBLX\": ") + message);
+            }
         }
     }
 

@@ -36,6 +36,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <tuple>
+
 namespace
 {
 
@@ -240,6 +242,18 @@ private slots:
         QCOMPARE(viewer->currentPage(), 2);
         QTest::keyClick(viewer, Qt::Key_PageUp);
         QCOMPARE(viewer->currentPage(), 1);
+        // And with the focus on a button: every key of the table, Ctrl+End too.
+        auto *button = frm.findChild<QPushButton *>(QStringLiteral("btnFullView"));
+        button->setFocus();
+        for (const auto &[key, modifiers, page] :
+             {std::tuple{Qt::Key_End, Qt::ControlModifier, 2},
+              std::tuple{Qt::Key_Home, Qt::ControlModifier, 1},
+              std::tuple{Qt::Key_End, Qt::NoModifier, 2}, std::tuple{Qt::Key_PageUp, Qt::NoModifier, 1},
+              std::tuple{Qt::Key_PageDown, Qt::NoModifier, 2},
+              std::tuple{Qt::Key_Home, Qt::NoModifier, 1}}) {
+            QTest::keyClick(button, key, modifiers);
+            QCOMPARE(viewer->currentPage(), page);
+        }
 
         QTest::mouseClick(frm.findChild<QPushButton *>(QStringLiteral("btnWholePage")),
                           Qt::LeftButton);
