@@ -637,7 +637,8 @@ public:
             if (i >= levels.back().end) {
                 Level done = std::move(levels.back());
                 levels.pop_back();
-                rewriteLevel(done.units, done.open >= 0 && m_t[done.open].isWord("CASE"));
+                rewriteLevel(done.units, done.open >= 0 && m_t[done.open].isWord("CASE"),
+                             done.open >= 0 && isMinMaxCall(done.open));
                 if (levels.empty())
                     break;
                 // An unclosed '(' runs to the end of the level around it.
@@ -817,7 +818,17 @@ private:
             m_drop[j] = true;
     }
 
-    void rewriteLevel(const QVector<Unit> &units, bool caseLevel)
+    // Whether the '(' at `open` holds the argument of MIN or MAX, which
+    // order texts too.
+    bool isMinMaxCall(int open) const
+    {
+        if (!m_t[open].isPunct("("))
+            return false;
+        const int name = prevSig(m_t, open - 1);
+        return name >= 0 && (m_t[name].isWord("MIN") || m_t[name].isWord("MAX"));
+    }
+
+    void rewriteLevel(const QVector<Unit> &units, bool caseLevel, bool minMax = false)
     {
         QVector<Segment> segs;
         int seg = 0;
@@ -843,6 +854,10 @@ private:
         segs.append(Segment{seg, int(units.size()), {}});
         for (const Segment &s : segs)
             rewriteSegment(units, s.from, s.to);
+        if (minMax && segs.size() == 1) {
+            segs[0].sig = significantUnits(units, segs[0].from, segs[0].to);
+            collate(units, segs[0]);
+        }
         if (!compares)
             return;
         for (Segment &s : segs)
@@ -1283,6 +1298,16 @@ bool needsExpressionRewrite(const Tokens &t)
                 const int q = nextSig(t, i + 1);
                 if (q < n && !t[q].isWord("WHEN"))
                     return true;
+            } else if (tok.isWord("MIN") || tok.isWord("MAX")) {
+                // MIN(column) needs nothing
+                const int open = nextSig(t, i + 1);
+                if (open < n && t[open].isPunct("(")) {
+                    int k = nextSig(t, open + 1);
+                    while (k < n && (isNameToken(k) || t[k].isPunct(".")))
+                        k = nextSig(t, k + 1);
+                    if (k < n && !t[k].isPunct(")"))
+                        return true;
+                }
             }
         }
     }

@@ -854,6 +854,11 @@ private slots:
             << "SELECT COUNT(*) FROM (SELECT 'a' AS X UNION SELECT 'A  ') U"
             << "1"
             << "";
+        QTest::newRow("MAX of an expression")
+            << "SELECT MAX(LTRIM(N)) FROM (SELECT 'b' AS N UNION ALL SELECT 'C' UNION ALL "
+               "SELECT 'a') T"
+            << "C"
+            << "";
         QTest::newRow("outer query on an inner expression")
             << "SELECT COUNT(*) FROM (SELECT LTRIM(A) AS L FROM P) D WHERE L = 'paint'"
             << "2"
