@@ -659,6 +659,18 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
+        // in bold: the fallback font has no bold face; the file shows the
+        // same glyphs at the same weight
+        ReportLayout bold = l;
+        bold.detail.elements[0].font.bold = true;
+        const auto boldDoc = ReportBuilder::build(bold, {{QStringLiteral("SQL01"), &src}},
+                                                  QStringLiteral("StockCode"));
+        const QString boldPdf = dir.filePath(QStringLiteral("bold.pdf"));
+        QVERIFY(ReportOutput::writePdf(*boldDoc, boldPdf));
+        looksAsPainted(boldPdf, *boldDoc, 40, 10);
+        if (QTest::currentTestFailed())
+            return;
+
         // a character no installed font has: reported with the record's code
         MemoryRecordSource odd({QStringLiteral("T"), QStringLiteral("StockCode")});
         odd.addRow({QStringLiteral("A\u0378B"), QStringLiteral("ODD1")});
