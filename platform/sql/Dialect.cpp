@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 namespace sqlsrv
@@ -269,6 +270,116 @@ QPair<int, int> trimmedRange(const Tokens &t, int from, int to)
     return {from, to};
 }
 
+// The type a CAST or CONVERT gives, as the server takes it.
+struct TargetType {
+    QString name;    // upper case
+    int length = 30; // text types: 30 when none is written, -1 for max
+    bool text = false;
+    bool whole = false; // int, bigint, smallint, tinyint
+    bool real = false;  // float, real
+};
+
+// The type written at `type` (a name with an optional "(n)") before `end`.
+std::optional<TargetType> targetType(const Tokens &t, const QVector<int> &pairs, int type, int end)
+{
+    if (type < 0 || type >= end ||
+        (t[type].kind != TokenKind::Word && t[type].kind != TokenKind::QuotedId))
+        return std::nullopt;
+    TargetType target;
+    target.name = identifierName(t[type]).toUpper();
+    static const QSet<QString> whole{QStringLiteral("INT"), QStringLiteral("BIGINT"),
+                                     QStringLiteral("SMALLINT"), QStringLiteral("TINYINT")};
+    target.text = isTextType(t[type]);
+    target.whole = whole.contains(target.name);
+    target.real = target.name == QLatin1String("FLOAT") || target.name == QLatin1String("REAL");
+    if (!target.text && !target.whole && !target.real)
+        return std::nullopt;
+    if (target.name == QLatin1String("SYSNAME"))
+        target.length = 128;
+    if (target.name.endsWith(QLatin1String("TEXT")))
+        target.length = -1;
+    const int lp = nextSig(t, type + 1, end);
+    if (lp < end && t[lp].isPunct("(") && pairs[lp] > lp) {
+        const int arg = nextSig(t, lp + 1, pairs[lp]);
+        if (arg < pairs[lp] && t[arg].isWord("MAX"))
+            target.length = -1;
+        else if (arg < pairs[lp] && t[arg].kind == TokenKind::Number)
+            target.length = t[arg].text.toInt();
+        if (nextSig(t, pairs[lp] + 1, end) < end)
+            return std::nullopt;
+    } else if (lp < end) {
+        return std::nullopt;
+    }
+    return target;
+}
+
+// The function that converts a value to `target` as the server does, and
+// the arguments after the value.
+Tokens conversionSuffix(const TargetType &target, const Tokens &style = Tokens())
+{
+    if (target.text) {
+        Tokens suffix{punct(QStringLiteral(",")), space(),
+                      Token{TokenKind::Number, QString::number(target.length)},
+                      punct(QStringLiteral(",")), space(),
+                      Token{TokenKind::String, quoteString(target.name)}};
+        if (!style.isEmpty())
+            suffix += Tokens{punct(QStringLiteral(",")), space()} + style;
+        return suffix + Tokens{punct(QStringLiteral(")"))};
+    }
+    return Tokens{punct(QStringLiteral(",")), space(),
+                  Token{TokenKind::String, quoteString(target.name)}, punct(QStringLiteral(")"))};
+}
+
+QString conversionFunction(const TargetType &target)
+{
+    return target.text ? QStringLiteral("mssql_text") : QStringLiteral("mssql_number");
+}
+
+// CAST(x AS type) or CONVERT(type, x[, style]) at `i` (its '(' at `open`):
+// the value's range and the type, when the type is one the server's
+// conversion is built for.
+struct Conversion {
+    QPair<int, int> value;
+    TargetType target;
+    Tokens style;
+};
+
+std::optional<Conversion> conversionAt(const Tokens &t, const QVector<int> &pairs, int i, int open)
+{
+    const int close = pairs[open];
+    if (t[i].isWord("CAST")) {
+        int as = -1;
+        for (int k = open + 1; k < close; ++k) {
+            if (t[k].isPunct("(") && pairs[k] >= 0 && pairs[k] < close)
+                k = pairs[k];
+            else if (t[k].isWord("AS"))
+                as = k;
+        }
+        if (as < 0)
+            return std::nullopt;
+        const auto target = targetType(t, pairs, nextSig(t, as + 1, close), close);
+        if (!target)
+            return std::nullopt;
+        return Conversion{trimmedRange(t, open + 1, as), *target, {}};
+    }
+    if (t[i].isWord("CONVERT")) {
+        const auto args = splitArgs(t, pairs, open + 1, close);
+        if (args.size() != 2 && args.size() != 3)
+            return std::nullopt;
+        const auto type = trimmedRange(t, args[0].first, args[0].second);
+        const auto target = targetType(t, pairs, type.first, type.second);
+        if (!target)
+            return std::nullopt;
+        Conversion c{trimmedRange(t, args[1].first, args[1].second), *target, {}};
+        if (args.size() == 3) {
+            const auto style = trimmedRange(t, args[2].first, args[2].second);
+            c.style = slice(t, style.first, style.second);
+        }
+        return c;
+    }
+    return std::nullopt;
+}
+
 Tokens rewriteCalls(const Tokens &t, int sessionId)
 {
     const QVector<int> pairs = bracketPairs(t);
@@ -279,6 +390,7 @@ Tokens rewriteCalls(const Tokens &t, int sessionId)
         int resume;
     };
     QVector<Frame> frames;
+    QHash<int, Tokens> prefixes; // written before the token of that index
     Tokens out;
     out.reserve(t.size());
     const int n = t.size();
@@ -291,6 +403,13 @@ Tokens rewriteCalls(const Tokens &t, int sessionId)
         }
         if (i >= n)
             break;
+        if (!prefixes.isEmpty()) {
+            const auto prefix = prefixes.constFind(i);
+            if (prefix != prefixes.constEnd()) {
+                out += *prefix;
+                prefixes.erase(prefix);
+            }
+        }
         const Token &tok = t[i];
         if (tok.isWord("@@SPID")) {
             out.append(Token{TokenKind::Number, QString::number(sessionId)});
@@ -311,7 +430,29 @@ Tokens rewriteCalls(const Tokens &t, int sessionId)
             continue;
         }
         if (tok.isWord("ISNULL")) {
+            // The result takes the first value's type: the replacement is
+            // converted to it when the first value is a CAST or CONVERT.
             out.append(word(QStringLiteral("IFNULL")));
+            const auto args = splitArgs(t, pairs, open + 1, close);
+            if (args.size() == 2) {
+                const auto checked = trimmedRange(t, args[0].first, args[0].second);
+                const int inner = checked.first < checked.second
+                                      ? nextSig(t, checked.first + 1, checked.second)
+                                      : -1;
+                const auto conversion =
+                    inner > 0 && inner < checked.second && t[inner].isPunct("(") &&
+                            pairs[inner] + 1 == checked.second
+                        ? conversionAt(t, pairs, checked.first, inner)
+                        : std::nullopt;
+                const auto replacement = trimmedRange(t, args[1].first, args[1].second);
+                if (conversion && replacement.first < replacement.second) {
+                    prefixes.insert(replacement.first,
+                                    Tokens{word(conversionFunction(conversion->target)),
+                                           punct(QStringLiteral("("))});
+                    frames.append(Frame{replacement.second, conversionSuffix(conversion->target),
+                                        replacement.second});
+                }
+            }
             ++i;
             continue;
         }
@@ -346,53 +487,31 @@ Tokens rewriteCalls(const Tokens &t, int sessionId)
                 }
             }
         }
-        if (tok.isWord("CAST")) {
-            const auto args = splitArgs(t, pairs, open + 1, close);
-            if (args.size() == 1) {
-                // CAST(expr AS nvarchar(n)): the server writes numbers its own way
-                int as = -1;
-                for (int k = open + 1; k < close; ++k) {
-                    if (t[k].isPunct("(") && pairs[k] >= 0 && pairs[k] < close)
-                        k = pairs[k];
-                    else if (t[k].isWord("AS"))
-                        as = k;
-                }
-                const int type = as > 0 ? nextSig(t, as + 1, close) : -1;
-                if (type > 0 && type < close && isTextType(t[type])) {
-                    // The length as the server takes it: 30 when none is written,
-                    // none for max and the text types without one.
-                    const QString typeName = identifierName(t[type]).toUpper();
-                    int length = typeName == QLatin1String("SYSNAME") ? 128 : 30;
-                    if (typeName.endsWith(QLatin1String("TEXT")))
-                        length = -1;
-                    const int lp = nextSig(t, type + 1, close);
-                    if (lp < close && t[lp].isPunct("(") && pairs[lp] > lp) {
-                        const int arg = nextSig(t, lp + 1, pairs[lp]);
-                        if (arg < pairs[lp] && t[arg].isWord("MAX"))
-                            length = -1;
-                        else if (arg < pairs[lp] && t[arg].kind == TokenKind::Number)
-                            length = t[arg].text.toInt();
-                    }
-                    out.append(word(QStringLiteral("mssql_text")));
-                    out.append(punct(QStringLiteral("(")));
-                    const auto value = trimmedRange(t, open + 1, as);
-                    frames.append(Frame{value.second,
-                                        Tokens{punct(QStringLiteral(",")), space(),
-                                               Token{TokenKind::Number, QString::number(length)},
-                                               punct(QStringLiteral(",")), space(),
-                                               Token{TokenKind::String, quoteString(typeName)},
-                                               punct(QStringLiteral(")"))},
-                                        close + 1});
-                    i = value.first;
-                    continue;
-                }
+        if (tok.isWord("CAST") || tok.isWord("CONVERT")) {
+            // The server's conversion to a text or number type: its lengths,
+            // its overflows, its refusal of a text that is no number.
+            const auto conversion = conversionAt(t, pairs, i, open);
+            if (conversion && conversion->value.first < conversion->value.second) {
+                out.append(word(conversionFunction(conversion->target)));
+                out.append(punct(QStringLiteral("(")));
+                frames.append(Frame{conversion->value.second,
+                                    conversionSuffix(conversion->target, conversion->style),
+                                    close + 1});
+                i = conversion->value.first;
+                continue;
             }
+            if (tok.isWord("CONVERT"))
+                throw SqlError(QStringLiteral("CONVERT to this type is not known on the embedded "
+                                              "engine: %1")
+                                   .arg(joinTokens(t, i, close + 1).simplified()));
         }
         out.append(tok);
         ++i;
     }
     return out;
 }
+
+QString bracket(const QString &name);
 
 // ---- rule: '+' and '-' -----------------------------------------------------------
 
@@ -463,13 +582,39 @@ struct Unit {
     bool unclosed = false;
 };
 
-// Rewrites every nesting level once, deepest first, without recursion: the
-// chains of a level change only tokens of that level (dropped, or something
-// written before them), so the edits of all levels apply in one last pass.
-class PlusRewrite
+bool isComparison(const Token &t)
+{
+    static const QSet<QString> ops{QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral(">"),
+                                   QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
+                                   QStringLiteral("!="), QStringLiteral("!<"), QStringLiteral("!>")};
+    return t.kind == TokenKind::Punct && ops.contains(t.text);
+}
+
+// Functions whose result is a number whatever their arguments.
+bool isNumberFunction(const Token &t)
+{
+    static const QSet<QString> names{
+        QStringLiteral("SUM"),     QStringLiteral("COUNT"),      QStringLiteral("AVG"),
+        QStringLiteral("ROUND"),   QStringLiteral("ABS"),        QStringLiteral("FLOOR"),
+        QStringLiteral("CEILING"), QStringLiteral("DATALENGTH"), QStringLiteral("MSSQL_NUMBER")};
+    return t.kind == TokenKind::Word && names.contains(t.text.toUpper());
+}
+
+const QString kCollation = QStringLiteral("MSSQL_CI");
+
+// Rewrites every nesting level once, deepest first, without recursion, so
+// that each expression follows the server's rules once the row is read:
+// '+' and '-' by type precedence, '*', '/' and '%' likewise; a comparison of
+// two values none of which is a column (whose declared collation the engine
+// would use) through mssql_cmp; and ORDER BY, GROUP BY, DISTINCT and named
+// results of expressions under the server's text collation. The edits of a
+// level change only tokens of that level (dropped, or something written
+// before them), so the edits of all levels apply in one last pass: an
+// enclosing edit opens before and closes after those it encloses.
+class ExpressionRewrite
 {
 public:
-    explicit PlusRewrite(const Tokens &t)
+    explicit ExpressionRewrite(const Tokens &t)
         : m_t(t), m_drop(t.size() + 1, false), m_before(size_t(t.size()) + 1)
     {
     }
@@ -492,7 +637,7 @@ public:
             if (i >= levels.back().end) {
                 Level done = std::move(levels.back());
                 levels.pop_back();
-                rewriteLevel(done.units);
+                rewriteLevel(done.units, done.open >= 0 && m_t[done.open].isWord("CASE"));
                 if (levels.empty())
                     break;
                 // An unclosed '(' runs to the end of the level around it.
@@ -523,6 +668,13 @@ public:
     }
 
 private:
+    // Units [from, to) of a level between two boundaries, and the
+    // significant ones among them.
+    struct Segment {
+        int from, to;
+        QVector<int> sig;
+    };
+
     const Token &first(const Unit &u) const { return m_t[u.first]; }
     bool significant(const Unit &u) const { return u.group || first(u).isSignificant(); }
 
@@ -544,7 +696,6 @@ private:
         }
     }
 
-    // The significant units of units[from, to).
     QVector<int> significantUnits(const QVector<Unit> &units, int from, int to) const
     {
         QVector<int> out;
@@ -552,6 +703,52 @@ private:
             if (significant(units[k]))
                 out.append(k);
         return out;
+    }
+
+    bool isName(const Unit &u) const
+    {
+        return !u.group &&
+               (first(u).kind == TokenKind::QuotedId ||
+                (first(u).kind == TokenKind::Word && !isBoundaryWord(first(u))));
+    }
+
+    // A column as it stands (a name, or names joined by dots): the engine
+    // compares it under its declared collation.
+    bool isColumn(const QVector<Unit> &units, const QVector<int> &sig) const
+    {
+        if (sig.isEmpty() || sig.size() % 2 == 0)
+            return false;
+        for (int k = 0; k < sig.size(); ++k) {
+            const Unit &u = units[sig[k]];
+            if (k % 2 == 0 ? !isName(u) : (u.group || !first(u).isPunct(".")))
+                return false;
+        }
+        return true;
+    }
+
+    // What carries no text of its own: a column, a number, '*', a marker.
+    bool isPlain(const QVector<Unit> &units, const QVector<int> &sig) const
+    {
+        if (isColumn(units, sig))
+            return true;
+        if (sig.size() == 1 && !units[sig[0]].group) {
+            const Token &t = first(units[sig[0]]);
+            return t.kind == TokenKind::Number || t.kind == TokenKind::Param || t.isPunct("*");
+        }
+        if (sig.size() == 2 && !units[sig[0]].group && units[sig[1]].group &&
+            isNumberFunction(first(units[sig[0]])))
+            return true;
+        // T0.*
+        return sig.size() == 3 && isName(units[sig[0]]) && first(units[sig[1]]).isPunct(".") &&
+               first(units[sig[2]]).isPunct("*");
+    }
+
+    bool hasUnclosed(const QVector<Unit> &units, const QVector<int> &sig) const
+    {
+        for (int k : sig)
+            if (units[k].unclosed)
+                return true;
+        return false;
     }
 
     bool isTextTerm(const QVector<Unit> &units, const QVector<int> &sig) const
@@ -568,7 +765,23 @@ private:
                textFunctions.contains(first(units[sig[0]]).text.toUpper());
     }
 
-    void insertBefore(int token, const Tokens &tokens) { m_before[size_t(token)] += tokens; }
+    int firstToken(const QVector<Unit> &units, const QVector<int> &sig) const
+    {
+        return units[sig.first()].first;
+    }
+    int pastLastToken(const QVector<Unit> &units, const QVector<int> &sig) const
+    {
+        return units[sig.last()].last + 1;
+    }
+
+    // An enclosing edit opens before what is already written at a token and
+    // closes after it.
+    void open(int token, const Tokens &tokens)
+    {
+        Tokens &at = m_before[size_t(token)];
+        at = tokens + at;
+    }
+    void close(int token, const Tokens &tokens) { m_before[size_t(token)] += tokens; }
 
     // A term loses the blanks at its end, those of an unclosed group's
     // content included.
@@ -598,9 +811,18 @@ private:
                 m_drop[j] = true;
     }
 
-    void rewriteLevel(const QVector<Unit> &units)
+    void dropUnit(const Unit &u)
     {
+        for (int j = u.first; j <= u.last; ++j)
+            m_drop[j] = true;
+    }
+
+    void rewriteLevel(const QVector<Unit> &units, bool caseLevel)
+    {
+        QVector<Segment> segs;
         int seg = 0;
+        // Whether a boundary of this level compares, orders or selects.
+        bool compares = caseLevel;
         for (int k = 0; k < units.size(); ++k) {
             const Unit &u = units[k];
             bool boundary = !u.group && (isBoundaryPunct(first(u)) || isBoundaryWord(first(u)));
@@ -611,38 +833,261 @@ private:
                 boundary = !(next < units.size() && units[next].group); // LEFT(...) is a function
             }
             if (boundary) {
-                rewriteSegment(units, seg, k);
+                const Token &b = first(u);
+                compares = compares || isComparison(b) || b.isWord("IN") ||
+                           b.isWord("BETWEEN") || b.isWord("BY") || b.isWord("SELECT");
+                segs.append(Segment{seg, k, {}});
                 seg = k + 1;
             }
         }
-        rewriteSegment(units, seg, units.size());
+        segs.append(Segment{seg, int(units.size()), {}});
+        for (const Segment &s : segs)
+            rewriteSegment(units, s.from, s.to);
+        if (!compares)
+            return;
+        for (Segment &s : segs)
+            s.sig = significantUnits(units, s.from, s.to);
+        rewriteComparisons(units, segs);
+        rewriteOrdering(units, segs);
+        rewriteSelectList(units, segs);
+        if (caseLevel && !segs.isEmpty())
+            collate(units, segs.first()); // CASE x WHEN ...: compared as x is
     }
 
-    void rewriteSegment(const QVector<Unit> &units, int from, int to)
+    // The boundary unit after segment `s` (-1 at the level's end).
+    int boundaryAfter(const QVector<Unit> &units, const QVector<Segment> &segs, int s) const
     {
-        // Binary operators: '+' or '-' right after an operand.
-        QVector<int> ops;
-        QVector<bool> minus;
+        return segs[s].to < units.size() ? segs[s].to : -1;
+    }
+    bool boundaryIs(const QVector<Unit> &units, const QVector<Segment> &segs, int s,
+                    const char *word) const
+    {
+        const int b = boundaryAfter(units, segs, s);
+        return b >= 0 && first(units[b]).isWord(word);
+    }
+
+    // The server's text rule for an expression the engine would compare
+    // byte by byte.
+    void collate(const QVector<Unit> &units, const Segment &s)
+    {
+        if (s.sig.isEmpty() || isPlain(units, s.sig) || hasUnclosed(units, s.sig))
+            return;
+        close(pastLastToken(units, s.sig),
+              Tokens{space(), word(QStringLiteral("COLLATE")), space(), word(kCollation)});
+    }
+
+    void rewriteComparisons(const QVector<Unit> &units, const QVector<Segment> &segs)
+    {
+        for (int s = 0; s + 1 < segs.size(); ++s) {
+            const int b = segs[s].to;
+            const Token &op = first(units[b]);
+            // The value compared: before NOT in "x NOT IN", "x NOT BETWEEN".
+            int left = s;
+            bool negate = false;
+            if ((op.isWord("IN") || op.isWord("BETWEEN")) && segs[s].sig.isEmpty() && s > 0 &&
+                first(units[segs[s - 1].to]).isWord("NOT")) {
+                left = s - 1;
+                negate = true;
+            }
+            const Segment &l = segs[left];
+            if (l.sig.isEmpty() || hasUnclosed(units, l.sig) || isColumn(units, l.sig))
+                continue;
+            const Segment &r = segs[s + 1];
+            if (r.sig.isEmpty() || hasUnclosed(units, r.sig))
+                continue;
+            const Tokens notWord = negate ? Tokens{word(QStringLiteral("NOT")), space()} : Tokens{};
+            if (isComparison(op)) {
+                if (isColumn(units, r.sig))
+                    continue;
+                QString engineOp = op.text;
+                if (engineOp == QLatin1String("!<"))
+                    engineOp = QStringLiteral(">=");
+                else if (engineOp == QLatin1String("!>"))
+                    engineOp = QStringLiteral("<=");
+                open(firstToken(units, l.sig),
+                     Tokens{word(QStringLiteral("mssql_cmp")), punct(QStringLiteral("("))});
+                dropUnit(units[b]);
+                close(units[b].first, Tokens{punct(QStringLiteral(",")), space()});
+                close(pastLastToken(units, r.sig),
+                      Tokens{punct(QStringLiteral(")")), space(), punct(engineOp), space(),
+                             Token{TokenKind::Number, QStringLiteral("0")}});
+            } else if (op.isWord("IN")) {
+                // x IN (a, b): a list, not a query.
+                if (r.sig.size() != 1 || !units[r.sig[0]].group ||
+                    !first(units[r.sig[0]]).isPunct("("))
+                    continue;
+                const Unit &list = units[r.sig[0]];
+                const int inner = nextSig(m_t, list.first + 1, list.last);
+                if (inner >= list.last || m_t[inner].isWord("SELECT"))
+                    continue;
+                open(firstToken(units, l.sig),
+                     notWord + Tokens{word(QStringLiteral("mssql_in")), punct(QStringLiteral("("))});
+                if (negate)
+                    dropUnit(units[segs[left].to]);
+                dropUnit(units[b]);
+                m_drop[list.first] = true;
+                close(list.first, Tokens{punct(QStringLiteral(",")), space()});
+            } else if (op.isWord("BETWEEN")) {
+                if (s + 2 >= segs.size() || !boundaryIs(units, segs, s + 1, "AND"))
+                    continue;
+                const Segment &high = segs[s + 2];
+                if (high.sig.isEmpty() || hasUnclosed(units, high.sig))
+                    continue;
+                open(firstToken(units, l.sig), notWord + Tokens{word(QStringLiteral("mssql_between")),
+                                                                punct(QStringLiteral("("))});
+                if (negate)
+                    dropUnit(units[segs[left].to]);
+                dropUnit(units[b]);
+                close(units[b].first, Tokens{punct(QStringLiteral(",")), space()});
+                const int andAt = segs[s + 1].to;
+                dropUnit(units[andAt]);
+                close(units[andAt].first, Tokens{punct(QStringLiteral(",")), space()});
+                close(pastLastToken(units, high.sig), Tokens{punct(QStringLiteral(")"))});
+                s += 2;
+            }
+        }
+    }
+
+    // ORDER BY and GROUP BY of an expression order and group its texts as
+    // the server does.
+    void rewriteOrdering(const QVector<Unit> &units, const QVector<Segment> &segs)
+    {
+        for (int s = 0; s + 1 < segs.size(); ++s) {
+            const int b = segs[s].to;
+            if (!first(units[b]).isWord("BY") || s == 0 || !segs[s].sig.isEmpty())
+                continue;
+            const Token &before = first(units[segs[s - 1].to]);
+            if (!before.isWord("ORDER") && !before.isWord("GROUP"))
+                continue;
+            for (int k = s + 1; k < segs.size(); ++k) {
+                collate(units, segs[k]);
+                const int next = boundaryAfter(units, segs, k);
+                if (next < 0)
+                    break;
+                const Token &t = first(units[next]);
+                if (!t.isPunct(",") && !t.isWord("ASC") && !t.isWord("DESC"))
+                    break;
+            }
+        }
+    }
+
+    // A select list's results keep the server's text rule where they are
+    // compared later: by DISTINCT or a UNION, or by name (an outer query,
+    // an ORDER BY of the name). A result without a name is named as written.
+    void rewriteSelectList(const QVector<Unit> &units, const QVector<Segment> &segs)
+    {
+        bool joined = false;
+        for (int s = 0; s + 1 < segs.size(); ++s) {
+            const Token &t = first(units[segs[s].to]);
+            joined = joined || t.isWord("UNION") || t.isWord("EXCEPT") || t.isWord("INTERSECT");
+        }
+        for (int s = 0; s + 1 < segs.size(); ++s) {
+            if (!first(units[segs[s].to]).isWord("SELECT"))
+                continue;
+            int k = s + 1;
+            bool distinct = joined;
+            while (k < segs.size() && segs[k].sig.isEmpty() &&
+                   (boundaryIs(units, segs, k, "DISTINCT") || boundaryIs(units, segs, k, "ALL"))) {
+                distinct = distinct || boundaryIs(units, segs, k, "DISTINCT");
+                ++k;
+            }
+            bool skipCount = false;
+            if (k < segs.size() && segs[k].sig.isEmpty() && boundaryIs(units, segs, k, "TOP")) {
+                ++k;
+                skipCount = true;
+            }
+            for (; k < segs.size(); ++k) {
+                Segment item = segs[k];
+                if (skipCount && !item.sig.isEmpty()) {
+                    item.sig.removeFirst(); // TOP's count
+                    skipCount = false;
+                }
+                Segment named = item;
+                bool hasName = false;
+                if (boundaryIs(units, segs, k, "AS")) {
+                    hasName = true;
+                } else if (item.sig.size() >= 2 && isName(units[item.sig.last()]) &&
+                           isOperandEnd(units[item.sig[item.sig.size() - 2]]) &&
+                           !(first(units[item.sig[item.sig.size() - 2]]).isPunct("."))) {
+                    // expr name
+                    named.sig.removeLast();
+                    hasName = true;
+                }
+                if (hasName) {
+                    collate(units, named);
+                } else if (distinct && !named.sig.isEmpty() && !isPlain(units, named.sig) &&
+                           !hasUnclosed(units, named.sig)) {
+                    const int from = firstToken(units, named.sig);
+                    const int to = pastLastToken(units, named.sig);
+                    close(to, Tokens{space(), word(QStringLiteral("COLLATE")), space(),
+                                     word(kCollation), space(), word(QStringLiteral("AS")),
+                                     space(), Token{TokenKind::QuotedId,
+                                                    bracket(joinTokens(m_t, from, to))}});
+                }
+                if (hasName && boundaryIs(units, segs, k, "AS"))
+                    ++k; // the name
+                const int next = boundaryAfter(units, segs, k);
+                if (next < 0 || !first(units[next]).isPunct(","))
+                    break;
+            }
+        }
+    }
+
+    // A chain of binary operators of one precedence in units [from, to),
+    // made nested calls left to right. `names` gives each operator's
+    // function; false when the chain is not one this rule can see.
+    struct Term {
+        int from, to;
+        QVector<int> sig;
+        bool atomic;
+    };
+
+    void emitCalls(const QVector<Unit> &units, const QVector<Term> &terms,
+                   const QStringList &functions)
+    {
+        const int last = terms.size() - 1;
+        for (int k = 0; k < terms.size(); ++k) {
+            const Term &term = terms[k];
+            trimUnclosed(units[term.sig.last()]);
+            if (k > 0)
+                dropUnits(units, term.from - 1, term.sig.first()); // the operator too
+            if (k + 1 < terms.size())
+                dropUnits(units, term.sig.last() + 1, term.to);
+        }
+        Tokens calls;
+        for (int k = last; k > 0; --k) {
+            calls.append(word(functions[k - 1]));
+            calls.append(punct(QStringLiteral("(")));
+        }
+        open(units[terms[0].sig.first()].first, calls);
+        for (int k = 1; k <= last; ++k) {
+            const Term &term = terms[k];
+            open(units[term.sig.first()].first, Tokens{punct(QStringLiteral(",")), space()});
+            close(units[term.sig.last()].last + 1, Tokens{punct(QStringLiteral(")"))});
+        }
+    }
+
+    // Binary operators among `ops` in units [from, to): a '+' or '-' right
+    // after an operand, a '*', '/' or '%'.
+    void findOperators(const QVector<Unit> &units, int from, int to, bool additive,
+                       QVector<int> &ops) const
+    {
         int lastSig = -1;
         for (int k = from; k < to; ++k) {
             if (!significant(units[k]))
                 continue;
             const Token &t = first(units[k]);
-            if (!units[k].group && (t.isPunct("+") || t.isPunct("-")) && lastSig >= 0 &&
-                isOperandEnd(units[lastSig])) {
+            const bool isOp = !units[k].group &&
+                              (additive ? (t.isPunct("+") || t.isPunct("-"))
+                                        : (t.isPunct("*") || t.isPunct("/") || t.isPunct("%")));
+            if (isOp && lastSig >= 0 && isOperandEnd(units[lastSig]))
                 ops.append(k);
-                minus.append(t.isPunct("-"));
-            }
             lastSig = k;
         }
-        if (ops.isEmpty())
-            return;
+    }
 
-        struct Term {
-            int from, to;
-            QVector<int> sig;
-            bool atomic;
-        };
+    QVector<Term> termsOf(const QVector<Unit> &units, int from, int to, const QVector<int> &ops) const
+    {
         QVector<Term> terms;
         int start = from;
         for (int k = 0; k <= ops.size(); ++k) {
@@ -650,6 +1095,59 @@ private:
             terms.append(Term{start, end, significantUnits(units, start, end), false});
             start = end + 1;
         }
+        return terms;
+    }
+
+    // '*', '/' and '%' where a text may meet them. Numbers written out,
+    // columns and sums are left to the engine, which gives the server's
+    // answer for numbers (but NULL for a division by zero) at its own speed:
+    // the stock browser divides every item's sum.
+    void rewriteProducts(const QVector<Unit> &units, int from, int to)
+    {
+        QVector<int> ops;
+        findOperators(units, from, to, false, ops);
+        if (ops.isEmpty())
+            return;
+        const QVector<Term> terms = termsOf(units, from, to, ops);
+        bool numbers = true;
+        for (const Term &term : terms) {
+            if (term.sig.isEmpty() || hasUnclosed(units, term.sig))
+                return;
+            QVector<int> operand = term.sig;
+            while (!operand.isEmpty() && !units[operand.first()].group &&
+                   (first(units[operand.first()]).isPunct("-") ||
+                    first(units[operand.first()]).isPunct("+")))
+                operand.removeFirst(); // a sign
+            numbers = numbers && !operand.isEmpty() && isPlain(units, operand) &&
+                      !(operand.size() == 1 && first(units[operand[0]]).kind == TokenKind::Param);
+        }
+        if (numbers)
+            return;
+        QStringList functions;
+        for (int op : ops) {
+            const Token &t = first(units[op]);
+            functions.append(t.isPunct("*")   ? QStringLiteral("mssql_mul")
+                             : t.isPunct("/") ? QStringLiteral("mssql_div")
+                                              : QStringLiteral("mssql_mod"));
+        }
+        emitCalls(units, terms, functions);
+    }
+
+    void rewriteSegment(const QVector<Unit> &units, int from, int to)
+    {
+        QVector<int> ops;
+        findOperators(units, from, to, true, ops);
+        if (ops.isEmpty()) {
+            rewriteProducts(units, from, to);
+            return;
+        }
+        QVector<Term> terms = termsOf(units, from, to, ops);
+        for (const Term &term : terms)
+            rewriteProducts(units, term.from, term.to);
+
+        QVector<bool> minus;
+        for (int op : ops)
+            minus.append(first(units[op]).isPunct("-"));
         bool allText = !minus.contains(true), allNumbers = true;
         for (Term &term : terms) {
             const QVector<int> &sig = term.sig;
@@ -670,46 +1168,36 @@ private:
         if (allNumbers)
             return;
 
-        // Blanks inside the chain go, those around it stay where they were.
-        for (int k = 0; k < terms.size(); ++k) {
-            const Term &term = terms[k];
-            trimUnclosed(units[term.sig.last()]);
-            if (k > 0)
-                dropUnits(units, term.from - 1, term.sig.first()); // the operator too
-            if (k + 1 < terms.size())
-                dropUnits(units, term.sig.last() + 1, term.to);
-        }
-        const int last = terms.size() - 1;
         if (allText) {
-            // Texts only: the engine's join is the server's.
+            // Texts only: the engine's join is the server's. Blanks inside the
+            // chain go, those around it stay where they were.
+            const int last = terms.size() - 1;
             for (int k = 0; k <= last; ++k) {
                 const Term &term = terms[k];
+                trimUnclosed(units[term.sig.last()]);
+                if (k > 0)
+                    dropUnits(units, term.from - 1, term.sig.first());
+                if (k + 1 < terms.size())
+                    dropUnits(units, term.sig.last() + 1, term.to);
                 const int begin = units[term.sig.first()].first;
                 const int end = units[term.sig.last()].last + 1;
+                Tokens opening;
                 if (k > 0)
-                    insertBefore(begin, Tokens{space(), punct(QStringLiteral("||")), space()});
+                    opening += Tokens{space(), punct(QStringLiteral("||")), space()};
                 if (!term.atomic) {
-                    insertBefore(begin, Tokens{punct(QStringLiteral("("))});
-                    insertBefore(end, Tokens{punct(QStringLiteral(")"))});
+                    opening.append(punct(QStringLiteral("(")));
+                    close(end, Tokens{punct(QStringLiteral(")"))});
                 }
+                open(begin, opening);
             }
-        } else {
-            // Types known only when the row is read: the server's precedence
-            // decides, left to right.
-            Tokens calls;
-            for (int k = last; k > 0; --k) {
-                calls.append(
-                    word(minus[k - 1] ? QStringLiteral("mssql_sub") : QStringLiteral("mssql_add")));
-                calls.append(punct(QStringLiteral("(")));
-            }
-            insertBefore(units[terms[0].sig.first()].first, calls);
-            for (int k = 1; k <= last; ++k) {
-                const Term &term = terms[k];
-                insertBefore(units[term.sig.first()].first,
-                             Tokens{punct(QStringLiteral(",")), space()});
-                insertBefore(units[term.sig.last()].last + 1, Tokens{punct(QStringLiteral(")"))});
-            }
+            return;
         }
+        // Types known only when the row is read: the server's precedence
+        // decides, left to right.
+        QStringList functions;
+        for (bool m : minus)
+            functions.append(m ? QStringLiteral("mssql_sub") : QStringLiteral("mssql_add"));
+        emitCalls(units, terms, functions);
     }
 
     const Tokens &m_t;
@@ -717,9 +1205,93 @@ private:
     std::vector<Tokens> m_before;
 };
 
-Tokens rewritePlus(const Tokens &t)
+// Whether a statement holds anything the expression rule changes; most of
+// the program's own statements (columns compared with values, ordered by
+// columns) do not, and are spared the pass.
+bool needsExpressionRewrite(const Tokens &t)
 {
-    return PlusRewrite(t).run();
+    const int n = t.size();
+    const auto isNameToken = [&](int i) {
+        return i >= 0 && i < n &&
+               (t[i].kind == TokenKind::QuotedId ||
+                (t[i].kind == TokenKind::Word && !isBoundaryWord(t[i])));
+    };
+    const auto isCall = [&](int i) {
+        const int next = nextSig(t, i + 1);
+        return next < n && t[next].isPunct("(");
+    };
+    for (int i = 0; i < n; ++i) {
+        const Token &tok = t[i];
+        if (tok.kind == TokenKind::Punct) {
+            if (tok.text == QLatin1String("+") || tok.text == QLatin1String("-"))
+                return true;
+            if (tok.text == QLatin1String("*") || tok.text == QLatin1String("/") ||
+                tok.text == QLatin1String("%")) {
+                const int p = prevSig(t, i - 1);
+                if (p >= 0 && (t[p].kind == TokenKind::Number || t[p].kind == TokenKind::String ||
+                               t[p].kind == TokenKind::Param || t[p].isPunct(")") ||
+                               isNameToken(p)))
+                    return true;
+            }
+            if (isComparison(tok)) {
+                const int p = prevSig(t, i - 1);
+                const int q = nextSig(t, i + 1);
+                if (!isNameToken(p) && !(q < n && isNameToken(q) && !isCall(q)))
+                    return true;
+            }
+        } else if (tok.kind == TokenKind::Word) {
+            if (tok.isWord("IN") || tok.isWord("BETWEEN")) {
+                int p = prevSig(t, i - 1);
+                if (p >= 0 && t[p].isWord("NOT"))
+                    p = prevSig(t, p - 1);
+                if (!isNameToken(p))
+                    return true;
+            } else if (tok.isWord("BY")) {
+                for (int k = nextSig(t, i + 1); k < n; k = nextSig(t, k + 1)) {
+                    if (t[k].isWord("ASC") || t[k].isWord("DESC") || t[k].isPunct(",") ||
+                        t[k].isPunct(".") || t[k].kind == TokenKind::Number ||
+                        (isNameToken(k) && !isCall(k)))
+                        continue;
+                    if (t[k].kind == TokenKind::Word && isBoundaryWord(t[k]) && !t[k].isWord("CASE"))
+                        break;
+                    if (t[k].isPunct(")") || t[k].isPunct(";"))
+                        break;
+                    return true;
+                }
+            } else if (tok.isWord("DISTINCT") || tok.isWord("UNION") || tok.isWord("EXCEPT") ||
+                       tok.isWord("INTERSECT")) {
+                return true;
+            } else if (tok.isWord("AS")) {
+                const int p = prevSig(t, i - 1);
+                if (p >= 0 && t[p].isPunct(")")) {
+                    // SUM(x) AS Name needs nothing
+                    int depth = 0, k = p;
+                    for (; k >= 0; --k) {
+                        if (t[k].isPunct(")"))
+                            ++depth;
+                        else if (t[k].isPunct("(") && --depth == 0)
+                            break;
+                    }
+                    const int name = k > 0 ? prevSig(t, k - 1) : -1;
+                    if (name < 0 || !isNumberFunction(t[name]))
+                        return true;
+                } else if (p >= 0 && !isNameToken(p) && !t[p].isPunct("*") &&
+                           t[p].kind != TokenKind::Number) {
+                    return true;
+                }
+            } else if (tok.isWord("CASE")) {
+                const int q = nextSig(t, i + 1);
+                if (q < n && !t[q].isWord("WHEN"))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+Tokens rewriteExpressions(const Tokens &t)
+{
+    return ExpressionRewrite(t).run();
 }
 
 // ---- rule: TOP n -> LIMIT n ------------------------------------------------------
@@ -760,6 +1332,7 @@ Tokens rewriteTop(const Tokens &t)
 
     struct Top {
         int countFrom, countTo, insertAt;
+        bool checked;
     };
     QVector<Top> tops;
     std::vector<bool> drop(size_t(n), false);
@@ -796,10 +1369,13 @@ Tokens rewriteTop(const Tokens &t)
         }
         const int next = nextSig(t, countTo);
         if (next < n && (t[next].isWord("PERCENT") || t[next].isWord("WITH")))
-            continue; // no counterpart: the engine refuses TOP
+            throw SqlError(QStringLiteral("TOP ... %1 is not known on the embedded engine.")
+                               .arg(t[next].isWord("PERCENT") ? QStringLiteral("PERCENT")
+                                                              : QStringLiteral("WITH TIES")));
         const Level level = levelOf(open.isEmpty() ? -1 : open.last());
         if (level.joins)
-            continue;
+            throw SqlError(QStringLiteral("TOP in a query joined by UNION, EXCEPT or INTERSECT is "
+                                          "not known on the embedded engine."));
         int insertAt = level.end;
         while (insertAt > s && !t[insertAt - 1].isSignificant())
             --insertAt;
@@ -808,7 +1384,20 @@ Tokens rewriteTop(const Tokens &t)
         if (countTo < n && t[countTo].kind == TokenKind::Space && top > 0 &&
             t[top - 1].kind == TokenKind::Space)
             drop[size_t(countTo)] = true;
-        tops.append(Top{countFrom, countTo, insertAt});
+        // A count other than a whole number written out is checked as the
+        // server checks it: the engine takes a negative one for no limit.
+        const auto digits = [&](int k) {
+            return t[k].kind == TokenKind::Number &&
+                   std::all_of(t[k].text.cbegin(), t[k].text.cend(),
+                               [](QChar c) { return c.isDigit(); });
+        };
+        bool plain = countTo == countFrom + 1 && digits(countFrom);
+        if (!plain && t[countFrom].isPunct("(")) {
+            const int inner = nextSig(t, countFrom + 1, countTo - 1);
+            plain = inner < countTo - 1 && digits(inner) &&
+                    nextSig(t, inner + 1, countTo - 1) >= countTo - 1;
+        }
+        tops.append(Top{countFrom, countTo, insertAt, !plain});
     }
     if (tops.isEmpty())
         return t;
@@ -831,7 +1420,11 @@ Tokens rewriteTop(const Tokens &t)
         if (limits != limitsAt.constEnd()) {
             for (int top : *limits) {
                 out.back() += Tokens{space(), word(QStringLiteral("LIMIT")), space()};
-                out.back() += counts[top];
+                if (tops[top].checked)
+                    out.back() += Tokens{word(QStringLiteral("mssql_top")), punct(QStringLiteral("("))} +
+                                  counts[top] + Tokens{punct(QStringLiteral(")"))};
+                else
+                    out.back() += counts[top];
             }
         }
         if (k == n)
@@ -946,6 +1539,9 @@ void normalizeLexemes(Tokens &t)
                 tok.text.remove(0, 1);
         } else if (tok.kind == TokenKind::QuotedId && tok.text.startsWith(u'"')) {
             tok.text = bracket(identifierName(tok));
+        } else if (tok.kind == TokenKind::Punct && tok.text.size() == 2 && tok.text[0] == u'!' &&
+                   tok.text[1] != u'=') {
+            tok.text = tok.text[1] == u'<' ? QStringLiteral(">=") : QStringLiteral("<=");
         }
     }
 }
@@ -1189,7 +1785,7 @@ QString droppedTempTable(const Tokens &t)
 Plan translateSimple(const Tokens &input, const Dialect &dialect)
 {
     // Most statements need few of the rules: look once, run only those.
-    bool schema = false, temp = false, hint = false, call = false, plus = false, top = false;
+    bool schema = false, temp = false, hint = false, call = false, top = false;
     for (const Token &tok : input) {
         if (tok.kind == TokenKind::Word) {
             const QString upper = tok.text.toUpper();
@@ -1203,8 +1799,6 @@ Plan translateSimple(const Tokens &input, const Dialect &dialect)
         } else if (tok.kind == TokenKind::QuotedId) {
             schema = schema ||
                      identifierName(tok).compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0;
-        } else if (tok.kind == TokenKind::Punct) {
-            plus = plus || tok.text == QLatin1String("+") || tok.text == QLatin1String("-");
         }
     }
     Tokens t = schema ? stripSchema(input) : input;
@@ -1217,8 +1811,8 @@ Plan translateSimple(const Tokens &input, const Dialect &dialect)
         t = removeLockHints(t);
     if (call)
         t = rewriteCalls(t, dialect.sessionId());
-    if (plus)
-        t = rewritePlus(t);
+    if (needsExpressionRewrite(t))
+        t = rewriteExpressions(t);
     if (top)
         t = rewriteTop(t);
     coerceInsert(t, dialect, plan);
@@ -1526,6 +2120,16 @@ QString serverMessage(const QString &engineMessage)
         return QStringLiteral("Cannot insert the value NULL into column '%1', table '%2'; column "
                               "does not allow nulls. INSERT fails.")
             .arg(n.captured(2), n.captured(1));
+    // What the engine cannot parse or does not know, in the program's words.
+    static const QRegularExpression function(QStringLiteral("^no such function: (.*)$"));
+    const auto f = function.match(engineMessage);
+    if (f.hasMatch())
+        return QStringLiteral("The function %1 is not known on the embedded engine.")
+            .arg(f.captured(1));
+    static const QRegularExpression syntax(QStringLiteral("^near \"(.*)\": syntax error$"));
+    const auto s = syntax.match(engineMessage);
+    if (s.hasMatch())
+        return QStringLiteral("Incorrect syntax near '%1'.").arg(s.captured(1));
     return engineMessage;
 }
 

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QVector>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <sqlite3.h>
 #include <vector>
@@ -148,6 +149,25 @@ bool matchItems(const QVector<PatternItem> &items, const std::vector<char32_t> &
     while (p < m && items[p].kind == PatternItem::Many)
         ++p;
     return p == m;
+}
+
+// The server ignores the blanks at the end of the text matched: 'abc  ' is
+// LIKE 'abc', and LIKE 'abc ' too. `s` may be shortened.
+bool matchPadded(const QVector<PatternItem> &items, std::vector<char32_t> &s)
+{
+    if (matchItems(items, s))
+        return true;
+    size_t kept = s.size();
+    while (kept > 0 && s[kept - 1] == U' ')
+        --kept;
+    if (kept == s.size())
+        return false;
+    size_t patternBlanks = 0;
+    for (int k = items.size() - 1;
+         k >= 0 && items[k].kind == PatternItem::Char && items[k].ch == U' '; --k)
+        ++patternBlanks;
+    s.resize(kept + qMin(patternBlanks, s.size() - kept));
+    return matchItems(items, s);
 }
 
 QVector<PatternItem> parsePatternText(const QString &pattern, QChar escape)
@@ -319,7 +339,7 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             const CachedPattern once{parsePatternText(valueText(argv[0]), escape), escape};
             thread_local std::vector<char32_t> folded;
             foldInto(valueText(argv[1]), folded);
-            sqlite3_result_int(ctx, matchItems(once.items, folded) ? 1 : 0);
+            sqlite3_result_int(ctx, matchPadded(once.items, folded) ? 1 : 0);
             return;
         }
     }
@@ -328,7 +348,7 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         foldUtf8Into(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]), folded);
     else
         foldInto(valueText(argv[1]), folded);
-    sqlite3_result_int(ctx, matchItems(cached->items, folded) ? 1 : 0);
+    sqlite3_result_int(ctx, matchPadded(cached->items, folded) ? 1 : 0);
 }
 
 void concatFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -444,10 +464,14 @@ std::optional<double> textToFloat(const QString &text, QString &error)
     return d;
 }
 
-// SQL Server's '+' and '-' on values whose types are known only in the row:
-// numbers add or subtract, two texts join (and cannot be subtracted), and a
-// text meeting a number is converted to that number's type or fails.
-void arithmeticFunction(sqlite3_context *ctx, sqlite3_value **argv, bool subtract)
+enum class Arithmetic { Add, Subtract, Multiply, Divide, Modulo };
+
+// SQL Server's arithmetic on values whose types are known only in the row:
+// numbers add, multiply and divide as the server's types do (whole numbers
+// stay whole, a division by zero fails), two texts join (and take no other
+// operator), and a text meeting a number is converted to that number's type
+// or fails.
+void arithmeticFunction(sqlite3_context *ctx, sqlite3_value **argv, Arithmetic op)
 {
     const int ta = sqlite3_value_type(argv[0]);
     const int tb = sqlite3_value_type(argv[1]);
@@ -456,11 +480,12 @@ void arithmeticFunction(sqlite3_context *ctx, sqlite3_value **argv, bool subtrac
         return;
     }
     if (!isNumeric(ta) && !isNumeric(tb)) {
-        if (subtract)
-            resultError(
-                ctx, QStringLiteral("Operand data type varchar is invalid for subtract operator."));
-        else
+        static const char *const names[] = {"add", "subtract", "multiply", "divide", "modulo"};
+        if (op == Arithmetic::Add)
             resultText(ctx, valueText(argv[0]) + valueText(argv[1]));
+        else
+            resultError(ctx, QStringLiteral("Operand data type varchar is invalid for %1 operator.")
+                                 .arg(QLatin1String(names[int(op)])));
         return;
     }
     double da = 0, db = 0;
@@ -489,26 +514,344 @@ void arithmeticFunction(sqlite3_context *ctx, sqlite3_value **argv, bool subtrac
             return;
         }
     }
+    if ((op == Arithmetic::Divide || op == Arithmetic::Modulo) && (integer ? ib == 0 : db == 0)) {
+        resultError(ctx, QStringLiteral("Divide by zero error encountered."));
+        return;
+    }
+    if (!integer) {
+        switch (op) {
+        case Arithmetic::Add:
+            sqlite3_result_double(ctx, da + db);
+            break;
+        case Arithmetic::Subtract:
+            sqlite3_result_double(ctx, da - db);
+            break;
+        case Arithmetic::Multiply:
+            sqlite3_result_double(ctx, da * db);
+            break;
+        case Arithmetic::Divide:
+            sqlite3_result_double(ctx, da / db);
+            break;
+        case Arithmetic::Modulo:
+            sqlite3_result_double(ctx, std::fmod(da, db));
+            break;
+        }
+        return;
+    }
     qint64 result = 0;
-    const bool overflow = integer && (subtract ? __builtin_sub_overflow(ia, ib, &result)
-                                               : __builtin_add_overflow(ia, ib, &result));
+    bool overflow = false;
+    switch (op) {
+    case Arithmetic::Add:
+        overflow = __builtin_add_overflow(ia, ib, &result);
+        break;
+    case Arithmetic::Subtract:
+        overflow = __builtin_sub_overflow(ia, ib, &result);
+        break;
+    case Arithmetic::Multiply:
+        overflow = __builtin_mul_overflow(ia, ib, &result);
+        break;
+    case Arithmetic::Divide:
+        overflow = ia == LLONG_MIN && ib == -1;
+        result = overflow ? 0 : ia / ib; // toward zero, as the server divides
+        break;
+    case Arithmetic::Modulo:
+        result = ib == -1 ? 0 : ia % ib;
+        break;
+    }
     if (overflow)
         resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data "
                                         "type bigint."));
-    else if (integer)
-        sqlite3_result_int64(ctx, result);
     else
-        sqlite3_result_double(ctx, subtract ? da - db : da + db);
+        sqlite3_result_int64(ctx, result);
 }
 
-void addFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+template <Arithmetic op>
+void arithmetic(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    arithmeticFunction(ctx, argv, false);
+    arithmeticFunction(ctx, argv, op);
 }
 
-void subtractFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+// The server's comparison of two values of any kind: texts under the
+// collation (case folded, trailing blanks ignored), numbers by value, and a
+// text meeting a number converted to that number's type first. nullopt for a
+// NULL, and for a text that does not convert (with the server's message in
+// `error`).
+std::optional<int> compareValues(sqlite3_value *a, sqlite3_value *b, QString &error)
 {
-    arithmeticFunction(ctx, argv, true);
+    const int ta = sqlite3_value_type(a);
+    const int tb = sqlite3_value_type(b);
+    if (ta == SQLITE_NULL || tb == SQLITE_NULL)
+        return std::nullopt;
+    const auto sign = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
+    if (isNumeric(ta) && isNumeric(tb)) {
+        if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER)
+            return sign(sqlite3_value_int64(a), sqlite3_value_int64(b));
+        return sign(sqlite3_value_double(a), sqlite3_value_double(b));
+    }
+    if (isNumeric(ta) || isNumeric(tb)) {
+        sqlite3_value *number = isNumeric(ta) ? a : b;
+        sqlite3_value *text = isNumeric(ta) ? b : a;
+        const int order = isNumeric(ta) ? 1 : -1;
+        if (sqlite3_value_type(number) == SQLITE_INTEGER) {
+            const auto n = textToInt(valueText(text), error);
+            if (!n)
+                return std::nullopt;
+            return order * sign(sqlite3_value_int64(number), *n);
+        }
+        const auto d = textToFloat(valueText(text), error);
+        if (!d)
+            return std::nullopt;
+        return order * sign(sqlite3_value_double(number), *d);
+    }
+    if (ta == SQLITE_BLOB || tb == SQLITE_BLOB) {
+        const int na = sqlite3_value_bytes(a), nb = sqlite3_value_bytes(b);
+        const int c = std::memcmp(sqlite3_value_blob(a), sqlite3_value_blob(b), size_t(qMin(na, nb)));
+        return c != 0 ? sign(c, 0) : sign(na, nb);
+    }
+    const auto *sa = reinterpret_cast<const char *>(sqlite3_value_text(a));
+    const int na = sqlite3_value_bytes(a);
+    const auto *sb = reinterpret_cast<const char *>(sqlite3_value_text(b));
+    return compareText(sa, na, sb, sqlite3_value_bytes(b));
+}
+
+// mssql_cmp(a, b): -1, 0 or 1, NULL when either is NULL.
+void compareFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    QString error;
+    const auto c = compareValues(argv[0], argv[1], error);
+    if (!error.isEmpty())
+        resultError(ctx, error);
+    else if (c)
+        sqlite3_result_int(ctx, *c);
+    else
+        sqlite3_result_null(ctx);
+}
+
+// mssql_in(x, a, b, ...): x IN (a, b, ...) under the server's comparison;
+// every value of the list is converted, as the server converts them all.
+void inFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    bool found = false, unknown = false;
+    for (int i = 1; i < argc; ++i) {
+        QString error;
+        const auto c = compareValues(argv[0], argv[i], error);
+        if (!error.isEmpty()) {
+            resultError(ctx, error);
+            return;
+        }
+        found = found || (c && *c == 0);
+        unknown = unknown || !c;
+    }
+    if (found)
+        sqlite3_result_int(ctx, 1);
+    else if (unknown)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_int(ctx, 0);
+}
+
+// mssql_between(x, a, b): x >= a AND x <= b under the server's comparison.
+void betweenFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    QString error;
+    const auto low = compareValues(argv[0], argv[1], error);
+    const auto high = error.isEmpty() ? compareValues(argv[0], argv[2], error) : std::nullopt;
+    if (!error.isEmpty())
+        resultError(ctx, error);
+    else if ((low && *low < 0) || (high && *high > 0))
+        sqlite3_result_int(ctx, 0);
+    else if (!low || !high)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_int(ctx, 1);
+}
+
+// REPLACE under the collation: the text searched for is found whatever its case.
+void replaceFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    QString text = valueText(argv[0]);
+    const QString find = valueText(argv[1]);
+    if (!find.isEmpty())
+        text.replace(find, valueText(argv[2]), Qt::CaseInsensitive);
+    resultText(ctx, text);
+}
+
+// A whole-number argument of a function, as the server converts it.
+std::optional<qint64> wholeArgument(sqlite3_value *v, QString &error)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(v);
+    case SQLITE_FLOAT:
+        return qint64(sqlite3_value_double(v));
+    default:
+        return textToInt(valueText(v), error);
+    }
+}
+
+// SUBSTRING(text, start, length): the characters from position `start`
+// (the first is 1) for `length` positions; positions before the first are
+// empty, so SUBSTRING('abcdef', -1, 3) is 'a'.
+void substringFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc != 3) {
+        resultError(ctx, QStringLiteral("The substring function requires 3 argument(s)."));
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    const int type = sqlite3_value_type(argv[0]);
+    if (isNumeric(type)) {
+        resultError(ctx, QStringLiteral("Argument data type %1 is invalid for argument 1 of "
+                                        "substring function.")
+                             .arg(type == SQLITE_INTEGER ? QStringLiteral("int")
+                                                         : QStringLiteral("float")));
+        return;
+    }
+    QString error;
+    const auto start = wholeArgument(argv[1], error);
+    const auto length = start ? wholeArgument(argv[2], error) : std::nullopt;
+    if (!start || !length) {
+        resultError(ctx, error);
+        return;
+    }
+    if (*length < 0) {
+        resultError(ctx,
+                    QStringLiteral("Invalid length parameter passed to the substring function."));
+        return;
+    }
+    const auto range = [&](qint64 size, qint64 &from, qint64 &count) {
+        const qint64 first = qMax<qint64>(*start, 1);
+        const qint64 end = *start > LLONG_MAX - *length ? LLONG_MAX : *start + *length; // past the last
+        from = first - 1;
+        count = qMax<qint64>(0, qMin(end, size + 1) - first);
+        if (from > size)
+            count = 0;
+    };
+    qint64 from = 0, count = 0;
+    if (type == SQLITE_BLOB) {
+        const int size = sqlite3_value_bytes(argv[0]);
+        range(size, from, count);
+        sqlite3_result_blob(ctx, static_cast<const char *>(sqlite3_value_blob(argv[0])) + from,
+                            int(count), SQLITE_TRANSIENT);
+        return;
+    }
+    const QString text = valueText(argv[0]);
+    range(text.size(), from, count);
+    resultText(ctx, text.mid(from, count));
+}
+
+// CAST(x AS int) and the other number types: a text must be a number of
+// that type, a float loses its fraction, and a value beyond the type's range
+// overflows, as on the server.
+void numberFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const int kind = sqlite3_value_type(argv[0]);
+    if (kind == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString type = valueText(argv[1]).toLower();
+    const bool real = type == QLatin1String("float") || type == QLatin1String("real");
+    if (kind == SQLITE_BLOB) {
+        resultError(ctx, QStringLiteral("Explicit conversion from data type varbinary to %1 is not "
+                                        "allowed.")
+                             .arg(type));
+        return;
+    }
+    if (real) {
+        if (kind == SQLITE_TEXT) {
+            QString error;
+            const auto d = textToFloat(valueText(argv[0]), error);
+            if (!d) {
+                resultError(ctx, error);
+                return;
+            }
+            sqlite3_result_double(ctx, *d);
+        } else {
+            sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+        }
+        return;
+    }
+    qint64 low = INT_MIN, high = INT_MAX;
+    if (type == QLatin1String("bigint")) {
+        low = LLONG_MIN;
+        high = LLONG_MAX;
+    } else if (type == QLatin1String("smallint")) {
+        low = -32768;
+        high = 32767;
+    } else if (type == QLatin1String("tinyint")) {
+        low = 0;
+        high = 255;
+    }
+    qint64 value = 0;
+    bool overflow = false;
+    if (kind == SQLITE_INTEGER) {
+        value = sqlite3_value_int64(argv[0]);
+    } else if (kind == SQLITE_FLOAT) {
+        const double d = std::trunc(sqlite3_value_double(argv[0]));
+        overflow = !(d >= -9.2233720368547758e18 && d < 9.2233720368547758e18);
+        value = overflow ? 0 : qint64(d);
+    } else {
+        const QString text = valueText(argv[0]);
+        const QString trimmed = text.trimmed();
+        static const QRegularExpression integer(QStringLiteral("^[+-]?\\d+$"));
+        if (!trimmed.isEmpty() && !integer.match(trimmed).hasMatch()) {
+            resultError(ctx, QStringLiteral("Conversion failed when converting the varchar value "
+                                            "'%1' to data type %2.")
+                                 .arg(text, type));
+            return;
+        }
+        bool ok = true;
+        value = trimmed.isEmpty() ? 0 : trimmed.toLongLong(&ok);
+        if (!ok || value < low || value > high) {
+            resultError(ctx, QStringLiteral("The conversion of the varchar value '%1' overflowed an "
+                                            "%2 column.")
+                                 .arg(text, type));
+            return;
+        }
+    }
+    if (overflow || value < low || value > high) {
+        resultError(ctx, QStringLiteral("Arithmetic overflow error converting expression to data "
+                                        "type %1.")
+                             .arg(type));
+        return;
+    }
+    sqlite3_result_int64(ctx, value);
+}
+
+// The count of TOP (n), which the server refuses below zero.
+void topFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    QString error;
+    std::optional<qint64> n;
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_INTEGER || type == SQLITE_TEXT)
+        n = wholeArgument(argv[0], error);
+    if (!n) {
+        resultError(ctx, QStringLiteral("The number of rows provided for a TOP or FETCH clauses "
+                                        "row count parameter must be an integer."));
+        return;
+    }
+    if (*n < 0) {
+        resultError(ctx, QStringLiteral("A TOP N or FETCH rows count value may not be negative."));
+        return;
+    }
+    sqlite3_result_int64(ctx, *n);
 }
 
 // UPPER and LOWER one character at a time, as the server maps case: every
@@ -559,7 +902,7 @@ void lowerFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 // CAST(x AS type(length)): a text is cut to the length (CHAR and NCHAR padded
 // to it); a number that does not fit is an overflow, except that a whole
 // number within int becomes "*" in CHAR and VARCHAR, as on the server.
-void textFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+void textFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const int kind = sqlite3_value_type(argv[0]);
     if (kind == SQLITE_NULL) {
@@ -569,6 +912,14 @@ void textFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     QString text = valueText(argv[0]);
     const int length = sqlite3_value_int(argv[1]);
     const QString type = valueText(argv[2]).toLower();
+    // CONVERT's style changes only how a float or a date is written; dates
+    // are texts here, and a float's other styles are not known.
+    if (argc > 3 && kind == SQLITE_FLOAT && sqlite3_value_int(argv[3]) != 0) {
+        resultError(ctx, QStringLiteral("CONVERT of a float with style %1 is not known on the "
+                                        "embedded engine.")
+                             .arg(sqlite3_value_int(argv[3])));
+        return;
+    }
     if (length >= 0 && text.size() > length) {
         if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT) {
             const qint64 v = sqlite3_value_int64(argv[0]);
@@ -594,7 +945,7 @@ bool likeMatch(const QString &pattern, const QString &value, QChar escape)
 {
     std::vector<char32_t> folded;
     foldInto(value, folded);
-    return matchItems(parsePatternText(pattern, escape), folded);
+    return matchPadded(parsePatternText(pattern, escape), folded);
 }
 
 std::optional<QString> convertDateTime(const QString &text, int)
@@ -766,16 +1117,30 @@ bool registerFunctions(sqlite3 *db)
                                        nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(db, "mssql_format", 2, flags, nullptr, formatFunction,
                                        nullptr, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_create_function(db, "mssql_add", 2, flags, nullptr, addFunction, nullptr,
-                                       nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_create_function(db, "mssql_sub", 2, flags, nullptr, subtractFunction,
-                                       nullptr, nullptr) == SQLITE_OK;
+    const auto add = [&](const char *name, int args, void (*f)(sqlite3_context *, int,
+                                                               sqlite3_value **)) {
+        ok = ok && sqlite3_create_function(db, name, args, flags, nullptr, f, nullptr, nullptr) ==
+                       SQLITE_OK;
+    };
+    add("mssql_add", 2, arithmetic<Arithmetic::Add>);
+    add("mssql_sub", 2, arithmetic<Arithmetic::Subtract>);
+    add("mssql_mul", 2, arithmetic<Arithmetic::Multiply>);
+    add("mssql_div", 2, arithmetic<Arithmetic::Divide>);
+    add("mssql_mod", 2, arithmetic<Arithmetic::Modulo>);
+    add("mssql_cmp", 2, compareFunction);
+    add("mssql_in", -1, inFunction);
+    add("mssql_between", 3, betweenFunction);
+    add("mssql_top", 1, topFunction);
+    add("mssql_number", 2, numberFunction);
+    add("replace", 3, replaceFunction);
+    add("substring", 2, substringFunction);
+    add("substring", 3, substringFunction);
     ok = ok && sqlite3_create_function(db, "upper", 1, flags, nullptr, upperFunction, nullptr,
                                        nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(db, "lower", 1, flags, nullptr, lowerFunction, nullptr,
                                        nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_create_function(db, "mssql_text", 3, flags, nullptr, textFunction, nullptr,
-                                       nullptr) == SQLITE_OK;
+    add("mssql_text", 3, textFunction);
+    add("mssql_text", 4, textFunction);
     ok = ok && sqlite3_create_function(db, "datalength", 1, flags, nullptr, datalengthFunction,
                                        nullptr, nullptr) == SQLITE_OK;
     return ok;

@@ -52,6 +52,8 @@ CREATE TABLE X (A INTEGER, B TEXT COLLATE MSSQL_CI, FromAP TEXT COLLATE MSSQL_CI
 INSERT INTO X VALUES (2, '5', 'ab', 7);
 CREATE TABLE T0 (RecID INTEGER PRIMARY KEY, Qty INTEGER);
 INSERT INTO T0 VALUES (1, 5), (2, NULL);
+CREATE TABLE P (RecID INTEGER PRIMARY KEY, A TEXT COLLATE MSSQL_CI);
+INSERT INTO P (A) VALUES ('Paint'), ('paint  ');
 )";
 
 // The temporary-table statements, exactly as the temporary-table routines build them.
@@ -395,9 +397,10 @@ private slots:
             << "SELECT TOP (SELECT TOP 1 N FROM C) A FROM T WHERE B IN (SELECT TOP 3 B FROM U)"
             << ""
             << "8;10";
-        QTest::newRow("unknown construct passed on") << "SELECT TOP 10 PERCENT A FROM T"
-                                                     << ""
-                                                     << "near \"10\": syntax error";
+        QTest::newRow("TOP WITH TIES refused") << "SELECT TOP 10 WITH TIES A FROM T ORDER BY A"
+                                               << ""
+                                               << "TOP ... WITH TIES is not known on the embedded "
+                                                  "engine.";
         // Names, literals and comments.
         QTest::newRow("schema prefix") << "SELECT * FROM dbo.SysUser"
                                        << "RecID|UserCode|UserName"
@@ -460,7 +463,7 @@ private slots:
              "Arithmetic overflow error converting expression to data type varchar.");
         cast("CAST decimal too long", "SELECT CAST(1.5 AS nvarchar(2))",
              "Arithmetic overflow error converting expression to data type nvarchar.");
-        cast("CAST NULL", "SELECT ISNULL(CAST(NULL AS nvarchar(3)), 'null')", "null");
+        cast("CAST NULL", "SELECT ISNULL(CAST(NULL AS nvarchar(3)), 'null')", "nul");
     }
 
     void translatedStatements()
@@ -651,11 +654,11 @@ private slots:
             << "SELECT Units + Description1 AS X FROM STKMaster WHERE RecID = '42'"
             << "Conversion failed when converting the varchar value 'Red shirt large' to data type "
                "int.";
-        QTest::newRow("unknown function reaches the engine") << "SELECT LEN('abc') AS X"
-                                                             << "no such function: LEN";
-        QTest::newRow("TOP PERCENT reaches the engine")
+        QTest::newRow("unknown function") << "SELECT LEN('abc') AS X"
+                                          << "The function LEN is not known on the embedded engine.";
+        QTest::newRow("TOP PERCENT")
             << "SELECT TOP 10 PERCENT StockCode FROM STKMaster"
-            << "near \"10\": syntax error";
+            << "TOP ... PERCENT is not known on the embedded engine.";
     }
 
     void refusedStatements()
@@ -774,6 +777,199 @@ private slots:
         QTest::newRow("UPPER of a number") << "SELECT UPPER(12) AS X"
                                            << "12"
                                            << "";
+
+        // Texts compared wherever they come from: case folded, trailing
+        // blanks ignored. P holds 'Paint' and 'paint  '.
+        const auto holds = [](const char *condition) {
+            return QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END AS X")
+                .arg(QLatin1String(condition));
+        };
+        const auto count = [](const char *condition) {
+            return QStringLiteral("SELECT COUNT(*) FROM P WHERE %1").arg(QLatin1String(condition));
+        };
+        QTest::newRow("literals, case") << holds("'A' = 'a'") << "1"
+                                        << "";
+        QTest::newRow("literals, trailing blanks") << holds("'x' = 'x  '") << "1"
+                                                   << "";
+        QTest::newRow("literals, <>") << holds("'x' <> 'X '") << "0"
+                                      << "";
+        QTest::newRow("literals, <") << holds("'a' < 'B'") << "1"
+                                     << "";
+        QTest::newRow("literals, leading blank counts") << holds("' x' = 'x'") << "0"
+                                                        << "";
+        QTest::newRow("column as it stands") << count("A = 'PAINT'") << "2"
+                                             << "";
+        QTest::newRow("column through ISNULL") << count("ISNULL(A, '') = 'PAINT'") << "2"
+                                               << "";
+        QTest::newRow("column through LTRIM") << count("LTRIM(A) = 'PAINT'") << "2"
+                                              << "";
+        QTest::newRow("two expressions") << count("UPPER(A) <> LOWER(A)") << "0"
+                                         << "";
+        QTest::newRow("expression joined with +") << count("A + 'x' = 'PAINTX'") << "1"
+                                                  << "";
+        QTest::newRow("expression in a list") << count("LTRIM(A) IN ('x', 'PAINT')") << "2"
+                                              << "";
+        QTest::newRow("expression not in a list") << count("LTRIM(A) NOT IN ('PAINT')") << "0"
+                                                  << "";
+        QTest::newRow("literal between") << holds("'b' BETWEEN 'A' AND 'C'") << "1"
+                                         << "";
+        QTest::newRow("literal not between") << holds("'b' NOT BETWEEN 'A' AND 'C'") << "0"
+                                             << "";
+        QTest::newRow("CASE of an expression") << "SELECT CASE UPPER('a') WHEN 'a' THEN 1 END"
+                                               << "1"
+                                               << "";
+        QTest::newRow("LIKE ignores the text's trailing blanks") << holds("'abc ' LIKE 'abc'")
+                                                                 << "1"
+                                                                 << "";
+        QTest::newRow("LIKE with a pattern's blank") << holds("'abc  ' LIKE 'abc '") << "1"
+                                                     << "";
+        QTest::newRow("LIKE, the pattern's blank needed") << holds("'abc' LIKE 'abc '") << "0"
+                                                          << "";
+        QTest::newRow("LIKE of a padded column") << count("A LIKE 'PAINT'") << "2"
+                                                 << "";
+        QTest::newRow("REPLACE whatever the case") << "SELECT REPLACE('ABC', 'b', 'x')"
+                                                   << "AxC"
+                                                   << "";
+        QTest::newRow("ORDER BY an expression")
+            << "SELECT N FROM (SELECT 'b' AS N UNION ALL SELECT 'A' UNION ALL SELECT 'C') T "
+               "ORDER BY LTRIM(N)"
+            << "A;b;C"
+            << "";
+        QTest::newRow("ORDER BY the name of an expression")
+            << "SELECT LTRIM(N) AS M FROM (SELECT 'a' AS N UNION ALL SELECT 'B') T ORDER BY M DESC"
+            << "B;a"
+            << "";
+        QTest::newRow("GROUP BY an expression")
+            << "SELECT COUNT(*) FROM P GROUP BY RTRIM(A)"
+            << "2"
+            << "";
+        QTest::newRow("DISTINCT expression") << "SELECT DISTINCT RTRIM(A) FROM P"
+                                             << "Paint"
+                                             << "";
+        QTest::newRow("DISTINCT expression, named as written")
+            << "SELECT COUNT(*) FROM (SELECT DISTINCT UPPER(A) FROM P) D"
+            << "1"
+            << "";
+        QTest::newRow("UNION of literals")
+            << "SELECT COUNT(*) FROM (SELECT 'a' AS X UNION SELECT 'A  ') U"
+            << "1"
+            << "";
+        QTest::newRow("outer query on an inner expression")
+            << "SELECT COUNT(*) FROM (SELECT LTRIM(A) AS L FROM P) D WHERE L = 'paint'"
+            << "2"
+            << "";
+
+        // A number meets a text: the text is converted to the number's type.
+        QTest::newRow("number > digits") << holds("10 > '9'") << "1"
+                                         << "";
+        QTest::newRow("digits > digits") << holds("'10' > '9'") << "0"
+                                         << "";
+        QTest::newRow("decimal = digits") << holds("1.5 = '1.50'") << "1"
+                                          << "";
+        QTest::newRow("number > word") << holds("10 > 'x'") << ""
+                                       << notInt.arg("x");
+        QTest::newRow("number in digit texts") << holds("7 IN ('07', '8')") << "1"
+                                               << "";
+        // ISNULL gives the first value's type.
+        QTest::newRow("ISNULL cut to the first value's length")
+            << "SELECT '[' + ISNULL(CAST(NULL AS nvarchar(2)), 'b c') + ']'"
+            << "[b ]"
+            << "";
+        QTest::newRow("ISNULL padded to a char")
+            << "SELECT '[' + ISNULL(CAST(NULL AS char(3)), 'b') + ']'"
+            << "[b  ]"
+            << "";
+        QTest::newRow("ISNULL of an int, digits") << "SELECT ISNULL(CAST(NULL AS int), '7') + 1"
+                                                  << "8"
+                                                  << "";
+        QTest::newRow("ISNULL of an int, a word") << "SELECT ISNULL(CAST(NULL AS int), 'x')"
+                                                  << "" << notInt.arg("x");
+        QTest::newRow("ISNULL of a value") << "SELECT ISNULL(CAST(5 AS int), 'x')"
+                                           << "5"
+                                           << "";
+        // Conversions to numbers.
+        QTest::newRow("CAST digits to int") << "SELECT CAST(' 12 ' AS int)"
+                                            << "12"
+                                            << "";
+        QTest::newRow("CAST decimal to int") << "SELECT CAST(-2.7 AS int)"
+                                             << "-2"
+                                             << "";
+        QTest::newRow("CAST decimal text to int") << "SELECT CAST('1.5' AS int)"
+                                                  << "" << notInt.arg("1.5");
+        QTest::newRow("CAST word to int") << "SELECT CAST('x' AS int)"
+                                          << "" << notInt.arg("x");
+        QTest::newRow("CAST beyond tinyint")
+            << "SELECT CAST(300 AS tinyint)"
+            << ""
+            << "Arithmetic overflow error converting expression to data type tinyint.";
+        QTest::newRow("CONVERT to float") << "SELECT CONVERT(float, '2.5') * 2"
+                                          << "5"
+                                          << "";
+        // SUBSTRING counts from 1; positions before it are empty.
+        QTest::newRow("SUBSTRING before the start") << "SELECT SUBSTRING('abcdef', -1, 3)"
+                                                    << "a"
+                                                    << "";
+        QTest::newRow("SUBSTRING from 0") << "SELECT SUBSTRING('abcdef', 0, 2)"
+                                          << "a"
+                                          << "";
+        QTest::newRow("SUBSTRING past the end") << "SELECT SUBSTRING('abcdef', 5, 10)"
+                                                << "ef"
+                                                << "";
+        QTest::newRow("SUBSTRING of a column") << "SELECT SUBSTRING(Description1, 7, 4)" + bolt
+                                               << "bolt"
+                                               << "";
+        QTest::newRow("SUBSTRING of a negative length")
+            << "SELECT SUBSTRING('abc', 2, -1)"
+            << ""
+            << "Invalid length parameter passed to the substring function.";
+        // '*', '/' and '%'.
+        QTest::newRow("text * text")
+            << "SELECT '4' * '7'"
+            << ""
+            << "Operand data type varchar is invalid for multiply operator.";
+        QTest::newRow("text * number") << "SELECT '4' * 7"
+                                       << "28"
+                                       << "";
+        QTest::newRow("decimal text * int") << "SELECT '4.5' * 2"
+                                            << "" << notInt.arg("4.5");
+        QTest::newRow("text / decimal") << "SELECT '4.5' / 1.5"
+                                        << "3"
+                                        << "";
+        QTest::newRow("whole numbers divide whole") << "SELECT Units / 3 + Units % 3" + bolt << "2"
+                                                    << "";
+        QTest::newRow("division by zero") << "SELECT 10 / (Units - 4)" + bolt << ""
+                                          << "Divide by zero error encountered.";
+        QTest::newRow("products then sums") << "SELECT 1 + Units * 2 - '3'" + bolt << "6"
+                                            << "";
+        // TOP.
+        QTest::newRow("TOP (-1)") << "SELECT TOP (-1) RecID FROM P"
+                                  << ""
+                                  << "A TOP N or FETCH rows count value may not be negative.";
+        QTest::newRow("TOP of an expression") << "SELECT TOP (1 + 0) RecID FROM P ORDER BY RecID"
+                                              << "1"
+                                              << "";
+        // CONVERT to a text type gives CAST's answer.
+        QTest::newRow("CONVERT int too long for varchar") << "SELECT CONVERT(varchar(2), 669)"
+                                                          << "*"
+                                                          << "";
+        QTest::newRow("CONVERT without a length") << "SELECT CONVERT(nvarchar, 99)"
+                                                  << "99"
+                                                  << "";
+        QTest::newRow("CONVERT int too long for nvarchar")
+            << "SELECT CONVERT(nvarchar(2), 669)"
+            << ""
+            << "Arithmetic overflow error converting expression to data type nvarchar.";
+        QTest::newRow("CONVERT of a text with a style") << "SELECT CONVERT(varchar(10), 'ab', 111)"
+                                                        << "ab"
+                                                        << "";
+        QTest::newRow("CONVERT of a float with a style")
+            << "SELECT CONVERT(varchar(20), 1.5E0, 1)"
+            << ""
+            << "CONVERT of a float with style 1 is not known on the embedded engine.";
+        QTest::newRow("CONVERT to an unknown type")
+            << "SELECT CONVERT(xml, 'a')"
+            << ""
+            << "CONVERT to this type is not known on the embedded engine: CONVERT(xml, 'a')";
     }
 
     void serverAnswers()

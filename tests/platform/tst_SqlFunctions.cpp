@@ -67,8 +67,17 @@ private slots:
         QTest::newRow("empty pattern") << ""
                                        << ""
                                        << "" << true;
-        QTest::newRow("trailing blanks count") << "abc"
-                                               << "abc  "
+        QTest::newRow("the text's trailing blanks ignored") << "abc"
+                                                            << "abc  "
+                                                            << "" << true;
+        QTest::newRow("the pattern's trailing blank counts") << "abc "
+                                                             << "abc"
+                                                             << "" << false;
+        QTest::newRow("the pattern's trailing blank met") << "%c "
+                                                          << "abc   "
+                                                          << "" << true;
+        QTest::newRow("a blank inside counts") << "a%c"
+                                               << "a b "
                                                << "" << false;
     }
 
