@@ -312,9 +312,8 @@ void TfrmSTK910::FormShow()
     setTime(ui->edToTime, sLastToTime, "to time");
     if (!unreadable.isEmpty())
         sfg_DisplayBar(QStringLiteral("Warn"),
-                       QStringLiteral("The last price-change range cannot be shown whole: ") +
-                           unreadable.join(QStringLiteral(", ")) +
-                           QStringLiteral(" is no value of its field; the default stands"),
+                       QStringLiteral("Last F8 range: ") + unreadable.join(QStringLiteral(", ")) +
+                           QStringLiteral(" unreadable, default shown"),
                        ui->StatusBar1, 1);
 
     sfg_ResetParamFields(QString());

@@ -1,7 +1,8 @@
 #include "platform/report/ReportBarcode.h"
 
+#include "platform/report/ReportGlyphs.h"
+
 #include <QFont>
-#include <QFontMetricsF>
 
 #include <zint.h>
 
@@ -92,19 +93,6 @@ QString BarcodeEncoder::displayName(const QString &symbology)
 }
 
 BarcodeEncoder::BarcodeEncoder() : m_symbol(ZBarcode_Create()) {}
-
-double BarcodeEncoder::advance(QChar c)
-{
-    auto it = m_advances.constFind(c);
-    if (it != m_advances.constEnd())
-        return *it;
-    QFont font(m_family);
-    font.setPixelSize(1000);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    const double a = QFontMetricsF(font).horizontalAdvance(c) / 1000.0;
-    m_advances.insert(c, a);
-    return a;
-}
 
 BarcodeEncoder::~BarcodeEncoder()
 {
@@ -304,11 +292,10 @@ bool BarcodeEncoder::fill(BarcodeShape &shape, const QSizeF &box, const QString 
     for (const zint_vector_rect *r = vec->rectangles; r; r = r->next)
         if (r->colour != 8) // white modules are the background
             shape.m_rects.append({r->x, r->y, r->width, r->height});
-    // Text widths are worked out here, so painting needs no metrics; the
-    // digits of a family are measured once.
-    if (family != m_family) {
+    // Text widths are worked out here, so painting needs no metrics.
+    if (family != m_family || !m_metrics) {
         m_family = family;
-        m_advances.clear();
+        m_metrics = &ReportGlyphs::metrics(QFont(family));
     }
     count = 0;
     for (const zint_vector_string *s = vec->strings; s; s = s->next)
@@ -321,9 +308,7 @@ bool BarcodeEncoder::fill(BarcodeShape &shape, const QSizeF &box, const QString 
         t.y = s->y;
         t.size = s->fsize;
         t.halign = s->halign;
-        t.em = 0;
-        for (QChar c : t.text)
-            t.em += advance(c);
+        t.em = m_metrics->width(t.text);
         shape.m_strings.append(t);
     }
     return shape.m_width > 0 && shape.m_height > 0;

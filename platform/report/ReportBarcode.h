@@ -13,6 +13,10 @@
 #include <optional>
 
 struct zint_symbol;
+namespace ReportGlyphs
+{
+struct Metrics;
+}
 
 // A barcode encoded by libzint and fitted into an element box: bars as
 // rectangles and the human-readable texts, in mm relative to the box. A
@@ -106,7 +110,6 @@ public:
     static QString displayName(const QString &symbology);
 
 private:
-    double advance(QChar c); // in em
     // Checks the data and sets the symbol up; false with lastError().
     bool prepare(const QString &symbology, const QString &data, const QSizeF &box,
                  bool humanReadable, QByteArray *bytes);
@@ -115,7 +118,7 @@ private:
 
     zint_symbol *m_symbol;
     QString m_family;
-    QHash<QChar, double> m_advances;
+    const ReportGlyphs::Metrics *m_metrics = nullptr; // of m_family
     // Modules across (quiet zones included) of the fixed-width symbologies,
     // by symbology, without and with the human-readable text, as met.
     QHash<QString, double> m_fixedModules[2];

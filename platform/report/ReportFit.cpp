@@ -2,7 +2,6 @@
 
 #include "platform/report/ReportPainter.h"
 
-#include <QFontMetricsF>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -12,7 +11,6 @@ namespace
 {
 
 constexpr double kMmPerPoint = 25.4 / 72;
-constexpr double kEmPixels = 1000;
 constexpr double kSlack = 1e-4; // em; rounding of the sums, not of the glyphs
 
 QStringView trimmedRight(QStringView s)
@@ -82,52 +80,21 @@ TextFitter::Metrics &TextFitter::metrics(const ReportFont &f)
     m->family = f.family;
     m->bold = f.bold;
     m->italic = f.italic;
-    std::fill(std::begin(m->latin1), std::end(m->latin1), -1.0);
-    m->font = font(f, 9);
-    m->font.setPixelSize(int(kEmPixels));
-    const QFontMetricsF fm(m->font);
-    m->height = fm.height() / kEmPixels;
-    m->leading = fm.leading() / kEmPixels;
+    m->m = &ReportGlyphs::metrics(font(f, 9));
     m_fonts.push_back(std::move(m));
     return *m_fonts.back();
 }
 
-double TextFitter::advance(Metrics &m, char32_t c)
+double TextFitter::width(const Metrics &m, QStringView line)
 {
-    if (c < 256) {
-        double &a = m.latin1[c];
-        if (a < 0)
-            a = QFontMetricsF(m.font).horizontalAdvance(QChar(c)) / kEmPixels;
-        return a;
-    }
-    auto it = m.advances.constFind(c);
-    if (it != m.advances.constEnd())
-        return *it;
-    const char32_t one[] = {c};
-    const double a =
-        QFontMetricsF(m.font).horizontalAdvance(QString::fromUcs4(one, 1)) / kEmPixels;
-    m.advances.insert(c, a);
-    return a;
+    return m.m->width(trimmedRight(line));
 }
 
-double TextFitter::width(Metrics &m, QStringView line)
-{
-    // a character beyond 16 bits is one glyph, not two halves
-    double em = 0;
-    line = trimmedRight(line);
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        char32_t c = line.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), line.at(++i).unicode());
-        em += advance(m, c);
-    }
-    return em;
-}
-
-bool TextFitter::wrapLines(Metrics &m, QStringView text, double maxEm, QList<QStringView> *lines)
+bool TextFitter::wrapLines(const Metrics &m, QStringView text, double maxEm,
+                           QList<QStringView> *lines)
 {
     bool ok = true;
-    const double space = advance(m, U' ');
+    const double space = m.m->advance(U' ');
     eachLine(text, [&](QStringView para) {
         // a line runs from its first word to its last, blanks between kept
         const QChar *start = nullptr, *end = nullptr;
@@ -187,7 +154,7 @@ TextFitter::Result TextFitter::fit(const ReportElement &e, const QString &text, 
         return r;
     // As many "#" as the box holds at the smallest size, on one line.
     Metrics &m = metrics(e.font);
-    const double hash = advance(m, U'#') * r.size * kMmPerPoint;
+    const double hash = m.m->advance(U'#') * r.size * kMmPerPoint;
     const int count = hash > 0 ? int(e.box.width() / hash + kSlack) : 0;
     r.text = QString(std::max(0, count), QLatin1Char('#'));
     r.filled = true;
@@ -211,7 +178,7 @@ TextFitter::Result TextFitter::fitText(const ReportElement &e, const QString &te
         const double em = size * kMmPerPoint;
         lines->clear();
         const bool wide = wrapLines(m, text, boxW / em, lines);
-        return wide && lines->size() * m.height * em <= boxH + kSlack * em;
+        return wide && lines->size() * m.m->height * em <= boxH + kSlack * em;
     };
 
     QList<QStringView> &lines = m_lines;
@@ -237,7 +204,7 @@ TextFitter::Result TextFitter::fitText(const ReportElement &e, const QString &te
         double size = nominal;
         if (widest > 0)
             size = std::min(size, boxW / (widest * kMmPerPoint) * (1 - kSlack));
-        size = std::min(size, boxH / (count * m.height * kMmPerPoint) * (1 - kSlack));
+        size = std::min(size, boxH / (count * m.m->height * kMmPerPoint) * (1 - kSlack));
         if (size >= least) {
             r.size = nominal - size < 1e-3 ? nominal : size;
             return r;
@@ -277,7 +244,7 @@ bool TextFitter::cutAtLines(const ReportElement &e, Result &r)
     const double boxW = e.box.width();
     // A line that would show only in part at the foot of the box is left
     // out: lines as the painter spaces them, the first always kept.
-    const double line = m.height * em, gap = m.leading * em;
+    const double line = m.m->height * em, gap = m.m->leading * em;
     const int room = std::max(1, int((e.box.height() + gap) / (line + gap) + kSlack));
     QList<QStringView> lines = QStringView(r.text).split(QLatin1Char('\n'));
     if (lines.size() > room) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/report/ReportGlyphs.h"
 #include "platform/report/ReportLayout.h"
 
 #include <QFont>
@@ -14,7 +15,7 @@
 // says. A number that does not fit becomes a fill of "#" across its box: a
 // number cut short would read as another number. Lines are broken here, not by the painter, so that what was measured
 // is what prints. Widths are sums of glyph advances (the painter draws
-// without kerning), each glyph of a font measured once.
+// without kerning), from the metrics the painter places texts with.
 class TextFitter
 {
 public:
@@ -32,24 +33,22 @@ public:
     static QFont font(const ReportFont &f, double points);
 
 private:
+    // The shared metrics of a font, looked up once per family, bold and
+    // italic of the fitter's elements.
     struct Metrics {
         QString family;
         bool bold = false, italic = false;
-        QFont font;
-        double latin1[256];            // em; negative: not measured yet
-        QHash<char32_t, double> advances; // em, other characters
-        double height = 1.2;           // em, one line
-        double leading = 0;            // em, between lines
+        const ReportGlyphs::Metrics *m = nullptr;
     };
     Result fitText(const ReportElement &e, const QString &text);
     // A text that does not fit, cut to the lines that the box shows whole;
     // true when the box's edge would cut a number in them.
     bool cutAtLines(const ReportElement &e, Result &r);
     Metrics &metrics(const ReportFont &f);
-    static double advance(Metrics &m, char32_t c);
-    static double width(Metrics &m, QStringView line);
+    static double width(const Metrics &m, QStringView line);
     // Lines of `text` broken at blanks to `maxEm`; false when a word is wider.
-    static bool wrapLines(Metrics &m, QStringView text, double maxEm, QList<QStringView> *lines);
+    static bool wrapLines(const Metrics &m, QStringView text, double maxEm,
+                          QList<QStringView> *lines);
 
     std::vector<std::unique_ptr<Metrics>> m_fonts;
     QList<QStringView> m_lines; // of the text being fitted // a few: looked through in turn

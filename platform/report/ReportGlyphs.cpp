@@ -1,11 +1,13 @@
 #include "platform/report/ReportGlyphs.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
 #include <QMutex>
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <map>
 #include <memory>
 #include <tuple>
 
@@ -33,6 +35,64 @@ QMutex lock;
 
 namespace ReportGlyphs
 {
+
+constexpr double kEm = 1000;
+
+double Metrics::advance(char32_t c) const
+{
+    if (c < 256)
+        return latin1[c];
+    static QMutex others;
+    static QHash<QPair<const Metrics *, char32_t>, double> known;
+    const QMutexLocker locked(&others);
+    const auto key = qMakePair(this, c);
+    auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    const char32_t one[] = {c};
+    const double a = QFontMetricsF(font).horizontalAdvance(QString::fromUcs4(one, 1)) / kEm;
+    known.insert(key, a);
+    return a;
+}
+
+double Metrics::width(QStringView line) const
+{
+    double w = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        char32_t c = line.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), line.at(++i).unicode());
+        w += advance(c);
+    }
+    return w;
+}
+
+const Metrics &metrics(const QFont &f)
+{
+    static QMutex made;
+    static std::map<std::tuple<QString, bool, bool>, std::unique_ptr<Metrics>> cache;
+    const QMutexLocker locked(&made);
+    auto key = std::make_tuple(f.family(), f.bold(), f.italic());
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return *it->second;
+    auto m = std::make_unique<Metrics>();
+    m->font = f;
+    m->font.setUnderline(false);
+    m->font.setPixelSize(int(kEm));
+    m->font.setHintingPreference(QFont::PreferNoHinting);
+    m->font.setKerning(false);
+    const QFontMetricsF fm(m->font);
+    m->ascent = fm.ascent() / kEm;
+    m->descent = fm.descent() / kEm;
+    m->leading = fm.leading() / kEm;
+    m->height = fm.height() / kEm;
+    m->underlinePos = fm.underlinePos() / kEm;
+    m->lineWidth = fm.lineWidth() / kEm;
+    for (int c = 0; c < 256; ++c)
+        m->latin1[c] = fm.horizontalAdvance(QChar(c)) / kEm;
+    return *cache.emplace(std::move(key), std::move(m)).first->second;
+}
 
 QString family(const QFont &font, char32_t c)
 {

@@ -3,86 +3,16 @@
 #include "platform/report/PageSink.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportFit.h"
+#include "platform/report/ReportGlyphs.h"
 
-#include <QFontMetricsF>
-#include <QHash>
-#include <QMutex>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <map>
-#include <memory>
-#include <tuple>
 
 namespace
 {
-
-// Metrics of a font in ems, measured once at a large unhinted size: the
-// same numbers place texts on every sink. Pages are painted on several
-// threads at once: a font's metrics are made whole before anyone reads them,
-// and characters beyond Latin-1 are measured under a lock.
-struct EmMetrics {
-    double ascent = 0.8, descent = 0.2, leading = 0;
-    double underlinePos = 0.1, lineWidth = 0.05;
-    double latin1[256];
-    QFont font;
-
-    double advance(char32_t c) const
-    {
-        if (c < 256)
-            return latin1[c];
-        static QMutex lock;
-        static QHash<QPair<const EmMetrics *, char32_t>, double> others;
-        const QMutexLocker locked(&lock);
-        const auto key = qMakePair(this, c);
-        auto it = others.constFind(key);
-        if (it != others.constEnd())
-            return *it;
-        const char32_t one[] = {c};
-        const double a = QFontMetricsF(font).horizontalAdvance(QString::fromUcs4(one, 1)) / kEm;
-        others.insert(key, a);
-        return a;
-    }
-    // a character beyond 16 bits is one glyph, not two halves
-    double width(QStringView line) const
-    {
-        double w = 0;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            char32_t c = line.at(i).unicode();
-            if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
-                c = QChar::surrogateToUcs4(char16_t(c), line.at(++i).unicode());
-            w += advance(c);
-        }
-        return w;
-    }
-    static constexpr double kEm = 1000;
-};
-
-const EmMetrics &metrics(const QFont &f)
-{
-    static QMutex lock;
-    static std::map<std::tuple<QString, bool, bool>, std::unique_ptr<EmMetrics>> cache;
-    const QMutexLocker locked(&lock);
-    auto key = std::make_tuple(f.family(), f.bold(), f.italic());
-    auto it = cache.find(key);
-    if (it != cache.end())
-        return *it->second;
-    auto m = std::make_unique<EmMetrics>();
-    m->font = f;
-    m->font.setUnderline(false);
-    m->font.setPixelSize(int(EmMetrics::kEm));
-    const QFontMetricsF fm(m->font);
-    m->ascent = fm.ascent() / EmMetrics::kEm;
-    m->descent = fm.descent() / EmMetrics::kEm;
-    m->leading = fm.leading() / EmMetrics::kEm;
-    m->underlinePos = fm.underlinePos() / EmMetrics::kEm;
-    m->lineWidth = fm.lineWidth() / EmMetrics::kEm;
-    for (int c = 0; c < 256; ++c)
-        m->latin1[c] = fm.horizontalAdvance(QChar(c)) / EmMetrics::kEm;
-    return *cache.emplace(std::move(key), std::move(m)).first->second;
-}
 
 constexpr double kMmPerPoint = 25.4 / 72;
 
@@ -92,7 +22,7 @@ struct TextFont {
     double points = 0;
     QFont font; // without underline: the painter draws it as a line
     bool underline = false;
-    const EmMetrics *m = nullptr;
+    const ReportGlyphs::Metrics *m = nullptr;
 };
 
 class TextFonts
@@ -109,7 +39,7 @@ public:
         t.font = TextFitter::font(f, points);
         t.underline = t.font.underline();
         t.font.setUnderline(false);
-        t.m = &metrics(t.font);
+        t.m = &ReportGlyphs::metrics(t.font);
         m_fonts.push_back(std::move(t));
         return m_fonts.back();
     }
@@ -125,7 +55,7 @@ private:
 void drawText(PageSink &sink, const ReportElement &e, const QRectF &r, const TextFont &tf,
               const QString &text)
 {
-    const EmMetrics &m = *tf.m;
+    const ReportGlyphs::Metrics &m = *tf.m;
     const double em = tf.points * kMmPerPoint;
     const double lineHeight = (m.ascent + m.descent) * em, gap = m.leading * em;
     constexpr double kTolerance = 1e-3; // mm: rounding of the fit
