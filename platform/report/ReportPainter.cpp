@@ -30,9 +30,10 @@ class TextFonts
 public:
     const TextFont &get(int style, const ReportFont &f, double points)
     {
-        for (const TextFont &t : m_fonts)
-            if (t.style == style && t.points == points)
-                return t;
+        // Looked up, not searched: a page may hold thousands of styles.
+        const TextFont *&known = m_index[qMakePair(style, points)];
+        if (known)
+            return *known;
         TextFont t;
         t.style = style;
         t.points = points;
@@ -41,11 +42,13 @@ public:
         t.font.setUnderline(false);
         t.m = &ReportGlyphs::metrics(t.font);
         m_fonts.push_back(std::move(t));
+        known = &m_fonts.back();
         return m_fonts.back();
     }
 
 private:
     std::deque<TextFont> m_fonts;
+    QHash<QPair<int, double>, const TextFont *> m_index;
 };
 
 // Lines of a text placed in its box as a painter's drawText(rect, flags)
