@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -468,15 +469,19 @@ private:
 namespace ReportFormat
 {
 
-ReportLayout parse(const QByteArray &json, const QString &reportName)
+namespace
 {
-    Reader r(reportName);
-    if (json.size() > kMaxBytes)
+
+void checkSize(const Reader &r, qint64 bytes)
+{
+    if (bytes > kMaxBytes)
         r.fail(QString(), QStringLiteral("the layout is larger than %1 MB, far larger than a "
                                          "label or voucher needs")
                               .arg(kMaxBytes / (1024 * 1024)));
-    QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
+}
+
+ReportLayout read(const Reader &r, const QJsonDocument &doc, const QJsonParseError &err)
+{
     if (err.error != QJsonParseError::NoError)
         r.fail(QString(), QStringLiteral("the layout is not in the %1 format (not JSON: %2 at "
                                          "offset %3)")
@@ -493,6 +498,17 @@ ReportLayout parse(const QByteArray &json, const QString &reportName)
     return r.layout(o);
 }
 
+} // namespace
+
+ReportLayout parse(const QByteArray &json, const QString &reportName)
+{
+    const Reader r(reportName);
+    checkSize(r, json.size());
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
+    return read(r, doc, err);
+}
+
 ReportLayout parseFile(const QString &fileName, QJsonObject *templateRow)
 {
     QFile f(fileName);
@@ -500,11 +516,9 @@ ReportLayout parseFile(const QString &fileName, QJsonObject *templateRow)
     if (!f.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("Report \"%1\": cannot read %2: %3")
                               .arg(name, fileName, f.errorString()));
-    if (f.size() > kMaxBytes)
-        Reader(name).fail(QString(), QStringLiteral("the layout is larger than %1 MB, far "
-                                                    "larger than a label or voucher needs")
-                                         .arg(kMaxBytes / (1024 * 1024)));
-    const QByteArray data = f.readAll();
+    // No further than the limit: a pipe or a growing file may hold more than its size says.
+    const QByteArray data = f.read(kMaxBytes + 1);
+    checkSize(Reader(name), std::max(f.size(), qint64(data.size())));
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &err);
     if (doc.isObject() && doc.object().contains("layout") && doc.object().contains("template")) {
@@ -512,9 +526,12 @@ ReportLayout parseFile(const QString &fileName, QJsonObject *templateRow)
         if (templateRow)
             *templateRow = row;
         const QString repName = row.value("RepName").toString(name);
-        return parse(QJsonDocument(doc.object().value("layout").toObject()).toJson(), repName);
+        // The layout read from the object as it stands: written out again it could pass the
+        // size limit that the file itself kept.
+        return read(Reader(repName), QJsonDocument(doc.object().value("layout").toObject()),
+                    QJsonParseError());
     }
-    return parse(data, name);
+    return read(Reader(name), doc, err);
 }
 
 } // namespace ReportFormat

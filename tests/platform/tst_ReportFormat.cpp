@@ -329,6 +329,8 @@ private slots:
         QTest::newRow("over 8 MB")
             << 1 << 8 * 1024 * 1024
             << "the layout is larger than 8 MB, far larger than a label or voucher needs";
+        // Written out again with indents, this one would be over 8 MB.
+        QTest::newRow("20 000 elements in 7.4 MB") << 20000 << 3 * 1024 * 1024 << QString();
     }
 
     void layoutsTooLargeAreRefused()
@@ -351,15 +353,22 @@ private slots:
         const QByteArray json = "{\"format\":\"lvq-report/1\",\"bands\":{\"detail\":" +
                                 band(elements - elements / 2) + ",\"summary\":" +
                                 band(elements / 2) + "}}";
+        // a bare layout file, and a template file with its row as the demo keeps them
         QTemporaryDir dir;
         QFile file(dir.filePath(QStringLiteral("LBLX.json")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(json);
         file.close();
-        for (bool fromFile : {false, true}) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("template")));
+        QFile templ(dir.filePath(QStringLiteral("template/LBLX.json")));
+        QVERIFY(templ.open(QIODevice::WriteOnly));
+        templ.write("{\"template\":{\"RepName\":\"LBLX\"},\"layout\":" + json + "}");
+        templ.close();
+        for (int from : {0, 1, 2}) {
             try {
-                const ReportLayout l = fromFile ? ReportFormat::parseFile(file.fileName())
-                                                : ReportFormat::parse(json, QStringLiteral("LBLX"));
+                const ReportLayout l = from == 0 ? ReportFormat::parse(json, QStringLiteral("LBLX"))
+                                                 : ReportFormat::parseFile(
+                                                       (from == 1 ? file : templ).fileName());
                 QVERIFY2(message.isEmpty(), "no error");
                 QCOMPARE(l.detail.elements.size() + l.summary->elements.size(), elements);
             } catch (const ReportError &e) {
