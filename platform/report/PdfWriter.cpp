@@ -94,6 +94,31 @@ void hex4(QByteArray &out, uint v)
     out.append(b, hex4(b, v) - b);
 }
 
+// A CID font's widths (1/1000 em) as Qt measured them, a run of codes in a row at once.
+template <typename Code>
+QByteArray cidWidths(const QVector<Code> &codes, const QList<QPointF> &advances, qreal pixelSize)
+{
+    QByteArray widths = "[";
+    for (int i = 0; i < codes.size(); ++i) {
+        if (i == 0 || codes.at(i) != codes.at(i - 1) + 1) {
+            if (i > 0)
+                widths += "] ";
+            integer(widths, codes.at(i));
+            widths += " [";
+        }
+        num(widths, advances.value(i).x() * 1000 / pixelSize);
+    }
+    widths += codes.isEmpty() ? "]" : "]]";
+    return widths;
+}
+
+const char kToUnicodeHead[] =
+    "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+    "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+    "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+    "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+const char kToUnicodeTail[] = "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+
 QByteArray pdfString(const QString &s)
 {
     // UTF-16 with its byte-order mark, as hex
@@ -910,19 +935,8 @@ bool PdfWriter::writeFont(Font &f)
     descriptorDict.ref("FontFile2", file);
     writeObject(descriptor, descriptorDict);
 
-    // widths as Qt measured them (1/1000 em), a run of codes in a row at once
-    const QList<QPointF> advances = f.raw.advancesForGlyphIndexes(gids, QRawFont::UseDesignMetrics);
-    QByteArray widths = "[";
-    for (int i = 0; i < codes.size(); ++i) {
-        if (i == 0 || codes.at(i) != codes.at(i - 1) + 1) {
-            if (i > 0)
-                widths += "] ";
-            integer(widths, codes.at(i));
-            widths += " [";
-        }
-        num(widths, advances.value(i).x() * 1000 / f.raw.pixelSize());
-    }
-    widths += codes.isEmpty() ? "]" : "]]";
+    const QByteArray widths = cidWidths(
+        codes, f.raw.advancesForGlyphIndexes(gids, QRawFont::UseDesignMetrics), f.raw.pixelSize());
     Dict cidDict;
     cidDict.name("Type", "Font").name("Subtype", "CIDFontType2").name("BaseFont", name);
     cidDict.raw("CIDSystemInfo", "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
@@ -936,10 +950,7 @@ bool PdfWriter::writeFont(Font &f)
     writeStream(cidToGid, map, Dict());
 
     // Runs of codes in a row (within one high byte) map as ranges.
-    QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    QByteArray cmap = kToUnicodeHead;
     QVector<QPair<char16_t, char16_t>> runs;
     for (char16_t u : std::as_const(codes)) {
         if (QChar::isSurrogate(u))
@@ -964,7 +975,7 @@ bool PdfWriter::writeFont(Font &f)
         }
         cmap += "endbfrange\n";
     }
-    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    cmap += kToUnicodeTail;
     writeStream(toUnicode, cmap, Dict());
 
     Dict type0;
@@ -986,18 +997,8 @@ void PdfWriter::writeGlyphFont(const Font &f, const QByteArray &name, int descri
     QVector<quint32> gids;
     for (const auto &g : f.glyphs)
         gids.append(g.first);
-    const QList<QPointF> advances = f.raw.advancesForGlyphIndexes(gids, QRawFont::UseDesignMetrics);
-    QByteArray widths = "[";
-    for (int i = 0; i < gids.size(); ++i) {
-        if (i == 0 || gids.at(i) != gids.at(i - 1) + 1) {
-            if (i > 0)
-                widths += "] ";
-            integer(widths, gids.at(i));
-            widths += " [";
-        }
-        num(widths, advances.value(i).x() * 1000 / f.raw.pixelSize());
-    }
-    widths += gids.isEmpty() ? "]" : "]]";
+    const QByteArray widths = cidWidths(
+        gids, f.raw.advancesForGlyphIndexes(gids, QRawFont::UseDesignMetrics), f.raw.pixelSize());
     Dict cidDict;
     cidDict.name("Type", "Font").name("Subtype", "CIDFontType2").name("BaseFont", name);
     cidDict.raw("CIDSystemInfo", "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
@@ -1005,10 +1006,7 @@ void PdfWriter::writeGlyphFont(const Font &f, const QByteArray &name, int descri
     cidDict.name("CIDToGIDMap", "Identity");
     writeObject(cid, cidDict);
 
-    QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    QByteArray cmap = kToUnicodeHead;
     QVector<std::pair<quint32, char32_t>> entries(f.glyphs.begin(), f.glyphs.end());
     for (int from = 0; from < entries.size(); from += 100) {
         const int n = std::min<int>(100, int(entries.size()) - from);
@@ -1029,7 +1027,7 @@ void PdfWriter::writeGlyphFont(const Font &f, const QByteArray &name, int descri
         }
         cmap += "endbfchar\n";
     }
-    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    cmap += kToUnicodeTail;
     writeStream(toUnicode, cmap, Dict());
 
     Dict type0;
