@@ -32,12 +32,6 @@ QProcessEnvironment scriptEnvironment(const QString &server)
     return env;
 }
 
-QString readText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 } // namespace
 
 PrivateCups::PrivateCups(const QStringList &queues)
@@ -97,7 +91,7 @@ void PrivateCups::stop()
     if (!m_dir.isValid())
         return;
     bool ok = false;
-    const qint64 pid = readText(QDir(m_dir.path()).filePath(QStringLiteral("run/cupsd.pid")))
+    const qint64 pid = TestSupport::readText(QDir(m_dir.path()).filePath(QStringLiteral("run/cupsd.pid")))
                            .trimmed()
                            .toLongLong(&ok);
     if (!ok || pid <= 0)
@@ -162,7 +156,7 @@ QString PrivateCups::log() const
 {
     QString text;
     for (const char *name : {"log/cupsd.out", "log/error_log"}) {
-        const QString body = readText(QDir(m_dir.path()).filePath(QString::fromLatin1(name)));
+        const QString body = TestSupport::readText(QDir(m_dir.path()).filePath(QString::fromLatin1(name)));
         if (!body.isEmpty())
             text += QStringLiteral("\n--- %1:\n%2").arg(QString::fromLatin1(name), body);
     }

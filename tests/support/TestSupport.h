@@ -22,6 +22,11 @@ bool createDatabases(const QString &folder, bool demo = false);
 // The same with every seed option (item count, report layouts folder, day).
 bool createDatabases(const QString &folder, const DemoSeed::Options &options);
 
+// A file's text (UTF-8), empty when it cannot be read.
+QString readText(const QString &path);
+// Writes `text` as UTF-8 over the file; false when it cannot be written.
+bool writeText(const QString &path, const QString &text);
+
 // Peak resident memory of this process so far, in MB (0 where unknown).
 double peakMb();
 

@@ -38,18 +38,6 @@ Run run(const QString &program, const QStringList &args,
     return r;
 }
 
-QString readText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-bool writeText(const QString &path, const QString &text)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) >= 0;
-}
-
 // The first fenced block of a Markdown file that holds `marker`.
 QString fencedBlock(const QString &markdown, const QString &marker)
 {
@@ -130,17 +118,17 @@ private slots:
     void layoutExampleReachesABuiltDemo()
     {
         const QString reportReadme =
-            readText(TestSupport::sourcePath(QStringLiteral("platform/report/README.md")));
+            TestSupport::readText(TestSupport::sourcePath(QStringLiteral("platform/report/README.md")));
         const QString layoutFile = fencedBlock(reportReadme, QStringLiteral("\"RepName\": \"LBLSMALL\""));
         QVERIFY(!layoutFile.isEmpty());
         const QString layoutPath = m_root + QStringLiteral("/db/reports/LBLSMALL.json");
-        QVERIFY(writeText(layoutPath, layoutFile));
+        QVERIFY(TestSupport::writeText(layoutPath, layoutFile));
 
         const Run again = setUp(plainEnv());
         QVERIFY2(again.code == 0, qPrintable(again.err));
 
         // The README's line, run as it stands but on this demo's till database.
-        const QString readme = readText(TestSupport::sourcePath(QStringLiteral("README.md")));
+        const QString readme = TestSupport::readText(TestSupport::sourcePath(QStringLiteral("README.md")));
         const QRegularExpression line(
             QStringLiteral("build/lvq_sqlcmd demo/data/LumivarTILL\\.db \"(INSERT INTO SysCodeMaster [^\"]*)\""));
         const QRegularExpressionMatch m = line.match(readme);
@@ -178,7 +166,7 @@ private slots:
         QString changed = layoutFile;
         changed.replace(QStringLiteral("Small roll label 50 x 30 mm"),
                         QStringLiteral("Small roll label, second try"));
-        QVERIFY(writeText(layoutPath, changed));
+        QVERIFY(TestSupport::writeText(layoutPath, changed));
         const Run third = setUp(plainEnv());
         QVERIFY2(third.code == 0, qPrintable(third.err));
         QVERIFY(till.open(tillFile()));
@@ -253,16 +241,16 @@ private slots:
     void refusedLayoutChangesNothing()
     {
         const QString good = m_root + QStringLiteral("/db/reports/LBLSMALL.json");
-        const QString before = readText(good);
+        const QString before = TestSupport::readText(good);
         QString changed = before;
         changed.replace(QStringLiteral("Small roll label, second try"), QStringLiteral("Third"));
         QVERIFY(changed != before);
-        QVERIFY(writeText(good, changed));
+        QVERIFY(TestSupport::writeText(good, changed));
         const QString bad = m_root + QStringLiteral("/db/reports/ZZBROKEN.json");
-        QVERIFY(writeText(bad, QStringLiteral("{\"template\": {\"RepName\": \"ZZBROKEN\"},")));
+        QVERIFY(TestSupport::writeText(bad, QStringLiteral("{\"template\": {\"RepName\": \"ZZBROKEN\"},")));
         const Run r = setUp(plainEnv());
         QFile::remove(bad);
-        QVERIFY(writeText(good, before));
+        QVERIFY(TestSupport::writeText(good, before));
         QVERIFY(r.code != 0);
         QVERIFY2(r.err.contains(QStringLiteral("ZZBROKEN.json")), qPrintable(r.err));
         SqliteFile till;

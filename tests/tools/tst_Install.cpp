@@ -47,18 +47,6 @@ Run run(const QString &program, const QStringList &args, const QProcessEnvironme
     return r;
 }
 
-QString readText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-bool writeText(const QString &path, const QString &text)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) >= 0;
-}
-
 // The plain configuration with one key of a section set.
 QString withValue(QString plain, const QString &section, const QString &key, const QString &value)
 {
@@ -189,7 +177,7 @@ private slots:
         QVERIFY(QDir().mkpath(drive));
         if (!tillServer.isEmpty()) {
             QString plain =
-                readText(installed(QStringLiteral("share/doc/labelprint/MSHelp24-plain.ini")));
+                TestSupport::readText(installed(QStringLiteral("share/doc/labelprint/MSHelp24-plain.ini")));
             for (const auto &[section, key, value] :
                  std::initializer_list<std::tuple<const char *, const char *, QString>>{
                      {"HelpConfig", "Config", tillServer},
@@ -200,7 +188,7 @@ private slots:
                 QVERIFY2(!plain.isEmpty(), key);
             }
             const QString plainFile = till + QStringLiteral("/MSHelp24-plain.ini");
-            QVERIFY(writeText(plainFile, plain));
+            QVERIFY(TestSupport::writeText(plainFile, plain));
             const Run encode =
                 run(installed(QStringLiteral("bin/lvq_encode")),
                     {plainFile, drive + QStringLiteral("/Program Files (x86)/Common Files/"
@@ -222,7 +210,7 @@ private slots:
         // Its work folders went to LABELPRINT_PROGRAM_DIR, none beside the program.
         QVERIFY(!QFileInfo::exists(installed(QStringLiteral("bin/SQL"))));
         if (!errorFile.isEmpty()) {
-            const QString logged = readText(program + QStringLiteral("/SQL/SQLError-Messages.log"));
+            const QString logged = TestSupport::readText(program + QStringLiteral("/SQL/SQLError-Messages.log"));
             QVERIFY2(logged.contains(errorFile), qPrintable(logged));
             QVERIFY(!logged.contains(QStringLiteral("secret")));
         }
