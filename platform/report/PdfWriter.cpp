@@ -978,11 +978,7 @@ bool PdfWriter::writeFont(Font &f)
     cmap += kToUnicodeTail;
     writeStream(toUnicode, cmap, Dict());
 
-    Dict type0;
-    type0.name("Type", "Font").name("Subtype", "Type0").name("BaseFont", name);
-    type0.name("Encoding", "Identity-H").raw("DescendantFonts", "[" + reference(cid) + "]");
-    type0.ref("ToUnicode", toUnicode);
-    writeObject(f.object, type0);
+    writeType0(f.object, name, cid, toUnicode);
     if (f.glyphObject)
         writeGlyphFont(f, name, descriptor);
     return true;
@@ -1030,11 +1026,16 @@ void PdfWriter::writeGlyphFont(const Font &f, const QByteArray &name, int descri
     cmap += kToUnicodeTail;
     writeStream(toUnicode, cmap, Dict());
 
+    writeType0(f.glyphObject, name, cid, toUnicode);
+}
+
+void PdfWriter::writeType0(int object, const QByteArray &name, int cid, int toUnicode)
+{
     Dict type0;
     type0.name("Type", "Font").name("Subtype", "Type0").name("BaseFont", name);
     type0.name("Encoding", "Identity-H").raw("DescendantFonts", "[" + reference(cid) + "]");
     type0.ref("ToUnicode", toUnicode);
-    writeObject(f.glyphObject, type0);
+    writeObject(object, type0);
 }
 
 bool PdfWriter::finish()

@@ -70,6 +70,7 @@ private:
     int imageObject(qint64 key, const QImage &image);
     bool writeFont(Font &f);
     void writeGlyphFont(const Font &f, const QByteArray &name, int descriptor);
+    void writeType0(int object, const QByteArray &name, int cid, int toUnicode);
     void queue(std::unique_ptr<Page> page, std::function<void(PageSink &)> paint);
     void writePage(); // the oldest page, once drawn
 
