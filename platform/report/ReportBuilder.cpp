@@ -73,6 +73,29 @@ QString linkKey(const RecordSource *src, int row, const QVector<int> &columns)
     return key;
 }
 
+// Every band of a layout, in the one order the builder numbers styles in;
+// `group` sees each group before its header and footer. Bands a layout does
+// not have are handed over as null.
+template <typename BandVisit, typename GroupVisit>
+void forEachBand(const ReportLayout &layout, BandVisit &&band, GroupVisit &&group)
+{
+    band(layout.title.get());
+    band(layout.pageHeader.get());
+    band(&layout.detail);
+    band(layout.summary.get());
+    band(layout.pageFooter.get());
+    for (const ReportGroup &g : layout.groups) {
+        group(g);
+        band(g.header.get());
+        band(g.footer.get());
+    }
+    for (const ReportChild &c : layout.children) {
+        band(c.header.get());
+        band(&c.detail);
+        band(c.footer.get());
+    }
+}
+
 class Pass
 {
 public:
@@ -186,21 +209,7 @@ private:
             for (const ReportElement &e : b->elements)
                 out << e.visible << e.expr;
         };
-        band(m_layout.title.get());
-        band(m_layout.pageHeader.get());
-        band(&m_layout.detail);
-        band(m_layout.summary.get());
-        band(m_layout.pageFooter.get());
-        for (const ReportGroup &g : m_layout.groups) {
-            out << g.by;
-            band(g.header.get());
-            band(g.footer.get());
-        }
-        for (const ReportChild &c : m_layout.children) {
-            band(c.header.get());
-            band(&c.detail);
-            band(c.footer.get());
-        }
+        forEachBand(m_layout, band, [&out](const ReportGroup &g) { out << g.by; });
         for (const ReportVariable &v : m_layout.variables)
             out << v.initial;
         out.removeAll(QString());
@@ -1131,20 +1140,7 @@ bool showsPageCount(const ReportLayout &layout)
                      e.what == QLatin1String("pageNoOfCount")))
                     shows = true;
     };
-    band(layout.title.get());
-    band(layout.pageHeader.get());
-    band(&layout.detail);
-    band(layout.summary.get());
-    band(layout.pageFooter.get());
-    for (const ReportGroup &g : layout.groups) {
-        band(g.header.get());
-        band(g.footer.get());
-    }
-    for (const ReportChild &c : layout.children) {
-        band(c.header.get());
-        band(&c.detail);
-        band(c.footer.get());
-    }
+    forEachBand(layout, band, [](const ReportGroup &) {});
     return shows;
 }
 
