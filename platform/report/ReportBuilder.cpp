@@ -2,6 +2,7 @@
 
 #include "platform/machine/Clock.h"
 #include "platform/report/RecordSource.h"
+#include "platform/report/ReportBands.h"
 #include "platform/report/ReportFit.h"
 #include "platform/report/ReportGlyphs.h"
 #include "platform/report/ReportPainter.h"
@@ -21,31 +22,6 @@ namespace
 {
 
 constexpr double kEps = 1e-6;
-
-struct PreparedElement {
-    const ReportElement *e = nullptr;
-    int style = 0;
-    int visSlot = -1;
-    int valueSlot = -1;
-    QString pipeline; // plain field read without the script engine
-    QString field;
-    bool showsNumber = false; // an expression that formats a number: fmt(...)
-    // where the field is read from, found when first read
-    mutable const RecordSource *source = nullptr;
-    mutable int column = -2;
-    // last blob seen, so that an image repeated on every row decodes once
-    QByteArray lastBlob;
-    int lastImage = -1;
-};
-
-struct PreparedBand {
-    const ReportBand *band = nullptr;
-    QString where;
-    int program = -1;
-    int visSlot = -1;
-    bool conditional = false; // visibility depends on a script
-    QVector<PreparedElement> elements;
-};
 
 struct ChildState {
     const ReportChild *child = nullptr;
@@ -134,9 +110,10 @@ public:
         m_masterName = m_names.value(m_layout.master.toLower());
         m_script = std::make_unique<ReportScript>(m_layout.name, names);
         m_script->noteScripts(allScripts());
+        m_bands = std::make_unique<BandPreparer>(m_layout, m_pipelines, m_names, *m_script, m_doc);
         m_content = m_layout.page.contentRect();
         for (const ReportVariable &v : m_layout.variables)
-            checkScript(QStringLiteral("variables (%1)").arg(v.name), v.initial);
+            m_bands->checkScript(QStringLiteral("variables (%1)").arg(v.name), v.initial);
         prepareAll();
         // Pipelines other than the master stand on their first record (or
         // read as empty texts) until child rows move them.
@@ -219,110 +196,26 @@ private:
         return out;
     }
 
-    int addStyle(const ReportElement &e, const QString &where)
-    {
-        if (m_styleCursor < m_doc.styles.size()) // second pass: same order, same styles
-            return m_styleCursor++;
-        m_doc.styles.append({where, e});
-        return m_styleCursor++;
-    }
-
-    PreparedBand prepare(const ReportBand *b, const QString &where)
-    {
-        PreparedBand p;
-        p.band = b;
-        p.where = where;
-        if (!b)
-            return p;
-        QVector<ReportScript::Slot> slotList;
-        checkScript(where + QStringLiteral(" (visible)"), b->visible);
-        checkScript(where + QStringLiteral(" (onPrint)"), b->onPrint);
-        if (!b->visible.trimmed().isEmpty()) {
-            p.visSlot = int(slotList.size());
-            p.conditional = true;
-            slotList.append({b->visible, where + QStringLiteral(" (visible)"), -1, true});
-        }
-        for (int i = 0; i < b->elements.size(); ++i) {
-            const ReportElement &e = b->elements.at(i);
-            const QString ew = QStringLiteral("%1.elements[%2]").arg(where).arg(i);
-            PreparedElement pe;
-            pe.e = &e;
-            pe.style = addStyle(e, ew);
-            int guard = p.visSlot;
-            checkScript(ew + QStringLiteral(" (visible)"), e.visible);
-            if (!e.visible.trimmed().isEmpty()) {
-                pe.visSlot = int(slotList.size());
-                slotList.append({e.visible, ew + QStringLiteral(" (visible)"), guard, true});
-                guard = pe.visSlot;
-            }
-            if (!e.field.isEmpty()) {
-                const int dot = e.field.indexOf(QLatin1Char('.'));
-                pe.pipeline = m_names.value(e.field.left(dot).toLower());
-                if (pe.pipeline.isEmpty())
-                    throw ReportError(
-                        QStringLiteral("Report \"%1\": %2: there is no pipeline \"%3\"")
-                            .arg(m_layout.name, ew, e.field.left(dot)));
-                pe.field = e.field.mid(dot + 1);
-                checkField(ew, pe.pipeline, pe.field);
-            } else if (!e.expr.isEmpty()) {
-                checkScript(ew, e.expr);
-                pe.showsNumber = e.expr.contains(QLatin1String("fmt("));
-                if (!ReportScript::isPlainField(e.expr, &pe.pipeline, &pe.field) ||
-                    (pe.pipeline = m_names.value(pe.pipeline.toLower())).isEmpty()) {
-                    pe.valueSlot = int(slotList.size());
-                    slotList.append({e.expr, ew, guard, false});
-                }
-            }
-            p.elements.append(pe);
-        }
-        if (!slotList.isEmpty() || !b->onPrint.trimmed().isEmpty())
-            p.program = m_script->compile(where, b->onPrint, slotList);
-        return p;
-    }
-
-    // A field that its pipeline does not have stops the report before
-    // anything prints: read as empty, it would print labels without a price
-    // or a barcode. A pipeline that is not given (or has no statement) has no
-    // columns to look in.
-    void checkField(const QString &where, const QString &pipeline, const QString &field)
-    {
-        const RecordSource *src = m_pipelines.value(pipeline);
-        if (m_layout.anyFields || !src || src->fieldIndex(field) >= 0 ||
-            src->fieldNames().isEmpty())
-            return;
-        throw ReportError(QStringLiteral("Report \"%1\": %2: there is no field \"%3\" in %4")
-                              .arg(m_layout.name, where, field, pipeline));
-    }
-
-    void checkScript(const QString &where, const QString &script)
-    {
-        for (const ReportScript::FieldRef &r : ReportScript::fieldRefs(script)) {
-            const QString p = m_names.value(r.pipeline.toLower());
-            if (!p.isEmpty())
-                checkField(where, p, r.field);
-        }
-    }
-
     std::shared_ptr<PreparedBand> prepareOpt(const std::shared_ptr<ReportBand> &b,
                                              const QString &where)
     {
         if (!b)
             return nullptr;
-        return std::make_shared<PreparedBand>(prepare(b.get(), where));
+        return std::make_shared<PreparedBand>(m_bands->prepare(b.get(), where));
     }
 
     void prepareAll()
     {
         m_title = prepareOpt(m_layout.title, QStringLiteral("bands.title"));
         m_pageHeader = prepareOpt(m_layout.pageHeader, QStringLiteral("bands.pageHeader"));
-        m_detail = prepare(&m_layout.detail, QStringLiteral("bands.detail"));
+        m_detail = m_bands->prepare(&m_layout.detail, QStringLiteral("bands.detail"));
         m_summary = prepareOpt(m_layout.summary, QStringLiteral("bands.summary"));
         m_pageFooter = prepareOpt(m_layout.pageFooter, QStringLiteral("bands.pageFooter"));
         QVector<ReportScript::Slot> bySlots;
         for (int i = 0; i < m_layout.groups.size(); ++i) {
             const ReportGroup &g = m_layout.groups.at(i);
             const QString w = QStringLiteral("groups[%1]").arg(i);
-            checkScript(w + QStringLiteral(" (by)"), g.by);
+            m_bands->checkScript(w + QStringLiteral(" (by)"), g.by);
             m_groups.append({prepareOpt(g.header, w + QStringLiteral(".header")),
                              prepareOpt(g.footer, w + QStringLiteral(".footer"))});
             QString pipe, field;
@@ -347,12 +240,12 @@ private:
             s.name = m_names.value(c.pipeline.toLower());
             s.source = m_pipelines.value(s.name);
             if (c.header)
-                s.header = prepare(c.header.get(), w + QStringLiteral(".header"));
-            s.detail = prepare(&c.detail, w + QStringLiteral(".detail"));
+                s.header = m_bands->prepare(c.header.get(), w + QStringLiteral(".header"));
+            s.detail = m_bands->prepare(&c.detail, w + QStringLiteral(".detail"));
             if (!c.keepTogether.isEmpty())
-                checkField(w + QStringLiteral(" (keepTogether)"), s.name, c.keepTogether);
+                m_bands->checkField(w + QStringLiteral(" (keepTogether)"), s.name, c.keepTogether);
             if (c.footer)
-                s.footer = prepare(c.footer.get(), w + QStringLiteral(".footer"));
+                s.footer = m_bands->prepare(c.footer.get(), w + QStringLiteral(".footer"));
             m_children.append(s);
         }
     }
@@ -1069,7 +962,7 @@ private:
     ReportPage m_first;
     std::unique_ptr<ReportScript> m_script;
     mutable bool m_readsPageCount = false;
-    int m_styleCursor = 0;
+    std::unique_ptr<BandPreparer> m_bands;
     QRectF m_content;
 
     std::shared_ptr<PreparedBand> m_title, m_pageHeader, m_summary, m_pageFooter;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/report/ReportBuilder.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+class RecordSource;
+class ReportScript;
+
+// A band made ready to print: its elements' styles numbered, their fields
+// bound to pipelines and columns, its scripts compiled into one program.
+struct PreparedElement {
+    const ReportElement *e = nullptr;
+    int style = 0;
+    int visSlot = -1;
+    int valueSlot = -1;
+    QString pipeline; // plain field read without the script engine
+    QString field;
+    bool showsNumber = false; // an expression that formats a number: fmt(...)
+    // where the field is read from, found when first read
+    mutable const RecordSource *source = nullptr;
+    mutable int column = -2;
+    // last blob seen, so that an image repeated on every row decodes once
+    QByteArray lastBlob;
+    int lastImage = -1;
+};
+
+struct PreparedBand {
+    const ReportBand *band = nullptr;
+    QString where;
+    int program = -1;
+    int visSlot = -1;
+    bool conditional = false; // visibility depends on a script
+    QVector<PreparedElement> elements;
+};
+
+// Readies a layout's bands for a pass, checking every field they name
+// against the pipelines before anything prints.
+class BandPreparer
+{
+public:
+    BandPreparer(const ReportLayout &layout, const ReportBuilder::Pipelines &pipelines,
+                 const QHash<QString, QString> &names, ReportScript &script, ReportDocument &doc)
+        : m_layout(layout), m_pipelines(pipelines), m_names(names), m_script(script), m_doc(doc)
+    {
+    }
+
+    PreparedBand prepare(const ReportBand *b, const QString &where);
+    void checkField(const QString &where, const QString &pipeline, const QString &field);
+    void checkScript(const QString &where, const QString &script);
+
+private:
+    int addStyle(const ReportElement &e, const QString &where);
+
+    const ReportLayout &m_layout;
+    const ReportBuilder::Pipelines &m_pipelines;
+    const QHash<QString, QString> &m_names; // lower-case pipeline name -> the caller's
+    ReportScript &m_script;
+    ReportDocument &m_doc;
+    int m_styleCursor = 0;
+};
