@@ -86,3 +86,57 @@ void BandPreparer::checkScript(const QString &where, const QString &script)
             checkField(where, p, r.field);
     }
 }
+
+std::shared_ptr<PreparedBand> BandPreparer::prepareOpt(const std::shared_ptr<ReportBand> &b,
+                                                       const QString &where)
+{
+    if (!b)
+        return nullptr;
+    return std::make_shared<PreparedBand>(prepare(b.get(), where));
+}
+
+void BandPreparer::prepareAll(PreparedLayout &out)
+{
+    out.title = prepareOpt(m_layout.title, QStringLiteral("bands.title"));
+    out.pageHeader = prepareOpt(m_layout.pageHeader, QStringLiteral("bands.pageHeader"));
+    out.detail = prepare(&m_layout.detail, QStringLiteral("bands.detail"));
+    out.summary = prepareOpt(m_layout.summary, QStringLiteral("bands.summary"));
+    out.pageFooter = prepareOpt(m_layout.pageFooter, QStringLiteral("bands.pageFooter"));
+    QVector<ReportScript::Slot> bySlots;
+    for (int i = 0; i < m_layout.groups.size(); ++i) {
+        const ReportGroup &g = m_layout.groups.at(i);
+        const QString w = QStringLiteral("groups[%1]").arg(i);
+        checkScript(w + QStringLiteral(" (by)"), g.by);
+        out.groups.append({prepareOpt(g.header, w + QStringLiteral(".header")),
+                         prepareOpt(g.footer, w + QStringLiteral(".footer"))});
+        QString pipe, field;
+        if (ReportScript::isPlainField(g.by, &pipe, &field) &&
+            !(pipe = m_names.value(pipe.toLower())).isEmpty()) {
+            out.groupFields.append({pipe, field});
+        } else {
+            out.groupFields.append({QString(), QString()});
+            out.groupSlot.resize(i + 1);
+            out.groupSlot[i] = int(bySlots.size());
+            bySlots.append({g.by, w + QStringLiteral(" (by)"), -1, false});
+        }
+    }
+    out.groupSlot.resize(m_layout.groups.size());
+    if (!bySlots.isEmpty())
+        out.groupProgram = m_script.compile(QStringLiteral("groups"), QString(), bySlots);
+    for (int i = 0; i < m_layout.children.size(); ++i) {
+        const ReportChild &c = m_layout.children.at(i);
+        const QString w = QStringLiteral("children[%1]").arg(i);
+        ChildState s;
+        s.child = &c;
+        s.name = m_names.value(c.pipeline.toLower());
+        s.source = m_pipelines.value(s.name);
+        if (c.header)
+            s.header = prepare(c.header.get(), w + QStringLiteral(".header"));
+        s.detail = prepare(&c.detail, w + QStringLiteral(".detail"));
+        if (!c.keepTogether.isEmpty())
+            checkField(w + QStringLiteral(" (keepTogether)"), s.name, c.keepTogether);
+        if (c.footer)
+            s.footer = prepare(c.footer.get(), w + QStringLiteral(".footer"));
+        out.children.append(s);
+    }
+}

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 class RecordSource;
 class ReportScript;
 
@@ -37,6 +39,27 @@ struct PreparedBand {
     QVector<PreparedElement> elements;
 };
 
+struct ChildState {
+    const ReportChild *child = nullptr;
+    const RecordSource *source = nullptr;
+    QString name; // the pipeline as the caller named it
+    PreparedBand header, detail, footer;
+    QHash<QString, QVector<int>> index; // link key -> rows in order
+    QVector<int> masterColumns;
+    QVector<int> childColumns;
+};
+
+// Every band of a layout readied, and how its groups tell one from the next.
+struct PreparedLayout {
+    std::shared_ptr<PreparedBand> title, pageHeader, summary, pageFooter;
+    PreparedBand detail;
+    QVector<QPair<std::shared_ptr<PreparedBand>, std::shared_ptr<PreparedBand>>> groups;
+    QVector<QPair<QString, QString>> groupFields; // a plain field: pipeline, field
+    QVector<int> groupSlot;                       // otherwise: its value in groupProgram
+    int groupProgram = -1;
+    QVector<ChildState> children;
+};
+
 // Readies a layout's bands for a pass, checking every field they name
 // against the pipelines before anything prints.
 class BandPreparer
@@ -48,12 +71,15 @@ public:
     {
     }
 
+    void prepareAll(PreparedLayout &out);
     PreparedBand prepare(const ReportBand *b, const QString &where);
     void checkField(const QString &where, const QString &pipeline, const QString &field);
     void checkScript(const QString &where, const QString &script);
 
 private:
     int addStyle(const ReportElement &e, const QString &where);
+    std::shared_ptr<PreparedBand> prepareOpt(const std::shared_ptr<ReportBand> &b,
+                                             const QString &where);
 
     const ReportLayout &m_layout;
     const ReportBuilder::Pipelines &m_pipelines;

@@ -23,16 +23,6 @@ namespace
 
 constexpr double kEps = 1e-6;
 
-struct ChildState {
-    const ReportChild *child = nullptr;
-    const RecordSource *source = nullptr;
-    QString name; // the pipeline as the caller named it
-    PreparedBand header, detail, footer;
-    QHash<QString, QVector<int>> index; // link key -> rows in order
-    QVector<int> masterColumns;
-    QVector<int> childColumns;
-};
-
 QString linkKey(const RecordSource *src, int row, const QVector<int> &columns)
 {
     QString key;
@@ -114,7 +104,7 @@ public:
         m_content = m_layout.page.contentRect();
         for (const ReportVariable &v : m_layout.variables)
             m_bands->checkScript(QStringLiteral("variables (%1)").arg(v.name), v.initial);
-        prepareAll();
+        m_bands->prepareAll(m_prep);
         // Pipelines other than the master stand on their first record (or
         // read as empty texts) until child rows move them.
         names.removeDuplicates();
@@ -148,28 +138,28 @@ public:
                         level = i;
                         break;
                     }
-            if (level >= 0 && !m_groups.isEmpty()) {
+            if (level >= 0 && !m_prep.groups.isEmpty()) {
                 if (r > 0) {
                     bindMaster(r - 1);
-                    for (int i = int(m_groups.size()) - 1; i >= level; --i)
-                        placeFull(m_groups[i].second);
+                    for (int i = int(m_prep.groups.size()) - 1; i >= level; --i)
+                        placeFull(m_prep.groups[i].second);
                     bindMaster(r);
                 }
-                for (int i = level; i < m_groups.size(); ++i) {
+                for (int i = level; i < m_prep.groups.size(); ++i) {
                     if (m_layout.groups.at(i).newPage && r > 0)
                         m_pendingBreak = true;
                     resetVariables(QStringLiteral("group:") + m_layout.groups.at(i).name);
-                    placeFull(m_groups[i].first);
+                    placeFull(m_prep.groups[i].first);
                 }
             }
             prevKeys = keys;
             placeDetail();
-            for (ChildState &c : m_children)
+            for (ChildState &c : m_prep.children)
                 placeChildren(c, r);
         }
-        for (int i = int(m_groups.size()) - 1; i >= 0; --i)
-            placeFull(m_groups[i].second);
-        placeFull(m_summary);
+        for (int i = int(m_prep.groups.size()) - 1; i >= 0; --i)
+            placeFull(m_prep.groups[i].second);
+        placeFull(m_prep.summary);
         if (!m_pageOpen)
             ensurePage();
         finishPage();
@@ -194,60 +184,6 @@ private:
             if (ReportScript::readsPageCount(s))
                 m_readsPageCount = true;
         return out;
-    }
-
-    std::shared_ptr<PreparedBand> prepareOpt(const std::shared_ptr<ReportBand> &b,
-                                             const QString &where)
-    {
-        if (!b)
-            return nullptr;
-        return std::make_shared<PreparedBand>(m_bands->prepare(b.get(), where));
-    }
-
-    void prepareAll()
-    {
-        m_title = prepareOpt(m_layout.title, QStringLiteral("bands.title"));
-        m_pageHeader = prepareOpt(m_layout.pageHeader, QStringLiteral("bands.pageHeader"));
-        m_detail = m_bands->prepare(&m_layout.detail, QStringLiteral("bands.detail"));
-        m_summary = prepareOpt(m_layout.summary, QStringLiteral("bands.summary"));
-        m_pageFooter = prepareOpt(m_layout.pageFooter, QStringLiteral("bands.pageFooter"));
-        QVector<ReportScript::Slot> bySlots;
-        for (int i = 0; i < m_layout.groups.size(); ++i) {
-            const ReportGroup &g = m_layout.groups.at(i);
-            const QString w = QStringLiteral("groups[%1]").arg(i);
-            m_bands->checkScript(w + QStringLiteral(" (by)"), g.by);
-            m_groups.append({prepareOpt(g.header, w + QStringLiteral(".header")),
-                             prepareOpt(g.footer, w + QStringLiteral(".footer"))});
-            QString pipe, field;
-            if (ReportScript::isPlainField(g.by, &pipe, &field) &&
-                !(pipe = m_names.value(pipe.toLower())).isEmpty()) {
-                m_groupFields.append({pipe, field});
-            } else {
-                m_groupFields.append({QString(), QString()});
-                m_groupSlot.resize(i + 1);
-                m_groupSlot[i] = int(bySlots.size());
-                bySlots.append({g.by, w + QStringLiteral(" (by)"), -1, false});
-            }
-        }
-        m_groupSlot.resize(m_layout.groups.size());
-        if (!bySlots.isEmpty())
-            m_groupProgram = m_script->compile(QStringLiteral("groups"), QString(), bySlots);
-        for (int i = 0; i < m_layout.children.size(); ++i) {
-            const ReportChild &c = m_layout.children.at(i);
-            const QString w = QStringLiteral("children[%1]").arg(i);
-            ChildState s;
-            s.child = &c;
-            s.name = m_names.value(c.pipeline.toLower());
-            s.source = m_pipelines.value(s.name);
-            if (c.header)
-                s.header = m_bands->prepare(c.header.get(), w + QStringLiteral(".header"));
-            s.detail = m_bands->prepare(&c.detail, w + QStringLiteral(".detail"));
-            if (!c.keepTogether.isEmpty())
-                m_bands->checkField(w + QStringLiteral(" (keepTogether)"), s.name, c.keepTogether);
-            if (c.footer)
-                s.footer = m_bands->prepare(c.footer.get(), w + QStringLiteral(".footer"));
-            m_children.append(s);
-        }
     }
 
     // Records
@@ -290,14 +226,14 @@ private:
         if (m_layout.groups.isEmpty())
             return keys;
         QVector<QJSValue> values;
-        if (m_groupProgram >= 0)
-            runProgram(m_groupProgram, &values);
+        if (m_prep.groupProgram >= 0)
+            runProgram(m_prep.groupProgram, &values);
         for (int i = 0; i < m_layout.groups.size(); ++i) {
-            const auto &f = m_groupFields.at(i);
+            const auto &f = m_prep.groupFields.at(i);
             if (!f.first.isEmpty())
                 keys << ReportText::formatValue(fieldValue(f.first, f.second));
             else
-                keys << values.value(m_groupSlot.at(i)).toString();
+                keys << values.value(m_prep.groupSlot.at(i)).toString();
         }
         return keys;
     }
@@ -344,11 +280,11 @@ private:
         m_script->setPage(m_pageNo, m_pageCount);
         resetVariables(QStringLiteral("page"));
         m_y = m_content.top();
-        m_limit = m_content.bottom() - (m_pageFooter ? m_pageFooter->band->height : 0);
-        if (m_pageHeader)
-            placeFixed(*m_pageHeader);
-        if (m_pageNo == 1 && m_title)
-            placeFixed(*m_title);
+        m_limit = m_content.bottom() - (m_prep.pageFooter ? m_prep.pageFooter->band->height : 0);
+        if (m_prep.pageHeader)
+            placeFixed(*m_prep.pageHeader);
+        if (m_pageNo == 1 && m_prep.title)
+            placeFixed(*m_prep.title);
         if (m_childHeader)
             placeFixed(*m_childHeader);
         m_pageEmpty = true;
@@ -357,11 +293,11 @@ private:
     void finishPage()
     {
         closeCells();
-        if (m_pageFooter) {
+        if (m_prep.pageFooter) {
             QVector<QJSValue> values;
-            if (evaluate(*m_pageFooter, &values))
-                emitBand(*m_pageFooter, values, m_content.left(),
-                         m_content.bottom() - m_pageFooter->band->height);
+            if (evaluate(*m_prep.pageFooter, &values))
+                emitBand(*m_prep.pageFooter, values, m_content.left(),
+                         m_content.bottom() - m_prep.pageFooter->band->height);
         }
         m_pageOpen = false;
         m_lastPageItems = int(m_doc.pages.last().items.size());
@@ -490,7 +426,7 @@ private:
 
     void placeDetail()
     {
-        PreparedBand &b = m_detail;
+        PreparedBand &b = m_prep.detail;
         const ReportColumns &c = m_layout.detail.columns;
         const double h = b.band->height;
         const double cw = cellWidth();
@@ -965,13 +901,7 @@ private:
     std::unique_ptr<BandPreparer> m_bands;
     QRectF m_content;
 
-    std::shared_ptr<PreparedBand> m_title, m_pageHeader, m_summary, m_pageFooter;
-    PreparedBand m_detail;
-    QVector<QPair<std::shared_ptr<PreparedBand>, std::shared_ptr<PreparedBand>>> m_groups;
-    QVector<QPair<QString, QString>> m_groupFields;
-    QVector<int> m_groupSlot;
-    int m_groupProgram = -1;
-    QVector<ChildState> m_children;
+    PreparedLayout m_prep;
     PreparedBand *m_childHeader = nullptr;
 
     QHash<QString, QString> m_names; // lower-case pipeline name -> the caller's
