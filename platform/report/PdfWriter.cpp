@@ -937,12 +937,7 @@ bool PdfWriter::writeFont(Font &f)
 
     const QByteArray widths = cidWidths(
         codes, f.raw.advancesForGlyphIndexes(gids, QRawFont::UseDesignMetrics), f.raw.pixelSize());
-    Dict cidDict;
-    cidDict.name("Type", "Font").name("Subtype", "CIDFontType2").name("BaseFont", name);
-    cidDict.raw("CIDSystemInfo", "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
-    cidDict.ref("FontDescriptor", descriptor).integer("DW", 1000).raw("W", widths);
-    cidDict.ref("CIDToGIDMap", cidToGid);
-    writeObject(cid, cidDict);
+    writeCidFont(cid, name, descriptor, widths, reference(cidToGid));
 
     QByteArray map(codes.isEmpty() ? 2 : (codes.last() + 1) * 2, '\0');
     for (int i = 0; i < codes.size(); ++i)
@@ -995,12 +990,7 @@ void PdfWriter::writeGlyphFont(const Font &f, const QByteArray &name, int descri
         gids.append(g.first);
     const QByteArray widths = cidWidths(
         gids, f.raw.advancesForGlyphIndexes(gids, QRawFont::UseDesignMetrics), f.raw.pixelSize());
-    Dict cidDict;
-    cidDict.name("Type", "Font").name("Subtype", "CIDFontType2").name("BaseFont", name);
-    cidDict.raw("CIDSystemInfo", "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
-    cidDict.ref("FontDescriptor", descriptor).integer("DW", 1000).raw("W", widths);
-    cidDict.name("CIDToGIDMap", "Identity");
-    writeObject(cid, cidDict);
+    writeCidFont(cid, name, descriptor, widths, pdfName("Identity"));
 
     QByteArray cmap = kToUnicodeHead;
     QVector<std::pair<quint32, char32_t>> entries(f.glyphs.begin(), f.glyphs.end());
@@ -1027,6 +1017,17 @@ void PdfWriter::writeGlyphFont(const Font &f, const QByteArray &name, int descri
     writeStream(toUnicode, cmap, Dict());
 
     writeType0(f.glyphObject, name, cid, toUnicode);
+}
+
+void PdfWriter::writeCidFont(int object, const QByteArray &name, int descriptor,
+                             const QByteArray &widths, const QByteArray &cidToGid)
+{
+    Dict cidDict;
+    cidDict.name("Type", "Font").name("Subtype", "CIDFontType2").name("BaseFont", name);
+    cidDict.raw("CIDSystemInfo", "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
+    cidDict.ref("FontDescriptor", descriptor).integer("DW", 1000).raw("W", widths);
+    cidDict.raw("CIDToGIDMap", cidToGid);
+    writeObject(object, cidDict);
 }
 
 void PdfWriter::writeType0(int object, const QByteArray &name, int cid, int toUnicode)

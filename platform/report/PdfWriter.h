@@ -70,6 +70,9 @@ private:
     int imageObject(qint64 key, const QImage &image);
     bool writeFont(Font &f);
     void writeGlyphFont(const Font &f, const QByteArray &name, int descriptor);
+    // cidToGid: the map's reference, or the name /Identity
+    void writeCidFont(int object, const QByteArray &name, int descriptor, const QByteArray &widths,
+                      const QByteArray &cidToGid);
     void writeType0(int object, const QByteArray &name, int cid, int toUnicode);
     void queue(std::unique_ptr<Page> page, std::function<void(PageSink &)> paint);
     void writePage(); // the oldest page, once drawn
