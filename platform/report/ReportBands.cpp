@@ -43,9 +43,8 @@ PreparedBand BandPreparer::prepare(const ReportBand *b, const QString &where)
             const int dot = e.field.indexOf(QLatin1Char('.'));
             pe.pipeline = m_names.value(e.field.left(dot).toLower());
             if (pe.pipeline.isEmpty())
-                throw ReportError(
-                    QStringLiteral("Report \"%1\": %2: there is no pipeline \"%3\"")
-                        .arg(m_layout.name, ew, e.field.left(dot)));
+                throw ReportError(QStringLiteral("Report \"%1\": %2: there is no pipeline \"%3\"")
+                                      .arg(m_layout.name, ew, e.field.left(dot)));
             pe.field = e.field.mid(dot + 1);
             checkField(ew, pe.pipeline, pe.field);
         } else if (!e.expr.isEmpty()) {
@@ -71,8 +70,7 @@ PreparedBand BandPreparer::prepare(const ReportBand *b, const QString &where)
 void BandPreparer::checkField(const QString &where, const QString &pipeline, const QString &field)
 {
     const RecordSource *src = m_pipelines.value(pipeline);
-    if (m_layout.anyFields || !src || src->fieldIndex(field) >= 0 ||
-        src->fieldNames().isEmpty())
+    if (m_layout.anyFields || !src || src->fieldIndex(field) >= 0 || src->fieldNames().isEmpty())
         return;
     throw ReportError(QStringLiteral("Report \"%1\": %2: there is no field \"%3\" in %4")
                           .arg(m_layout.name, where, field, pipeline));
@@ -87,56 +85,56 @@ void BandPreparer::checkScript(const QString &where, const QString &script)
     }
 }
 
-std::shared_ptr<PreparedBand> BandPreparer::prepareOpt(const std::shared_ptr<ReportBand> &b,
-                                                       const QString &where)
-{
-    if (!b)
-        return nullptr;
-    return std::make_shared<PreparedBand>(prepare(b.get(), where));
-}
-
 void BandPreparer::prepareAll(PreparedLayout &out)
 {
-    out.title = prepareOpt(m_layout.title, QStringLiteral("bands.title"));
-    out.pageHeader = prepareOpt(m_layout.pageHeader, QStringLiteral("bands.pageHeader"));
-    out.detail = prepare(&m_layout.detail, QStringLiteral("bands.detail"));
-    out.summary = prepareOpt(m_layout.summary, QStringLiteral("bands.summary"));
-    out.pageFooter = prepareOpt(m_layout.pageFooter, QStringLiteral("bands.pageFooter"));
+    QVector<PreparedBand> bands;
     QVector<ReportScript::Slot> bySlots;
-    for (int i = 0; i < m_layout.groups.size(); ++i) {
-        const ReportGroup &g = m_layout.groups.at(i);
-        const QString w = QStringLiteral("groups[%1]").arg(i);
-        checkScript(w + QStringLiteral(" (by)"), g.by);
-        out.groups.append({prepareOpt(g.header, w + QStringLiteral(".header")),
-                         prepareOpt(g.footer, w + QStringLiteral(".footer"))});
+    auto band = [&](const ReportBand *b, const QString &where) { bands.append(prepare(b, where)); };
+    auto group = [&](const ReportGroup &g, const QString &where) {
+        checkScript(where + QStringLiteral(" (by)"), g.by);
         QString pipe, field;
         if (ReportScript::isPlainField(g.by, &pipe, &field) &&
             !(pipe = m_names.value(pipe.toLower())).isEmpty()) {
             out.groupFields.append({pipe, field});
+            out.groupSlot.append(-1);
         } else {
             out.groupFields.append({QString(), QString()});
-            out.groupSlot.resize(i + 1);
-            out.groupSlot[i] = int(bySlots.size());
-            bySlots.append({g.by, w + QStringLiteral(" (by)"), -1, false});
+            out.groupSlot.append(int(bySlots.size()));
+            bySlots.append({g.by, where + QStringLiteral(" (by)"), -1, false});
         }
-    }
-    out.groupSlot.resize(m_layout.groups.size());
+    };
+    forEachBand(m_layout, band, group);
     if (!bySlots.isEmpty())
         out.groupProgram = m_script.compile(QStringLiteral("groups"), QString(), bySlots);
+
+    // each band to its place, in the walker's order
+    auto next = bands.begin();
+    auto take = [&next] { return std::move(*next++); };
+    auto optional = [&take]() -> std::shared_ptr<PreparedBand> {
+        PreparedBand b = take();
+        return b.band ? std::make_shared<PreparedBand>(std::move(b)) : nullptr;
+    };
+    out.title = optional();
+    out.pageHeader = optional();
+    out.detail = take();
+    out.summary = optional();
+    out.pageFooter = optional();
+    for (int i = 0; i < m_layout.groups.size(); ++i) {
+        auto header = optional();
+        out.groups.append({header, optional()});
+    }
     for (int i = 0; i < m_layout.children.size(); ++i) {
         const ReportChild &c = m_layout.children.at(i);
-        const QString w = QStringLiteral("children[%1]").arg(i);
         ChildState s;
         s.child = &c;
         s.name = m_names.value(c.pipeline.toLower());
         s.source = m_pipelines.value(s.name);
-        if (c.header)
-            s.header = prepare(c.header.get(), w + QStringLiteral(".header"));
-        s.detail = prepare(&c.detail, w + QStringLiteral(".detail"));
+        s.header = take();
+        s.detail = take();
+        s.footer = take();
         if (!c.keepTogether.isEmpty())
-            checkField(w + QStringLiteral(" (keepTogether)"), s.name, c.keepTogether);
-        if (c.footer)
-            s.footer = prepare(c.footer.get(), w + QStringLiteral(".footer"));
+            checkField(QStringLiteral("children[%1] (keepTogether)").arg(i), s.name,
+                       c.keepTogether);
         out.children.append(s);
     }
 }

@@ -60,6 +60,34 @@ struct PreparedLayout {
     QVector<ChildState> children;
 };
 
+// Every band of a layout, in the one order its styles are numbered in, with
+// the name its errors give it ("bands.title", "groups[0].header"); `group`
+// sees each group before its header and footer. Bands a layout does not have
+// are handed over as null.
+template <typename BandVisit, typename GroupVisit>
+void forEachBand(const ReportLayout &layout, BandVisit &&band, GroupVisit &&group)
+{
+    band(layout.title.get(), QStringLiteral("bands.title"));
+    band(layout.pageHeader.get(), QStringLiteral("bands.pageHeader"));
+    band(&layout.detail, QStringLiteral("bands.detail"));
+    band(layout.summary.get(), QStringLiteral("bands.summary"));
+    band(layout.pageFooter.get(), QStringLiteral("bands.pageFooter"));
+    for (int i = 0; i < layout.groups.size(); ++i) {
+        const ReportGroup &g = layout.groups.at(i);
+        const QString w = QStringLiteral("groups[%1]").arg(i);
+        group(g, w);
+        band(g.header.get(), w + QStringLiteral(".header"));
+        band(g.footer.get(), w + QStringLiteral(".footer"));
+    }
+    for (int i = 0; i < layout.children.size(); ++i) {
+        const ReportChild &c = layout.children.at(i);
+        const QString w = QStringLiteral("children[%1]").arg(i);
+        band(c.header.get(), w + QStringLiteral(".header"));
+        band(&c.detail, w + QStringLiteral(".detail"));
+        band(c.footer.get(), w + QStringLiteral(".footer"));
+    }
+}
+
 // Readies a layout's bands for a pass, checking every field they name
 // against the pipelines before anything prints.
 class BandPreparer
@@ -78,8 +106,6 @@ public:
 
 private:
     int addStyle(const ReportElement &e, const QString &where);
-    std::shared_ptr<PreparedBand> prepareOpt(const std::shared_ptr<ReportBand> &b,
-                                             const QString &where);
 
     const ReportLayout &m_layout;
     const ReportBuilder::Pipelines &m_pipelines;
