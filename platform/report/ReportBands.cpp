@@ -15,7 +15,6 @@ PreparedBand BandPreparer::prepare(const ReportBand *b, const QString &where)
 {
     PreparedBand p;
     p.band = b;
-    p.where = where;
     if (!b)
         return p;
     QVector<ReportScript::Slot> slotList;

@@ -32,7 +32,6 @@ struct PreparedElement {
 
 struct PreparedBand {
     const ReportBand *band = nullptr;
-    QString where;
     int program = -1;
     int visSlot = -1;
     bool conditional = false; // visibility depends on a script

@@ -279,11 +279,6 @@ private:
     PageFlow m_flow;
 };
 
-} // namespace
-
-namespace
-{
-
 // A system element that prints the page count: known only once every page
 // is laid out.
 bool showsPageCount(const ReportLayout &layout)
