@@ -172,16 +172,14 @@ bool BarcodeEncoder::prepare(const QString &symbology, const QString &dataIn, co
     return true;
 }
 
-bool BarcodeEncoder::run(const QString &symbology, const QString &data, const QByteArray &bytes)
+bool BarcodeEncoder::run(const QByteArray &bytes)
 {
-    Q_UNUSED(data);
     const int rc = ZBarcode_Encode_and_Buffer_Vector(
         m_symbol, reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()), 0);
     if (rc >= ZINT_ERROR || !m_symbol->vector || m_symbol->vector->width <= 0) {
         // zint's own texts are for programmers; what it refuses here is the
         // length (the characters were checked above). The caller names the
         // symbology.
-        Q_UNUSED(symbology);
         m_error = rc == ZINT_ERROR_TOO_LONG ? QStringLiteral("it is too long")
                                             : QStringLiteral("it cannot be encoded");
         return false;
@@ -195,7 +193,7 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::encode(const QString &symbol
                                                            const QString &family)
 {
     QByteArray bytes;
-    if (!prepare(symbology, data, box, humanReadable, &bytes) || !run(symbology, data, bytes))
+    if (!prepare(symbology, data, box, humanReadable, &bytes) || !run(bytes))
         return nullptr;
     auto shape = std::make_shared<BarcodeShape>();
     if (!fill(*shape, box, family))
@@ -220,7 +218,7 @@ std::shared_ptr<const BarcodeShape> BarcodeEncoder::later(const QString &symbolo
         modules = known.value(symbology);
     bool square = symbologyId(symbology) == BARCODE_QRCODE;
     if (modules <= 0) {
-        if (!run(symbology, data, bytes))
+        if (!run(bytes))
             return nullptr;
         modules = m_symbol->vector->width / 2; // a module is 2 units at scale 1
         if (fixed)

@@ -113,7 +113,7 @@ private:
     // Checks the data and sets the symbol up; false with lastError().
     bool prepare(const QString &symbology, const QString &data, const QSizeF &box,
                  bool humanReadable, QByteArray *bytes);
-    bool run(const QString &symbology, const QString &data, const QByteArray &bytes);
+    bool run(const QByteArray &bytes);
     bool fill(BarcodeShape &shape, const QSizeF &box, const QString &family);
 
     zint_symbol *m_symbol;
